@@ -1,0 +1,35 @@
+#pragma once
+#include <map>
+#include <string>
+#include "MOXIDesignQualityResultServices.h"
+#include "MOXMetaClass.h"
+#include "MOXOmxJson.h"
+
+// The services component. It derives from MOXBaseUnknown only: callers reach the ten operations
+// through the tie, which forwards each interface operation to the member function of the same name.
+// The operations live in one source per group:
+//   MOXDesignQualityResultServices.cpp           component, metaclass
+//   MOXDesignQualityResultServicesAuthoring.cpp  create, attach, delete
+//   MOXDesignQualityResultServicesQuery.cpp      attached results, latest result
+//   MOXDesignQualityResultServicesWeights.cpp    weights of an element, an object, the context
+//   MOXDesignQualityResultServicesHierarchy.cpp  report tree rebuild and element check matching
+class MOXDesignQualityResultServices : public MOXBaseUnknown {
+ public:
+  MOXDesignQualityResultServices();
+  ~MOXDesignQualityResultServices() override;
+
+  MOXMetaClass* GetMetaObject() const override;
+  const char* IsA() const override;
+  int IsAKindOf(const char* iClassName) const override;
+  static MOXMetaClass* MetaObject();
+
+#define MOX_DECLARE_MEMBER_OPERATION(name, parameters, arguments) MOXResult name parameters;
+  MOX_IDESIGNQUALITYRESULTSERVICES_OPERATIONS(MOX_DECLARE_MEMBER_OPERATION)
+#undef MOX_DECLARE_MEMBER_OPERATION
+
+ private:
+  int SumElementCheckWeights(const MOXOmxJsonObject& iElement);
+  MOXResult MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
+                                                  const MOXIQualityProfile_var& iProfile,
+                                                  const MOXOmxJsonObject& iElement);
+};

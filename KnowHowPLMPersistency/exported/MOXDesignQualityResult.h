@@ -1,0 +1,39 @@
+#pragma once
+#include "MOXDesignQualityResultModelExport.h"
+#include "MOXIDesignQualityResult.h"
+#include "MOXMetaClass.h"
+
+// One design quality result in memory: the attributes the server stores for a result object, its
+// content, its context, and access to the quality profile it was made with.
+class MOXDQ_API MOXDesignQualityResult : public MOXIDesignQualityResult {
+ public:
+  MOXDesignQualityResult();
+  MOXDesignQualityResult(MOXBaseUnknown_var iContext, const MOXUnicodeString& iPLMProfileWeakRef,
+                         const MOXUnicodeString& iContent);
+  MOXDesignQualityResult(const MOXUnicodeString& iPLMProfileWeakRef, const MOXUnicodeString& iContent);
+  ~MOXDesignQualityResult() override;
+
+  MOXMetaClass* GetMetaObject() const override;
+  const char* IsA() const override;
+  int IsAKindOf(const char* iClassName) const override;
+
+  static const char* ClassName();
+  static const MOXClassId& ClassId();
+  static MOXMetaClass* MetaObject();
+  static MOXBaseUnknown* CreateItself();
+
+#define MOX_DECLARE_OVERRIDE_OPERATION(name, parameters, arguments) MOXResult name parameters override;
+  MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_DECLARE_OVERRIDE_OPERATION)
+#undef MOX_DECLARE_OVERRIDE_OPERATION
+
+ private:
+  MOXBaseUnknown_var mContext;
+  MOXUnicodeString mDesignQualityResultContent;
+  MOXUnicodeString mPLMProfileWeakRef;
+  MOXUnicodeString mOwnerName;
+  MOXTime mCreationDate;
+  MOXUnicodeString mName;
+  MOXUnicodeString mRevision;
+  MOXUnicodeString mProfileName;
+  MOXUnicodeString mTitle;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+// A list of handles indexed from 1 to Size(). One template behind every MOXListVal... type.
+template <class H>
+class MOXListVal {
+ public:
+  using value_type = H;
+
+  MOXListVal() = default;
+
+  int Append(const H& iItem) {
+    mItems.push_back(iItem);
+    return 1;
+  }
+  int Append(H&& iItem) {
+    mItems.push_back(std::move(iItem));
+    return 1;
+  }
+  int Size() const noexcept { return static_cast<int>(mItems.size()); }
+  void RemoveAll() noexcept { mItems.clear(); }
+  void Reserve(int iCount) { mItems.reserve(static_cast<std::size_t>(iCount)); }
+
+  // 1 <= iIndex <= Size(); anything else throws std::out_of_range.
+  H& operator[](int iIndex) { return mItems.at(Checked(iIndex)); }
+  const H& operator[](int iIndex) const { return mItems.at(Checked(iIndex)); }
+
+  auto begin() noexcept { return mItems.begin(); }
+  auto end() noexcept { return mItems.end(); }
+  auto begin() const noexcept { return mItems.begin(); }
+  auto end() const noexcept { return mItems.end(); }
+
+ private:
+  std::size_t Checked(int iIndex) const {
+    if (iIndex < 1 || iIndex > Size())
+      throw std::out_of_range("MOXListVal index " + std::to_string(iIndex) + " outside 1.." + std::to_string(Size()));
+    return static_cast<std::size_t>(iIndex - 1);
+  }
+  std::vector<H> mItems;
+};

@@ -1,0 +1,42 @@
+#pragma once
+#include <cstddef>
+#include <memory>
+#include "MOXHostExport.h"
+#include "MOXOmxJsonArray.h"
+#include "MOXOmxKeyString.h"
+#include "MOXOmxOSet.h"
+#include "MOXOmxUTF8String.h"
+#include "MOXResult.h"
+#include "MOXUnicodeString.h"
+
+// A JSON object. Built with Put... (members keep the order of their first put; a second put of the
+// same name replaces the value in place) or loaded from text. Member names are listed in document
+// order; lookups by name stay constant-time on large objects, so "list the names, then look each up"
+// is linear. Copies share the loaded document, which is immutable.
+class MOXHOST_API MOXOmxJsonObject {
+ public:
+  MOXOmxJsonObject();
+
+  MOXOmxJsonObject& PutString(const MOXOmxKeyString& iKey, const MOXUnicodeString& iText);
+  MOXOmxJsonObject& PutArray(const MOXOmxKeyString& iKey, const MOXOmxJsonArray& iArray);
+
+  // Compact JSON text; every string is escaped (quotes, backslashes, control characters).
+  MOXUnicodeString ToString() const;
+
+  // MOX_E_FAIL when the text is not exactly one JSON object (trailing text included); the object is
+  // then empty.
+  MOXResult LoadFromString(const MOXOmxUTF8String& iText);
+
+  // MOX_E_FAIL when the member is missing or of another type; the output then keeps its value.
+  MOXResult GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const;
+  MOXResult GetString(const MOXOmxKeyString& iKey, MOXUnicodeString& oText) const;
+  MOXResult GetBoolean(const MOXOmxKeyString& iKey, bool& oValue) const;
+  // Every member name once, in document order (for duplicate names, the first counts).
+  MOXResult GetKeys(MOXOmxOSet& oNames) const;
+  int GetSize() const noexcept;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> mImpl;
+};
