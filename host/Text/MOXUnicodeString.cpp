@@ -1,0 +1,233 @@
+#include "MOXUnicodeString.h"
+
+#include <simdjson.h>
+
+#include <climits>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
+
+bool IsContinuation(unsigned char b) noexcept { return (b & 0xC0u) == 0x80u; }
+
+// Number of code points in bytes: every byte that does not continue a sequence starts one.
+std::size_t CountChars(std::string_view iBytes) noexcept {
+  std::size_t count = 0;
+  for (unsigned char b : iBytes) count += IsContinuation(b) ? 0 : 1;
+  return count;
+}
+
+// Byte offset of character iChar, or npos when the string has fewer characters.
+std::size_t ByteOffsetOf(std::string_view iBytes, std::size_t iChar) noexcept {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < iBytes.size(); ++i) {
+    if (IsContinuation(static_cast<unsigned char>(iBytes[i]))) continue;
+    if (chars == iChar) return i;
+    ++chars;
+  }
+  return chars == iChar ? iBytes.size() : std::string_view::npos;
+}
+
+// Allowed range of the second byte for a lead byte; the later ones are always 80..BF.
+struct LeadRule {
+  int length;  // 0: not a lead byte
+  unsigned char low, high;
+};
+
+LeadRule RuleFor(unsigned char b) noexcept {
+  if (b < 0x80) return {1, 0, 0};
+  if (b < 0xC2) return {0, 0, 0};
+  if (b < 0xE0) return {2, 0x80, 0xBF};
+  if (b == 0xE0) return {3, 0xA0, 0xBF};
+  if (b == 0xED) return {3, 0x80, 0x9F};  // no surrogates
+  if (b < 0xF0) return {3, 0x80, 0xBF};
+  if (b == 0xF0) return {4, 0x90, 0xBF};  // no overlongs
+  if (b < 0xF4) return {4, 0x80, 0xBF};
+  if (b == 0xF4) return {4, 0x80, 0x8F};  // nothing above U+10FFFF
+  return {0, 0, 0};
+}
+
+// Appends the decoded bytes, one U+FFFD for each maximal ill-formed subpart.
+void DecodeInto(std::string& oText, const unsigned char* iBytes, std::size_t iLength) {
+  std::size_t i = 0;
+  while (i < iLength) {
+    const unsigned char lead = iBytes[i];
+    if (lead < 0x80) {
+      oText.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    const LeadRule rule = RuleFor(lead);
+    std::size_t taken = 1;
+    bool complete = rule.length > 0;
+    for (int k = 1; complete && k < rule.length; ++k) {
+      const std::size_t at = i + static_cast<std::size_t>(k);
+      const unsigned char low = k == 1 ? rule.low : 0x80, high = k == 1 ? rule.high : 0xBF;
+      if (at >= iLength || iBytes[at] < low || iBytes[at] > high) {
+        complete = false;
+      } else {
+        ++taken;
+      }
+    }
+    if (complete) {
+      oText.append(reinterpret_cast<const char*>(iBytes + i), taken);
+    } else {
+      oText.append(kReplacement, 3);
+    }
+    i += taken;
+  }
+}
+
+bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+}  // namespace
+
+MOXUnicodeString::MOXUnicodeString(const char* iText) : mText(iText ? iText : "") {}
+
+MOXUnicodeString::MOXUnicodeString(const char* iText, std::size_t iBytes) {
+  if (iText) mText.assign(iText, iBytes);
+}
+
+MOXUnicodeString& MOXUnicodeString::operator=(const char* iText) {
+  mText = iText ? iText : "";
+  return *this;
+}
+
+MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(const char* iBytes, std::size_t iLength) {
+  if (!iBytes || iLength == 0) {
+    mText.clear();
+    return *this;
+  }
+  if (simdjson::validate_utf8(iBytes, iLength)) {
+    mText.assign(iBytes, iLength);
+    return *this;
+  }
+  std::string decoded;
+  decoded.reserve(iLength + iLength / 2);
+  DecodeInto(decoded, reinterpret_cast<const unsigned char*>(iBytes), iLength);
+  mText = std::move(decoded);
+  return *this;
+}
+
+int MOXUnicodeString::GetLengthInChar() const noexcept { return static_cast<int>(CountChars(mText)); }
+
+int MOXUnicodeString::FindPosition(const MOXUnicodeString& iText, int iStart) const {
+  const std::size_t startChar = iStart < 0 ? 0 : static_cast<std::size_t>(iStart);
+  const std::size_t startByte = ByteOffsetOf(mText, startChar);
+  if (startByte == std::string_view::npos) return -1;
+  const std::size_t hit = View().find(iText.View(), startByte);
+  if (hit == std::string_view::npos) return -1;
+  return static_cast<int>(startChar + CountChars(View().substr(startByte, hit - startByte)));
+}
+
+int MOXUnicodeString::SearchSubString(const MOXUnicodeString& iText, int iStart, int iMode) const {
+  return FindPosition(iText, iStart);
+}
+
+int MOXUnicodeString::ReplaceAll(const MOXUnicodeString& iWhat, const MOXUnicodeString& iWith) {
+  const std::string_view what = iWhat.View(), with = iWith.View();
+  if (what.empty()) return 0;
+
+  if (what.size() == 1 && with.size() <= 1) {
+    // One byte for at most one byte: done in place, nothing touched when there is no hit.
+    char* const begin = mText.data();
+    char* const end = begin + mText.size();
+    char* hit = static_cast<char*>(std::memchr(begin, what[0], mText.size()));
+    if (!hit) return 0;
+    if (with.size() == 1) {
+      int count = 0;
+      for (; hit; hit = static_cast<char*>(std::memchr(hit + 1, what[0], static_cast<std::size_t>(end - hit - 1)))) {
+        *hit = with[0];
+        ++count;
+      }
+      return count;
+    }
+    char* out = hit;
+    for (const char* in = hit; in != end; ++in) {
+      if (*in != what[0]) *out++ = *in;
+    }
+    const int count = static_cast<int>(end - out);
+    mText.resize(static_cast<std::size_t>(out - begin));
+    return count;
+  }
+
+  std::size_t hit = mText.find(what);
+  if (hit == std::string::npos) return 0;
+  std::string result;
+  result.reserve(mText.size());
+  std::size_t from = 0;
+  int count = 0;
+  for (; hit != std::string::npos; hit = mText.find(what, from)) {
+    result.append(mText, from, hit - from);
+    result.append(with);
+    from = hit + what.size();
+    ++count;
+  }
+  result.append(mText, from, std::string::npos);
+  mText = std::move(result);
+  return count;
+}
+
+int MOXUnicodeString::ConvertToNum(int* oValue, const char* iFormat) const {
+  if (!oValue || (iFormat && std::strcmp(iFormat, "%d") != 0)) return 0;
+  std::size_t i = 0;
+  const std::size_t n = mText.size();
+  while (i < n && IsBlank(mText[i])) ++i;
+  bool negative = false;
+  if (i < n && (mText[i] == '+' || mText[i] == '-')) negative = mText[i++] == '-';
+  const std::size_t firstDigit = i;
+  // Magnitude bound: INT_MAX, or one more for a negative number.
+  const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
+  std::int64_t magnitude = 0;
+  while (i < n && mText[i] >= '0' && mText[i] <= '9') {
+    magnitude = magnitude * 10 + (mText[i] - '0');
+    if (magnitude > limit) return 0;
+    ++i;
+  }
+  if (i == firstDigit) return 0;
+  while (i < n && IsBlank(mText[i])) ++i;
+  if (i != n) return 0;
+  *oValue = static_cast<int>(negative ? -magnitude : magnitude);
+  return 1;
+}
+
+MOXUnicodeString MOXUnicodeString::SubString(int iStart, int iCount) const {
+  if (iCount <= 0) return MOXUnicodeString();
+  const std::size_t startChar = iStart < 0 ? 0 : static_cast<std::size_t>(iStart);
+  const std::size_t from = ByteOffsetOf(mText, startChar);
+  if (from == std::string_view::npos) return MOXUnicodeString();
+  std::size_t to = ByteOffsetOf(View().substr(from), static_cast<std::size_t>(iCount));
+  to = to == std::string_view::npos ? mText.size() : from + to;
+  return MOXUnicodeString(View().substr(from, to - from));
+}
+
+MOXUnicodeString operator+(const MOXUnicodeString& a, const MOXUnicodeString& b) {
+  std::string text;
+  text.reserve(a.GetLengthInBytes() + b.GetLengthInBytes());
+  text.append(a.View()).append(b.View());
+  return MOXUnicodeString(std::move(text));
+}
+
+MOXUnicodeString operator+(const MOXUnicodeString& a, const char* b) {
+  MOXUnicodeString result(a);
+  result += b;
+  return result;
+}
+
+MOXUnicodeString operator+(const char* a, const MOXUnicodeString& b) {
+  std::string text(a ? a : "");
+  text.append(b.View());
+  return MOXUnicodeString(std::move(text));
+}
+
+MOXUnicodeString operator+(MOXUnicodeString&& a, const MOXUnicodeString& b) {
+  a += b;
+  return std::move(a);
+}
+
+MOXUnicodeString operator+(MOXUnicodeString&& a, const char* b) {
+  a += b;
+  return std::move(a);
+}
