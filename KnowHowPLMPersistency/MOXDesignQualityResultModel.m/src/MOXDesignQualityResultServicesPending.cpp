@@ -1,0 +1,59 @@
+// Operations whose group has not landed yet. Each group deletes its block when it lands.
+#include "MOXDesignQualityResultServices.h"
+
+// Weights
+MOXResult MOXDesignQualityResultServices::GetObjectWeightFromDesignQualityResult(const MOXIDesignQualityResult_var&,
+                                                                                 const MOXBaseUnknown_var&, int&) {
+  return MOX_E_NOTIMPL;
+}
+MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResult(const MOXIDesignQualityResult_var&,
+                                                                                  const MOXUnicodeString&, const bool&,
+                                                                                  int&) {
+  return MOX_E_NOTIMPL;
+}
+MOXResult MOXDesignQualityResultServices::GetContextWeightFromDesignQualityResult(const MOXIDesignQualityResult_var&,
+                                                                                  int&) {
+  return MOX_E_NOTIMPL;
+}
+
+// Authoring
+MOXResult MOXDesignQualityResultServices::CreateDesignQualityResult(MOXUnicodeString&, const MOXUnicodeString&,
+                                                                    const MOXUnicodeString&,
+                                                                    MOXIDesignQualityResult_var&) {
+  return MOX_E_NOTIMPL;
+}
+MOXResult MOXDesignQualityResultServices::AttachDesignQualityResult(const MOXBaseUnknown_var&,
+                                                                    const MOXIDesignQualityResult_var&) {
+  return MOX_E_NOTIMPL;
+}
+MOXResult MOXDesignQualityResultServices::DeleteDesignQualityResult(const MOXIDesignQualityResult_var&) {
+  return MOX_E_NOTIMPL;
+}
+MOXResult MOXDesignQualityResultServices::CreateAndAttachDesignQualityResult(MOXUnicodeString&,
+                                                                             const MOXUnicodeString&,
+                                                                             const MOXUnicodeString&,
+                                                                             const MOXBaseUnknown_var&,
+                                                                             MOXIDesignQualityResult_var&) {
+  return MOX_E_NOTIMPL;
+}
+
+// Query
+MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(const MOXBaseUnknown_var&,
+                                                                               const MOXBaseUnknown_var&,
+                                                                               const MOXUnicodeString&,
+                                                                               MOXListValMOXIDesignQualityResult_var&) {
+  return MOX_E_NOTIMPL;
+}
+MOXResult MOXDesignQualityResultServices::GetLatestAttachedDesignQualityResult(const MOXBaseUnknown_var&,
+                                                                               const MOXBaseUnknown_var&,
+                                                                               const MOXUnicodeString&,
+                                                                               MOXIDesignQualityResult_var&) {
+  return MOX_E_NOTIMPL;
+}
+
+// Hierarchy
+MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(const MOXIDesignQualityResult_var&,
+                                                                                const MOXIQualityProfile_var&,
+                                                                                MOXIKweHierarchyObject_var&) {
+  return MOX_E_NOTIMPL;
+}
