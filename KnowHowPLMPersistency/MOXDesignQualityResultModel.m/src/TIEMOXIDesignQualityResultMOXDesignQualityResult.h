@@ -1,0 +1,17 @@
+#pragma once
+#include "MOXDesignQualityResult.h"
+#include "MOXDesignQualityResultModelExport.h"
+#include "MOXTie.h"
+
+// MOXIDesignQualityResult on MOXDesignQualityResult.
+class TIEMOXIDesignQualityResultMOXDesignQualityResult final
+    : public MOXTie<MOXIDesignQualityResult, MOXDesignQualityResult, TIEMOXIDesignQualityResultMOXDesignQualityResult> {
+ public:
+  static constexpr const char* InterfaceName = "MOXIDesignQualityResult";
+  MOXDQ_API static MOXMetaClass* MetaObject();
+
+  MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_TIE_FORWARD)
+};
+
+MOXDQ_API MOXBaseUnknown* CreateTIEMOXIDesignQualityResultMOXDesignQualityResult(MOXBaseUnknown* iImplementation,
+                                                                                 MOXBaseUnknown* iSecond);

@@ -1,0 +1,18 @@
+#pragma once
+#include "MOXDesignQualityResultModelExport.h"
+#include "MOXDesignQualityResultServices.h"
+#include "MOXTie.h"
+
+// MOXIDesignQualityResultServices on MOXDesignQualityResultServices.
+class TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices final
+    : public MOXTie<MOXIDesignQualityResultServices, MOXDesignQualityResultServices,
+                    TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices> {
+ public:
+  static constexpr const char* InterfaceName = "MOXIDesignQualityResultServices";
+  MOXDQ_API static MOXMetaClass* MetaObject();
+
+  MOX_IDESIGNQUALITYRESULTSERVICES_OPERATIONS(MOX_TIE_FORWARD)
+};
+
+MOXDQ_API MOXBaseUnknown* CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices(
+    MOXBaseUnknown* iImplementation, MOXBaseUnknown* iSecond);

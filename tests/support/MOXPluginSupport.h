@@ -1,0 +1,35 @@
+#pragma once
+// Reaching the plugin as a host does: load it once, make its components by name, read its trace.
+#include <string>
+#include <vector>
+#include <gtest/gtest.h>
+#include "MOXIDesignQualityResult.h"
+#include "MOXIDesignQualityResultServices.h"
+#include "MOXTrace.h"
+
+// Loads "MOXDesignQualityResultModel" with MOXLoadModule (only the first call loads); the failure
+// carries the loader's message.
+::testing::AssertionResult MOXLoadPlugin();
+
+// The two components made by name and asked for their interface; null handles when creation failed.
+MOXIDesignQualityResult_var MOXMakeResult();
+MOXIDesignQualityResultServices_var MOXMakeServices();
+
+// Records the lines of the plugin's channel "MOXDesignQualityResultTrace" while it lives.
+class MOXPluginTrace {
+ public:
+  MOXPluginTrace();
+  std::vector<std::string> Lines() const { return mCapture.Lines(); }
+  void Clear() { mCapture.Clear(); }
+
+ private:
+  MOXTraceCapture mCapture;
+};
+
+// Fixture of tests that go through the host's path: the plugin is loaded and the trace captured
+// from the start of each test.
+class MOXPluginTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(MOXLoadPlugin()); }
+  MOXPluginTrace mTrace;
+};
