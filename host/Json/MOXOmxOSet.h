@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <string_view>
 #include <vector>
 #include "MOXHostExport.h"
 #include "MOXUnicodeString.h"
@@ -17,6 +18,10 @@ class MOXHOST_API MOXOmxOSet {
   const_iterator end() const noexcept { return mNames.end(); }
 
  private:
+  friend class MOXOmxJsonObject;
+  // Appends a name the caller knows to be absent.
+  void AppendUnique(std::string_view iName);
+
   std::vector<MOXUnicodeString> mNames;
   struct Index;
   std::shared_ptr<Index> mIndex;  // built only when the set grows large

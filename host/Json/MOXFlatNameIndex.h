@@ -1,0 +1,80 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+// Name lookup for the JSON classes: an open-addressing table of positions into the caller's own list
+// of names, so that it owns no copy of them and survives the list's reallocation. Two allocations in
+// all, none per name.
+class MOXFlatNameIndex {
+ public:
+  static constexpr std::uint32_t kAbsent = UINT32_MAX;
+
+  static std::uint32_t Hash(std::string_view iName) noexcept {
+    const std::size_t h = std::hash<std::string_view>{}(iName);
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
+  }
+
+  void Reserve(std::size_t iNames) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * iNames) capacity *= 2;
+    if (capacity > mSlots.size()) Rehash(capacity);
+  }
+
+  // Position of the name, or kAbsent. iNameAt(position) gives the caller's name at that position.
+  template <class NameAt>
+  std::uint32_t Find(std::string_view iName, NameAt&& iNameAt) const noexcept {
+    if (mSlots.empty()) return kAbsent;
+    const std::uint32_t hash = Hash(iName);
+    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      const Slot& slot = mSlots[i];
+      if (slot.position == kAbsent) return kAbsent;
+      if (slot.hash == hash && iNameAt(slot.position) == iName) return slot.position;
+    }
+  }
+
+  // Enters the name at iPosition unless present; true when entered.
+  template <class NameAt>
+  bool Insert(std::string_view iName, std::uint32_t iPosition, NameAt&& iNameAt) {
+    if (2 * (mUsed + 1) > mSlots.size()) Rehash(mSlots.empty() ? 16 : 2 * mSlots.size());
+    const std::uint32_t hash = Hash(iName);
+    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+      Slot& slot = mSlots[i];
+      if (slot.position == kAbsent) {
+        slot = {hash, iPosition};
+        ++mUsed;
+        return true;
+      }
+      if (slot.hash == hash && iNameAt(slot.position) == iName) return false;
+    }
+  }
+
+  void Clear() noexcept {
+    mSlots.clear();
+    mUsed = 0;
+  }
+
+ private:
+  struct Slot {
+    std::uint32_t hash = 0;
+    std::uint32_t position = kAbsent;
+  };
+
+  std::size_t Mask() const noexcept { return mSlots.size() - 1; }
+
+  void Rehash(std::size_t iCapacity) {
+    std::vector<Slot> old(iCapacity);
+    old.swap(mSlots);
+    for (const Slot& slot : old) {
+      if (slot.position == kAbsent) continue;
+      std::size_t i = slot.hash & Mask();
+      while (mSlots[i].position != kAbsent) i = (i + 1) & Mask();
+      mSlots[i] = slot;
+    }
+  }
+
+  std::vector<Slot> mSlots;
+  std::size_t mUsed = 0;
+};
