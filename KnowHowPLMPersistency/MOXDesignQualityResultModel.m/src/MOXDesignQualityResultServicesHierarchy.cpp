@@ -1,0 +1,47 @@
+// The report tree rebuilt from a result's content, each element's checks matched against a profile.
+#include "MOXDesignQualityResultServices.h"
+#include "MOXDictionary.h"
+#include "MOXElementCheckMatcher.h"
+#include "MOXIKweManageInstance_HierarchyObject.h"
+#include "MOXIKweQualityRulesUtilities.h"
+#include "MOXReportTreeBuilder.h"
+#include "MOXResultContentLoader.h"
+
+MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(const MOXIDesignQualityResult_var& iResult,
+                                                                                const MOXIQualityProfile_var& iProfile,
+                                                                                MOXIKweHierarchyObject_var& ioRoot) {
+  if (!iResult) return MOX_E_FAIL;
+  MOXIKweQualityRulesUtilities_var utilities;
+  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  if (!utilities) return MOX_E_FAIL;
+  MOXIKweManageInstance_HierarchyObject_var rootManager;
+  const MOXResult created = MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", rootManager);
+  if (!rootManager || MOXFailed(created)) return MOX_E_FAIL;
+
+  MOXUnicodeString text;
+  if (MOXFailed(iResult->GetDesignQualityResultContent(text)) || text.IsEmpty()) return MOX_S_FALSE;
+  MOXOmxJsonObject content;
+  if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
+
+  MOXIKweManageInstance_HierarchyObject_var nodeManager;
+  MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", nodeManager);
+  if (!nodeManager) return MOX_E_FAIL;
+
+  MOXReportTreeBuilder tree(utilities, rootManager, nodeManager, ioRoot);
+  MOXOmxOSet keys;
+  content.GetKeys(keys);
+  for (const MOXUnicodeString& key : keys) {
+    MOXOmxJsonObject element;
+    content.GetJsonObject(key, element);
+    tree.Walk(key.View());
+    MatchPLMProfileVolToDesignQualitySave(tree.Current(), iProfile, element);
+  }
+  return MOX_S_FALSE;  // success is reported as 1
+}
+
+MOXResult MOXDesignQualityResultServices::MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
+                                                                                const MOXIQualityProfile_var& iProfile,
+                                                                                const MOXOmxJsonObject& iElement) {
+  MOXElementCheckMatcher(iNode, iProfile).Match(iElement);
+  return MOX_S_FALSE;
+}

@@ -1,0 +1,193 @@
+#include "MOXElementCheckMatcher.h"
+#include <array>
+#include <string>
+#include "MOXDesignQualityResultTrace.h"
+#include "MOXICheckReport.h"
+#include "MOXICkeObject.h"
+#include "MOXIQualityProcessingGroup.h"
+#include "MOXRulesetEntrySteps.h"
+
+// The line is built only when the channel is on (MOXDQ_TRACE evaluates its argument lazily).
+#define MOX_MATCH_PREFIX "[D] MOXDesignQualityResultServices - MatchPLMProfileVolToDesignQualitySave  : "
+#define MOX_MATCH_TRACE(text) MOXDQ_TRACE(MOX_MATCH_PREFIX text)
+
+namespace {
+
+bool IsSkippedMember(std::string_view iName) {
+  // "fn" is not among them: it is read as a ruleset entry.
+  return iName == "label" || iName == "TS" || iName == "physicalid" || iName == "#ele";
+}
+
+using MOXAddTuple = MOXResult (MOXICheckReport::*)(const MOXListVal<MOXICkeObject_var>&, const MOXUnicodeString&);
+
+struct MOXOutcome {
+  std::string_view mStatus;
+  MOXAddTuple mAdd;
+  int mCode;
+};
+
+// Exact, case-sensitive statuses; anything else is recorded as "other".
+constexpr std::array<MOXOutcome, 2> kOutcomes = {{
+    {"Fail", &MOXICheckReport::AddFailedTuple, 2},
+    {"Pass", &MOXICheckReport::AddPassedTuple, 3},
+}};
+constexpr MOXOutcome kOtherOutcome = {"", &MOXICheckReport::AddOtherTuple, 6};
+
+const MOXOutcome& OutcomeOf(const MOXUnicodeString& iStatus) {
+  for (const MOXOutcome& outcome : kOutcomes)
+    if (iStatus.View() == outcome.mStatus) return outcome;
+  return kOtherOutcome;
+}
+
+}  // namespace
+
+void MOXElementCheckMatcher::Match(const MOXOmxJsonObject& iElement) {
+  MOX_MATCH_TRACE("Parsing instance result");
+  MOXOmxOSet members;
+  iElement.GetKeys(members);
+  MOXOmxOSet checkKeys;  // reused from one entry to the next
+  for (const MOXUnicodeString& member : members) {
+    if (IsSkippedMember(member.View())) {
+      MOX_MATCH_TRACE("Skipping #ele,ts and physicalid");
+      continue;
+    }
+    MOX_MATCH_TRACE("ruleset/Pg definition found");
+    MOXRulesetEntrySteps steps(member.View());
+    std::string_view groupName;
+    steps.Next(groupName);  // there is always a first step
+    if (groupName.empty()) continue;
+    const MOXIRuleSet_var ruleSet = DescendRuleSets(FindProcessingGroup(groupName), steps);
+    MOXOmxJsonObject checks;
+    iElement.GetJsonObject(member, checks);
+    if (!ruleSet) {
+      MOX_MATCH_TRACE("no ruleset parent");
+      continue;
+    }
+    checkKeys.Clear();
+    checks.GetKeys(checkKeys);
+    for (const MOXUnicodeString& checkKey : checkKeys) {
+      MOXOmxJsonObject check;
+      checks.GetJsonObject(checkKey, check);
+      MatchCheck(ruleSet, checkKey, check);
+    }
+  }
+}
+
+MOXIRuleSet_var MOXElementCheckMatcher::DescendRuleSets(const MOXIQualityProcessingGroup_var& iGroup,
+                                                        MOXRulesetEntrySteps& ioSteps) {
+  // Rulesets are looked up afresh for every entry; only groups and checks are remembered.
+  MOXIRuleSet_var ruleSet;
+  std::string_view step;
+  while (ioSteps.Next(step)) {
+    if (step.empty()) {
+      MOX_MATCH_TRACE("no ruleset found");
+      continue;
+    }
+    const MOXUnicodeString name(step);
+    MOX_MATCH_TRACE("processing ruleset " + name);
+    if (!!ruleSet) {
+      MOX_MATCH_TRACE("its an embedded ruleset");
+      // A nested name that is missing leaves the checks in the ruleset named before it.
+      if (MOXIRuleSet_var inner = ruleSet->FindRuleSet(name, 0); !!inner) {
+        MOX_MATCH_TRACE("ruleset found in vol");
+        ruleSet = inner;
+      }
+    } else if (!!iGroup) {
+      const MOXIRuleSet_var groupRuleSet = iGroup->GetRuleSet();
+      if (!groupRuleSet) continue;
+      MOX_MATCH_TRACE("ruleset is under PG in result");
+      if (MOXIRuleSet_var inner = groupRuleSet->FindRuleSet(name, 0); !!inner) {
+        MOX_MATCH_TRACE("ruleset found in vol");
+        ruleSet = inner;
+      } else {
+        MOX_MATCH_TRACE("ruleset not found in vol need to be created");
+      }
+    }
+  }
+  return ruleSet;
+}
+
+MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::string_view iName) {
+  if (const auto known = mMissingGroups.find(iName); known != mMissingGroups.end()) {
+    MOX_MATCH_TRACE("PG already fetched");
+    return known->second;
+  }
+  const MOXUnicodeString name(iName);
+  MOX_MATCH_TRACE("new pg found on result " + name);
+  // A null profile is taken as a profile without processing groups: every name is then "not found".
+  if (!!mProfile) {
+    const MOXListValMOXIQualityProcessingGroup_var groups = mProfile->GetProcessingGroups();
+    for (int i = 1; i <= groups.Size(); ++i) {
+      const MOXIQualityProcessingGroup_var group(groups[i]);
+      if (!group) continue;
+      const MOXIRuleSet_var groupRuleSet = group->GetRuleSet();
+      if (!!groupRuleSet && groupRuleSet->GetName() == name) return group;
+    }
+  }
+  MOX_MATCH_TRACE(" " + name + " not found on profile stream .. it will be created");
+  return mMissingGroups.emplace(std::string(iName), MOXIQualityProcessingGroup_var()).first->second;
+}
+
+void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey,
+                                        const MOXOmxJsonObject& iCheck) {
+  MOXUnicodeString title;
+  MOXUnicodeString status;
+  iCheck.GetString("Title", title);
+  iCheck.GetString("Status", status);
+  MOX_MATCH_TRACE("Processing check " + title);
+
+  const MOXICheck_var check = FindCheck(iRuleSet, iCheckKey, title);
+  if (!check) return;
+  const MOXICheckReport_var report(check);
+  MOXIInstance_var instance;
+  if (!!mNode) instance = mNode->GetInstance();
+  if (!report || !instance) return;
+
+  MOX_MATCH_TRACE("fetching check weight ");
+  const MOXIReportObject_var tuple = RecordOutcome(report, instance, status);
+  MOX_MATCH_TRACE("adding check to object  ");
+  mNode->AddCheck(check, tuple);
+}
+
+MOXICheck_var MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey,
+                                                const MOXUnicodeString& iTitle) {
+  // A key seen before in this element takes the check found for it, whatever the title now says.
+  if (const auto known = mChecks.find(iCheckKey.View()); known != mChecks.end()) {
+    MOX_MATCH_TRACE("Check found on map");
+    return known->second;
+  }
+  const MOXICheck_var check(iRuleSet->FindCheck(iTitle, 0));
+  if (!check) {
+    MOX_MATCH_TRACE("Check not found on vol");
+    return check;
+  }
+  MOX_MATCH_TRACE("Check found on vol ");
+  mChecks.emplace(iCheckKey.UTF8(), check);
+  return check;
+}
+
+MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport_var& iReport,
+                                                           const MOXIInstance_var& iInstance,
+                                                           const MOXUnicodeString& iStatus) {
+  const MOXOutcome& outcome = OutcomeOf(iStatus);
+  MOXListValMOXICkeObject_var objects;
+  objects.Append(MOXICkeObject_var(iInstance));
+  (iReport.get()->*outcome.mAdd)(objects, MOXUnicodeString());
+
+  MOXListValMOXIReportObject_var tuples;
+  iReport->GetTuples(outcome.mCode, tuples);
+  MOX_MATCH_TRACE("Instance added " + MOXUnicodeString(std::to_string(tuples.Size())));
+  for (int i = 1; i <= tuples.Size(); ++i) {
+    const MOXIReportObject_var tuple(tuples[i]);
+    if (!tuple) {
+      MOX_MATCH_TRACE("tuples are invalid ");
+      continue;
+    }
+    const MOXIInstance_var judged(tuple->GetObjectAt(1));
+    if (equal_to(judged, mNode->GetInstance())) {
+      MOX_MATCH_TRACE("Instance found in tuple ");
+      return tuple;
+    }
+  }
+  return MOXIReportObject_var();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include "MOXICheck.h"
+#include "MOXICheckReport.h"
+#include "MOXIKweHierarchyObject.h"
+#include "MOXIQualityProfile.h"
+#include "MOXOmxJson.h"
+#include "MOXRulesetEntrySteps.h"
+
+// Matches one element of a result content against a quality profile: resolves each ruleset entry
+// to a ruleset of the profile, finds the entry's checks there by title, records each check's stored
+// outcome as a tuple for the node's instance and attaches the check to the node. Every decision is
+// traced. One matcher serves one element: what it remembers must not leak into the next.
+class MOXElementCheckMatcher {
+ public:
+  MOXElementCheckMatcher(const MOXIKweHierarchyObject_var& iNode, const MOXIQualityProfile_var& iProfile) noexcept
+      : mNode(iNode), mProfile(iProfile) {}
+
+  void Match(const MOXOmxJsonObject& iElement);
+
+ private:
+  // The ruleset that the steps after the group name designate under the group, or null.
+  MOXIRuleSet_var DescendRuleSets(const MOXIQualityProcessingGroup_var& iGroup, MOXRulesetEntrySteps& ioSteps);
+  // The processing group whose ruleset is named iName, or null; names not found are remembered.
+  MOXIQualityProcessingGroup_var FindProcessingGroup(std::string_view iName);
+  void MatchCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey, const MOXOmxJsonObject& iCheck);
+  MOXICheck_var FindCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey, const MOXUnicodeString& iTitle);
+  // Records the outcome for the instance and gives the tuple that holds it, or null.
+  MOXIReportObject_var RecordOutcome(const MOXICheckReport_var& iReport, const MOXIInstance_var& iInstance,
+                                     const MOXUnicodeString& iStatus);
+
+  const MOXIKweHierarchyObject_var& mNode;
+  const MOXIQualityProfile_var& mProfile;
+  // Both keyed by bytes; lookups by view avoid a copy per entry.
+  std::map<std::string, MOXIQualityProcessingGroup_var, std::less<>> mMissingGroups;
+  std::map<std::string, MOXICheck_var, std::less<>> mChecks;
+};
