@@ -1,21 +1,6 @@
 // Operations whose group has not landed yet. Each group deletes its block when it lands.
 #include "MOXDesignQualityResultServices.h"
 
-// Weights
-MOXResult MOXDesignQualityResultServices::GetObjectWeightFromDesignQualityResult(const MOXIDesignQualityResult_var&,
-                                                                                 const MOXBaseUnknown_var&, int&) {
-  return MOX_E_NOTIMPL;
-}
-MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResult(const MOXIDesignQualityResult_var&,
-                                                                                  const MOXUnicodeString&, const bool&,
-                                                                                  int&) {
-  return MOX_E_NOTIMPL;
-}
-MOXResult MOXDesignQualityResultServices::GetContextWeightFromDesignQualityResult(const MOXIDesignQualityResult_var&,
-                                                                                  int&) {
-  return MOX_E_NOTIMPL;
-}
-
 // Authoring
 MOXResult MOXDesignQualityResultServices::CreateDesignQualityResult(MOXUnicodeString&, const MOXUnicodeString&,
                                                                     const MOXUnicodeString&,
@@ -48,12 +33,5 @@ MOXResult MOXDesignQualityResultServices::GetLatestAttachedDesignQualityResult(c
                                                                                const MOXBaseUnknown_var&,
                                                                                const MOXUnicodeString&,
                                                                                MOXIDesignQualityResult_var&) {
-  return MOX_E_NOTIMPL;
-}
-
-// Hierarchy
-MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(const MOXIDesignQualityResult_var&,
-                                                                                const MOXIQualityProfile_var&,
-                                                                                MOXIKweHierarchyObject_var&) {
   return MOX_E_NOTIMPL;
 }
