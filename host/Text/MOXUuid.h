@@ -11,7 +11,7 @@ class MOXHOST_API MOXUuid {
   // Writes the 36-character lower-case text and a zero byte into a buffer of at least 40 bytes.
   void UUID_to_chaine(char* oBuffer, int iUnused = 0) const;
   bool IsNil() const noexcept;
-  friend bool operator==(const MOXUuid& a, const MOXUuid& b) noexcept;
+  friend MOXHOST_API bool operator==(const MOXUuid& a, const MOXUuid& b) noexcept;
 
  private:
   unsigned char mBytes[16];
