@@ -1,4 +1,9 @@
+#include <sys/stat.h>
+#include <unistd.h>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 #include "MOXModuleLoader.h"
 #include "MOXOMModule.h"
 #include "MOXTestSupport.h"
@@ -22,19 +27,61 @@ TEST(ModuleLoader, NamesThatPointElsewhereAreRefused) {
   }
 }
 
-TEST(ModuleLoader, LoadsThePluginOnceFromTheModulePath) {
+// A scratch folder of module files for one test, removed afterwards.
+class ModuleFolder {
+ public:
+  ModuleFolder() {
+    char pattern[] = "/tmp/mox-modules-XXXXXX";
+    if (mkdtemp(pattern)) mPath = pattern;
+  }
+  ~ModuleFolder() {
+    for (const std::string& file : mFiles) unlink(file.c_str());
+    if (!mPath.empty()) rmdir(mPath.c_str());
+  }
+  const std::string& Path() const { return mPath; }
+  // A module file that is really the host library, which every test program has loaded.
+  void AddGoodModule(const char* iName) {
+    const std::string file = mPath + "/lib" + iName + ".so";
+    ASSERT_EQ(symlink(MOX_LIBRARY_DIR "/libMOXHost.so", file.c_str()), 0) << file;
+    mFiles.push_back(file);
+  }
+  void AddBrokenModule(const char* iName) {
+    const std::string file = mPath + "/lib" + iName + ".so";
+    std::FILE* out = std::fopen(file.c_str(), "w");
+    ASSERT_NE(out, nullptr) << file;
+    std::fputs("not a shared object\n", out);
+    std::fclose(out);
+    mFiles.push_back(file);
+  }
+
+ private:
+  std::string mPath;
+  std::vector<std::string> mFiles;
+};
+
+TEST(ModuleLoader, FindsTheModuleAlongTheModulePathAndLoadsItOnce) {
+  ModuleFolder empty, folder;
+  folder.AddGoodModule("MOXTestGoodModule");
+  const std::string searchPath = "::/nonexistent-folder:" + empty.Path() + ":" + folder.Path();
+  setenv("MOX_MODULE_PATH", searchPath.c_str(), 1);
   std::string error;
-  ASSERT_TRUE(MOXLoadModule("MOXDesignQualityResultModel", &error)) << error;
-  EXPECT_TRUE(MOXLoadModule("MOXDesignQualityResultModel", &error)) << error;
-  const std::string path = MOXModulePath("MOXDesignQualityResultModel");
-  EXPECT_NE(path.find("libMOXDesignQualityResultModel.so"), std::string::npos) << path;
-  using Marker = int (*)();
-  const std::string markerName = "TARVONE_KFW2_INTERNAL_MOXDesignQualityResultModel";
-  const std::string mangled = "_Z" + std::to_string(markerName.size()) + markerName + "v";
-  auto marker = reinterpret_cast<Marker>(MOXModuleSymbol("MOXDesignQualityResultModel", mangled.c_str()));
-  ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(marker(), 1);
-  EXPECT_EQ(MOXModuleSymbol("MOXDesignQualityResultModel", "NoSuchSymbol"), nullptr);
+  ASSERT_TRUE(MOXLoadModule("MOXTestGoodModule", &error)) << error;
+  EXPECT_TRUE(MOXLoadModule("MOXTestGoodModule", &error)) << error;
+  EXPECT_EQ(MOXModuleSymbol("MOXTestGoodModule", "_Z16MOXResultMeaningi"),
+            reinterpret_cast<void*>(&MOXResultMeaning));
+  EXPECT_EQ(MOXModuleSymbol("MOXTestGoodModule", "NoSuchSymbol"), nullptr);
+  EXPECT_EQ(MOXModuleSymbol("MOXTestGoodModule", nullptr), nullptr);
+  EXPECT_NE(MOXModulePath("MOXTestGoodModule").find("libMOXHost"), std::string::npos);
+}
+
+TEST(ModuleLoader, AFileThatDoesNotLoadIsReportedByItsPath) {
+  ModuleFolder folder;
+  folder.AddBrokenModule("MOXTestBrokenModule");
+  setenv("MOX_MODULE_PATH", folder.Path().c_str(), 1);
+  std::string error;
+  EXPECT_FALSE(MOXLoadModule("MOXTestBrokenModule", &error));
+  EXPECT_NE(error.find(folder.Path() + "/libMOXTestBrokenModule.so"), std::string::npos) << error;
+  EXPECT_EQ(MOXModuleSymbol("MOXTestBrokenModule", "_Z16MOXResultMeaningi"), nullptr);
 }
 
 int gCalls[3];
