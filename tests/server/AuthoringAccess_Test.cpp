@@ -1,0 +1,78 @@
+// Who may see, connect and delete a result: the organization and space that created it.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "MOXAuthoringServerFixture.h"
+#include "MOXAuthoringTestClient.h"
+
+namespace {
+const std::string kOneName = "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r1\"";
+const std::string kNone = "\"PLMCoreReference REF\"";
+
+class AuthoringAccess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1"), "Leader.OrgA.SpaceA").status, 200);
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF"), "Leader.OrgA.SpaceA").status, 200);
+  }
+  std::string PrintNames(const char* iContext) {
+    return client.Post(MOXAuthoringTestClient::PrintBody("REF", {{"to[DesignQualityResultToReference].from.name"}}),
+                       iContext)
+        .body;
+  }
+
+  MOXAuthoringServerFixture server;
+  MOXAuthoringTestClient client{server.Url()};
+};
+}  // namespace
+
+TEST_F(AuthoringAccess, OnlyTheCreatingOrganizationAndSpaceSeeAResult) {
+  const struct {
+    const char* context;
+    bool sees;
+  } cases[] = {
+      {"Leader.OrgA.SpaceA", true},
+      {"Reviewer.OrgA.SpaceA", true},  // the role plays no part
+      {"Lead.er.OrgA.SpaceA", false},  // the role ends at the first dot: organization "er.OrgA"
+      {"Leader.OrgA.SpaceB", false},
+      {"Leader.OrgB.SpaceA", false},
+      {"Leader.orga.SpaceA", false},   // names are compared exactly
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PrintNames(c.context), c.sees ? kOneName : kNone) << c.context;
+  }
+}
+
+TEST_F(AuthoringAccess, OtherSpacesCanNeitherConnectNorDelete) {
+  for (const char* context : {"Leader.OrgA.SpaceB", "Leader.OrgB.SpaceA"}) {
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF2"), context).status, 404) << context;
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1"), context).status, 404) << context;
+  }
+  EXPECT_EQ(PrintNames("Leader.OrgA.SpaceA"), kOneName);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF2"), "Leader.OrgA.SpaceA").body, "\"PLMCoreReference REF2\"");
+}
+
+TEST_F(AuthoringAccess, AnotherSpaceSeesOnlyItsOwnResultsOnASharedReference) {
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r2"), "Leader.OrgB.SpaceB").status, 200);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r2", "REF"), "Leader.OrgB.SpaceB").status, 200);
+  EXPECT_EQ(PrintNames("Leader.OrgA.SpaceA"), kOneName);
+  EXPECT_EQ(PrintNames("Leader.OrgB.SpaceB"),
+            "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r2\"");
+}
+
+TEST_F(AuthoringAccess, RequestsWithoutAWellFormedSecurityContextAreUnauthorized) {
+  const char* contexts[] = {
+      nullptr, "", "Leader", "Leader.OrgA", ".OrgA.SpaceA", "Leader..SpaceA", "Leader.OrgA.", "..", "...",
+  };
+  for (const char* context : contexts) {
+    for (const std::string& body : {MOXAuthoringTestClient::CreateBody("r9"), MOXAuthoringTestClient::PrintBody("REF"),
+                                    MOXAuthoringTestClient::DeleteBody("r1"), std::string("not JSON")}) {
+      const auto answer = client.Post(body, context);
+      EXPECT_EQ(answer.status, 401) << (context ? context : "<no header>") << " " << body;
+      EXPECT_NE(answer.body.find("\"error\""), std::string::npos);
+    }
+  }
+  // Nothing was created or deleted on the way.
+  EXPECT_EQ(PrintNames("Leader.OrgA.SpaceA"), kOneName);
+}

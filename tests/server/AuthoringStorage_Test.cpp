@@ -1,0 +1,171 @@
+// What the database keeps: text as text, data across a restart, and bodies within the limit.
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <rapidjson/document.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MOXAuthoringServerFixture.h"
+#include "MOXAuthoringTestClient.h"
+
+namespace {
+const std::string kTitle = "to[DesignQualityResultToReference].from.attribute[Title]";
+const std::string kName = "to[DesignQualityResultToReference].from.name";
+
+std::string OneLine(const std::string& iRef, const std::string& iSelect, const std::string& iValue) {
+  return "\"PLMCoreReference " + iRef + "\\n    " + iSelect + " = " + iValue + "\"";
+}
+
+std::string ReadFile(const std::filesystem::path& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+}  // namespace
+
+TEST(AuthoringStorage, KeepsSqlLookingTextAsText) {
+  MOXAuthoringServerFixture server;
+  MOXAuthoringTestClient client(server.Url());
+  const std::string texts[] = {
+      "'; DROP TABLE result; --",
+      "x' OR '1'='1",
+      "\"); DELETE FROM connection; --",
+      "?1 ?2 :name @p $v",
+      "Robert'); PRAGMA writable_schema=1;--",
+  };
+  int n = 0;
+  for (const std::string& text : texts) {
+    const std::string ref = "REF" + std::to_string(++n);
+    // The text as title, as name and as reference id.
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(text, text)).status, 200) << text;
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody(text, ref)).status, 200) << text;
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody(text, text)).status, 200) << text;
+    std::string written;
+    for (const char c : text) written += c == '"' ? std::string("\\\"") : std::string(1, c);
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody(ref, {{kTitle}})).body, OneLine(ref, kTitle, written));
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody(text, {{kName}})).body,
+              "\"PLMCoreReference " + written + "\\n    " + kName + " = " + written + "\"");
+  }
+  // Every result is still there: no text ran as SQL.
+  for (const std::string& text : texts) {
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody(text)).status, 200) << text;
+  }
+}
+
+TEST(AuthoringStorage, KeepsResultsAndConnectionsAcrossARestart) {
+  MOXAuthoringServerFixture server;
+  {
+    MOXAuthoringTestClient client(server.Url());
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", "kept")).status, 200);
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r2", "gone")).status, 200);
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r2", "REF")).status, 200);
+    ASSERT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r2")).status, 200);
+  }
+  server.Restart();
+  ASSERT_TRUE(server.IsRunning());
+  MOXAuthoringTestClient client(server.Url());
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body, OneLine("REF", kTitle, "kept"));
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 409);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r2")).status, 200);
+}
+
+TEST(AuthoringStorage, RefusesBodiesAboveTheLimitAndTakesThoseWithin) {
+  MOXAuthoringServerOptions options;
+  options.maxBodyBytes = 4096;
+  MOXAuthoringServerFixture server(options);
+  MOXAuthoringTestClient client(server.Url());
+  const std::string small = MOXAuthoringTestClient::CreateBody("r1", "t", std::string(1000, 'x'));
+  const std::string large = MOXAuthoringTestClient::CreateBody("r2", "t", std::string(5000, 'x'));
+  EXPECT_EQ(client.Post(small).status, 200);
+  const auto refused = client.Post(large);
+  EXPECT_EQ(refused.status, 413);
+  EXPECT_NE(refused.body.find("\"error\""), std::string::npos) << refused.body;
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r2")).status, 404);
+}
+
+TEST(AuthoringStorage, TakesAContentOfSeveralMegabytesByDefault) {
+  MOXAuthoringServerFixture server;
+  MOXAuthoringTestClient client(server.Url());
+  const std::string content(8 << 20, 'c');
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("big", "t", content)).status, 200);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("big", "REF")).status, 200);
+  const std::string contentSelect = "to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]";
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{contentSelect}})).body,
+            OneLine("REF", contentSelect, content));
+}
+
+TEST(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
+  MOXAuthoringServerFixture server;
+  constexpr int kClients = 16;
+  constexpr int kRequests = 20;
+  std::vector<int> failures(kClients, 0);
+  std::vector<std::thread> threads;
+  for (int c = 0; c < kClients; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client http(server.Url());
+      http.set_keep_alive(true);
+      const httplib::Headers headers{{"SecurityContext", MOXAuthoringTestClient::kContext}};
+      for (int r = 0; r < kRequests; ++r) {
+        const std::string name = "c" + std::to_string(c) + "r" + std::to_string(r);
+        for (const std::string& body : {MOXAuthoringTestClient::CreateBody(name),
+                                        MOXAuthoringTestClient::ConnectBody(name, "REF" + std::to_string(c))}) {
+          const auto answer = http.Post("/kpi/designquality/authoring", headers, body, "application/json");
+          if (!answer || answer->status != 200) ++failures[c];
+        }
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  for (int c = 0; c < kClients; ++c) EXPECT_EQ(failures[c], 0) << "client " << c;
+
+  MOXAuthoringTestClient client(server.Url());
+  std::string expected = "\"PLMCoreReference REF3";
+  for (int r = 0; r < kRequests; ++r) expected += "\\n    " + kName + " = c3r" + std::to_string(r);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF3", {{kName}})).body, expected + "\"");
+}
+
+TEST(AuthoringStorage, RejectsEveryMalformedJsonOfTheConformanceSuite) {
+  const char* folder = std::getenv("MOX_TESTDATA_DIR");
+  const std::filesystem::path cases = folder ? std::filesystem::path(folder) / "JSONTestSuite/test_parsing" : "";
+  if (!folder || !std::filesystem::is_directory(cases)) GTEST_SKIP() << "MOX_TESTDATA_DIR has no JSONTestSuite";
+  MOXAuthoringServerFixture server;
+  MOXAuthoringTestClient client(server.Url());
+  for (const auto& entry : std::filesystem::directory_iterator(cases)) {
+    const std::string file = entry.path().filename().string();
+    const std::string body = ReadFile(entry.path());
+    const auto answer = client.Post(body);
+    // Well-formed or not, none of them is an authoring request; the server must say so and live on.
+    EXPECT_EQ(answer.status, 400) << file;
+  }
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("after")).status, 200);
+}
+
+TEST(AuthoringStorage, RejectsTextThatIsNotUtf8) {
+  const char* folder = std::getenv("MOX_TESTDATA_DIR");
+  const std::filesystem::path file = folder ? std::filesystem::path(folder) / "UTF-8-test.txt" : "";
+  if (!folder || !std::filesystem::is_regular_file(file)) GTEST_SKIP() << "MOX_TESTDATA_DIR has no UTF-8-test.txt";
+  const std::string stress = ReadFile(file);
+  MOXAuthoringServerFixture server;
+  MOXAuthoringTestClient client(server.Url());
+  // Written as a JSON string, with control characters escaped and its invalid bytes raw.
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", stress)).status, 400);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 404);
+  // Its valid opening part is stored and comes back byte for byte.
+  const std::string valid = stress.substr(0, 4461);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r2", valid)).status, 200);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r2", "REF")).status, 200);
+  const std::string answer = client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body;
+  rapidjson::Document decoded;
+  decoded.Parse(answer.c_str(), answer.size());
+  ASSERT_TRUE(decoded.IsString());
+  EXPECT_EQ(std::string(decoded.GetString(), decoded.GetStringLength()),
+            "PLMCoreReference REF\n    " + kTitle + " = " + valid);
+}

@@ -1,0 +1,64 @@
+#if MOX_HAVE_AUTHORING_SERVER
+#include "MOXAuthoringServerFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+
+#include "MOXAuthoringServer.h"
+
+MOXAuthoringServerFixture::MOXAuthoringServerFixture(MOXAuthoringServerOptions iOptions)
+    : _options(std::move(iOptions)), _pinned(std::make_shared<std::atomic<std::int64_t>>(kNotPinned)) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-authoring-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    ADD_FAILURE() << "cannot make a scratch folder";
+    return;
+  }
+  _folder = pattern;
+  _databasePath = _folder + "/authoring.sqlite";
+  _options.database = _databasePath;
+  _options.port = 0;
+  if (_options.owner.empty()) _options.owner = "tester";
+  auto userClock = _options.clock;
+  _options.clock = [pinned = _pinned, userClock]() -> std::int64_t {
+    if (const std::int64_t value = pinned->load(); value != kNotPinned) return value;
+    if (userClock) return userClock();
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+  };
+  Start();
+}
+
+MOXAuthoringServerFixture::~MOXAuthoringServerFixture() {
+  _server.reset();
+  if (!_folder.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(_folder, ignored);
+  }
+}
+
+void MOXAuthoringServerFixture::Start() {
+  auto server = std::make_unique<MOXAuthoringServer>(_options);
+  std::string error;
+  if (!server->Start(error)) {
+    ADD_FAILURE() << "the authoring server did not start: " << error;
+    return;
+  }
+  _server = std::move(server);
+}
+
+std::string MOXAuthoringServerFixture::Url() const { return _server ? _server->Url() : std::string(); }
+
+std::string MOXAuthoringServerFixture::ServiceUrl() const { return Url() + "/kpi/designquality/authoring"; }
+
+int MOXAuthoringServerFixture::Port() const { return _server ? _server->Port() : 0; }
+
+void MOXAuthoringServerFixture::PinClock(std::int64_t iSecondsSinceEpoch) { _pinned->store(iSecondsSinceEpoch); }
+
+void MOXAuthoringServerFixture::Restart() {
+  _server.reset();
+  if (!_folder.empty()) Start();
+}
+#endif

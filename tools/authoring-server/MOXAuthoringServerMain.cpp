@@ -1,0 +1,56 @@
+// moxdq-authoring-server: the reference authoring service on this machine, for development and tests.
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <string>
+
+#include "MOXAuthoringDefaults.h"
+#include "MOXAuthoringServer.h"
+
+int main(int argc, char** argv) {
+  MOXAuthoringServerOptions options;
+  options.database = MOXAuthoringDefaults::DatabasePath();
+  options.owner = MOXAuthoringDefaults::UserName();
+  bool quiet = false;
+
+  CLI::App app{"Reference authoring server: stores design quality results and their connections in SQLite."};
+  app.add_option("--host", options.host, "Address to listen on")->capture_default_str();
+  app.add_option("-p,--port", options.port, "Port to listen on; 0 picks a free one")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
+  app.add_option("-d,--database", options.database, "SQLite database file, or :memory:")->capture_default_str();
+  app.add_option("-u,--user", options.owner, "User the server acts for: owner of the results it creates")
+      ->capture_default_str();
+  app.add_option("-t,--threads", options.threads, "Worker threads (each kept-alive connection holds one)")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1024));
+  app.add_option("--max-body", options.maxBodyBytes, "Largest request body accepted, in bytes")
+      ->capture_default_str();
+  app.add_flag("-q,--quiet", quiet, "Do not log requests on stderr");
+  CLI11_PARSE(app, argc, argv);
+  options.logRequests = !quiet;
+
+  // Signals are taken by sigwait below; every thread the server starts inherits this mask.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  MOXAuthoringServer server(options);
+  std::string error;
+  if (!server.Start(error)) {
+    std::fprintf(stderr, "moxdq-authoring-server: %s\n", error.c_str());
+    return 1;
+  }
+  std::printf("listening on %s\n", server.Url().c_str());
+  std::fflush(stdout);
+
+  int signal = 0;
+  sigwait(&stopSignals, &signal);
+  // Stop lets the requests under way finish; each answered write was committed before its answer.
+  server.Stop();
+  return 0;
+}

@@ -1,0 +1,32 @@
+#pragma once
+// One prepared SQLite statement: values are always bound, never spliced into the SQL text.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class MOXAuthoringStatement {
+ public:
+  MOXAuthoringStatement(sqlite3* iDb, const char* iSql);
+  ~MOXAuthoringStatement();
+  MOXAuthoringStatement(const MOXAuthoringStatement&) = delete;
+  MOXAuthoringStatement& operator=(const MOXAuthoringStatement&) = delete;
+
+  // Parameters are numbered from 1, as in SQLite.
+  MOXAuthoringStatement& Bind(int iIndex, std::string_view iText);
+  MOXAuthoringStatement& Bind(int iIndex, std::int64_t iValue);
+  // Makes the statement ready to run again with new values.
+  MOXAuthoringStatement& Reset();
+  // True while a row is available; throws std::runtime_error on an error.
+  bool Step();
+  // Runs a statement that gives no rows.
+  void Run();
+  std::string Text(int iColumn) const;
+  std::int64_t Integer(int iColumn) const;
+
+ private:
+  sqlite3* _db;
+  sqlite3_stmt* _stmt = nullptr;
+};
