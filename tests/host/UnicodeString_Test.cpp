@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <string_view>
 
@@ -52,6 +53,8 @@ struct DecodeCase {
   std::string expected;
   int chars;
 };
+
+void PrintTo(const DecodeCase& iCase, std::ostream* oStream) { *oStream << iCase.what; }
 
 class UnicodeStringDecoding : public ::testing::TestWithParam<DecodeCase> {};
 
