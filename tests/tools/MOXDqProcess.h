@@ -1,0 +1,59 @@
+#pragma once
+#include <cctype>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+// A test case name from a sentence: every character that gtest does not take becomes '_'.
+inline std::string MOXDqCaseName(std::string iWhy) {
+  for (char& c : iWhy)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return iWhy;
+}
+
+// What a run of moxdq left behind.
+struct MOXDqRun {
+  int exitCode = -1;
+  std::string out;
+  std::string err;
+};
+
+// A scratch folder, removed with its contents.
+class MOXDqScratch {
+ public:
+  MOXDqScratch();
+  ~MOXDqScratch();
+  MOXDqScratch(const MOXDqScratch&) = delete;
+  MOXDqScratch& operator=(const MOXDqScratch&) = delete;
+  const std::filesystem::path& Path() const noexcept { return mPath; }
+
+ private:
+  std::filesystem::path mPath;
+};
+
+// Runs the moxdq program as a user would: its own process, its own environment, standard input from
+// a text, standard output and error captured. Every run gets XDG_DATA_HOME pointed at a scratch folder
+// of its own unless the test says otherwise, and none of the variables that would steer it
+// (Url, MOXDQ_SECURITY_CONTEXT, NO_COLOR, MOX_TRACE) leak in from the test's environment.
+class MOXDqProcess {
+ public:
+  explicit MOXDqProcess(std::vector<std::string> iArguments);
+
+  static std::filesystem::path Binary();
+
+  MOXDqProcess& Set(const std::string& iName, const std::string& iValue);
+  MOXDqProcess& Unset(const std::string& iName);
+  MOXDqProcess& Input(std::string iText);
+  // Standard output on a pseudo-terminal instead of a pipe (standard error stays a pipe).
+  MOXDqProcess& OnTerminal();
+
+  MOXDqRun Run();
+
+ private:
+  std::vector<std::string> mArguments;
+  std::map<std::string, std::optional<std::string>> mEnvironment;
+  std::string mInput;
+  bool mTerminal = false;
+};

@@ -1,0 +1,93 @@
+// The command line as users meet it: help, usage errors (exit 2) and input that is refused before
+// anything is sent.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "MOXDqProcess.h"
+
+namespace {
+
+struct UsageCase {
+  const char* why;
+  std::vector<std::string> arguments;
+  const char* saying;
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, ExitWithTwoAndSayWhatIsWrong) {
+  const MOXDqRun run = MOXDqProcess(GetParam().arguments).Run();
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find(GetParam().saying), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.rfind("moxdq: ", 0), 0u) << run.err;
+  EXPECT_TRUE(run.out.empty()) << run.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moxdq, UsageErrors,
+    ::testing::Values(
+        UsageCase{"no command", {}, "no command given"},
+        UsageCase{"unknown command", {"frobnicate"}, "frobnicate"},
+        UsageCase{"delete without a result", {"delete"}, "RESULT"},
+        UsageCase{"attach without an object", {"attach", "R"}, "OBJECT"},
+        UsageCase{"weight without the object it is attached to", {"weight", "R"}, "--on"},
+        UsageCase{"exact without an id", {"weight", "R", "--on", "X", "--exact"}, "--exact"},
+        UsageCase{"two kinds of weight", {"weight", "R", "--on", "X", "--object", "A", "--id", "B"}, "excludes"},
+        UsageCase{"unknown option", {"list", "X", "--bogus"}, "--bogus"},
+        UsageCase{"port out of range", {"serve", "--port", "70000"}, "70000"},
+        UsageCase{"stray argument", {"delete", "R", "S"}, "S"}),
+    [](const ::testing::TestParamInfo<UsageCase>& info) { return MOXDqCaseName(info.param.why); });
+
+TEST(MoxdqHelp, ListsEveryCommandAndExitsWithZero) {
+  const MOXDqRun run = MOXDqProcess({"--help"}).Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  for (const char* command : {"create", "attach", "delete", "list", "latest", "weight", "tree", "serve", "demo"})
+    EXPECT_NE(run.out.find(command), std::string::npos) << command;
+}
+
+TEST(MoxdqHelp, OfACommandSaysHowObjectsAreNamed) {
+  const MOXDqRun run = MOXDqProcess({"list", "--help"}).Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("PLM_ExternalID"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--reference"), std::string::npos) << run.out;
+}
+
+struct ContextCase {
+  const char* why;
+  std::string context;
+};
+
+class MalformedSecurityContext : public ::testing::TestWithParam<ContextCase> {};
+
+// The context is checked before any server is reached, and never echoed: it may hold what a user
+// would not want in a log.
+TEST_P(MalformedSecurityContext, IsRefusedWithoutRepeatingIt) {
+  const MOXDqRun run = MOXDqProcess({"delete", "R", "--url", "http://127.0.0.1:9", "--security-context",
+                                     GetParam().context})
+                           .Run();
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find("role.organization.space"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(GetParam().context), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("cannot reach"), std::string::npos) << run.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Moxdq, MalformedSecurityContext,
+                         ::testing::Values(ContextCase{"no dot", "SecretRoleOnly"},
+                                           ContextCase{"one dot", "SecretRole.Org"},
+                                           ContextCase{"empty space", "SecretRole.Org."},
+                                           ContextCase{"empty organization", "SecretRole..Space"},
+                                           ContextCase{"line break", "SecretRole.Org\nX-Injected: 1.Space"}),
+                         [](const ::testing::TestParamInfo<ContextCase>& info) { return MOXDqCaseName(info.param.why); });
+
+TEST(MalformedSecurityContextFromTheEnvironment, IsRefusedLikeTheOption) {
+  const MOXDqRun run = MOXDqProcess({"delete", "R", "--url", "http://127.0.0.1:9"})
+                           .Set("MOXDQ_SECURITY_CONTEXT", "SecretRoleOnly")
+                           .Run();
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find("MOXDQ_SECURITY_CONTEXT"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("SecretRoleOnly"), std::string::npos) << run.err;
+}
+
+}  // namespace

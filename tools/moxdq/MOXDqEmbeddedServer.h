@@ -1,0 +1,29 @@
+#pragma once
+#include <filesystem>
+#include <memory>
+#include <string>
+
+class MOXAuthoringServer;
+
+// The reference authoring server run inside moxdq on a free loopback port, stopped with this object.
+class MOXDqEmbeddedServer {
+ public:
+  struct Settings {
+    std::string listen = "127.0.0.1";
+    int port = 0;
+    std::filesystem::path database;  // its folder is made when missing
+    std::string owner;               // empty: the account running moxdq
+  };
+
+  explicit MOXDqEmbeddedServer(const Settings& iSettings);
+  ~MOXDqEmbeddedServer();
+  MOXDqEmbeddedServer(const MOXDqEmbeddedServer&) = delete;
+  MOXDqEmbeddedServer& operator=(const MOXDqEmbeddedServer&) = delete;
+
+  // http://127.0.0.1:PORT
+  const std::string& Url() const noexcept { return mUrl; }
+
+ private:
+  std::unique_ptr<MOXAuthoringServer> mServer;
+  std::string mUrl;
+};

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+// The host arguments and security parameters that the plugin reads.
+class MOXDqHostArguments {
+ public:
+  // The host argument "Url" as the plugin would read it (the environment variable Url when unset).
+  static std::string Url();
+  static void SetUrl(const std::string& iUrl);
+  // role.organization.space, already checked.
+  static void SetSecurityContext(const std::string& iContext);
+};
