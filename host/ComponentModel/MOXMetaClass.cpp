@@ -6,6 +6,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 namespace {
 
@@ -16,6 +17,7 @@ struct MetaRegistry {
   std::unordered_map<std::string_view, MOXMetaClass*> byName;
   std::unordered_map<std::string_view, int> creations;
   std::unordered_map<std::string_view, MOXMetaClass*> interfaces;
+  std::vector<MOXMetaClass*> all;  // also those made again under a name already taken
 };
 
 MetaRegistry& Registry() {
@@ -31,6 +33,7 @@ const char* Intern(MetaRegistry& ioRegistry, const char* iText) {
 // Caller holds the registry's mutex. The first metaclass made under a name is the one Find answers.
 void Record(MetaRegistry& ioRegistry, MOXMetaClass* iMeta, bool iCount) {
   const std::string_view name = iMeta->GetClassName();
+  ioRegistry.all.push_back(iMeta);
   ioRegistry.byName.emplace(name, iMeta);
   if (iCount) ++ioRegistry.creations[name];
 }

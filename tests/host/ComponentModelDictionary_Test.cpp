@@ -1,3 +1,6 @@
+#include <latch>
+#include <thread>
+#include <vector>
 #include "ComponentModelTestComponents.h"
 #include "MOXHostFaults.h"
 #include "MOXTestSupport.h"
@@ -145,6 +148,33 @@ TEST_F(Dictionary, TieCountsItsOwnReferencesAndReleasesTheObjectWhenDestroyed) {
   // Only the caller's reference is left on the object.
   counter->AddRef();
   EXPECT_EQ(counter->Release(), 1u);
+}
+
+TEST_F(Dictionary, ManyThreadsCreateAndCastAtOnceWhileOthersRegister) {
+  constexpr int kThreads = 8, kRounds = 300;
+  std::latch start(kThreads + 1);
+  std::vector<std::thread> threads;
+  std::atomic<int> failures{0};
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&] {
+      start.arrive_and_wait();
+      for (int i = 0; i < kRounds; ++i) {
+        MOXITestCounter_var counter;
+        if (MOXFailed(MOXInstantiateComponent("MOXTestCounter", counter)) || !counter) ++failures;
+        counter->Next();
+        MOXITestNamed_var named(counter);
+        if (!named || named->CurrentValue() != 1) ++failures;
+        if (!equal_to(named, counter)) ++failures;
+      }
+    });
+  threads.emplace_back([&] {
+    start.arrive_and_wait();
+    for (int i = 0; i < kRounds; ++i)
+      MOXFillDictionary::RegisterFunctionCreation(("MOXTestExtra" + std::to_string(i)).c_str(), &MOXTestCreateNothing);
+  });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  EXPECT_EQ(MOXFillDictionary::FindCreationFunction("MOXTestExtra7"), &MOXTestCreateNothing);
 }
 
 TEST(TieSupport, ReleaseSetsTheFlagOnlyWhenTheLastReferenceGoes) {
