@@ -1,0 +1,37 @@
+#pragma once
+#include <vector>
+#include "MOXICheck.h"
+#include "MOXICheckReport.h"
+#include "MOXImplementation.h"
+
+// A check of a quality profile with its report side: the tuples recorded for it.
+class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheckReport> {
+ public:
+  static constexpr int kFailed = 2;
+  static constexpr int kPassed = 3;
+  static constexpr int kOther = 6;
+
+  // Null when memory cannot be had.
+  static MOXVar<MOXCheck> Make(const MOXUnicodeString& iName);
+
+  // MOXICheck
+  MOXUnicodeString GetName() override { return mName; }
+  // MOXICheckReport. A tuple that cannot be made leaves the report as it was: MOX_E_OUTOFMEMORY.
+  MOXResult GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTuples) override;
+  MOXResult AddFailedTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) override;
+  MOXResult AddPassedTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) override;
+  MOXResult AddOtherTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) override;
+
+  const MOXUnicodeString& Name() const noexcept { return mName; }
+  // Every tuple in the order it was recorded.
+  const std::vector<MOXIReportObject_var>& Tuples() const noexcept { return mTuples; }
+
+ private:
+  explicit MOXCheck(MOXUnicodeString iName) : mName(std::move(iName)) {}
+  MOXResult AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus);
+
+  MOXUnicodeString mName;
+  std::vector<MOXIReportObject_var> mTuples;
+};
+
+using MOXCheck_var = MOXVar<MOXCheck>;

@@ -1,0 +1,37 @@
+#include "MOXKweHierarchyObject.h"
+#include "MOXKweCallRecorder.h"
+
+MOXIKweHierarchyObject_var MOXKweHierarchyObject::Make(const MOXIInstance_var& iInstance) {
+  return MOXIKweHierarchyObject_var::Adopt(new MOXKweHierarchyObject(iInstance));
+}
+
+MOXResult MOXKweHierarchyObject::AddChild(MOXVar<MOXIKweHierarchyObject> iChild) {
+  MOX_KWE_RECORD("AddChild(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
+                 (iChild ? MOXKweCallRecorder::NameOf(iChild->GetInstance().get()) : std::string("null")) + ")");
+  if (!iChild || iChild.get() == this) return MOX_E_FAIL;
+  mChildren.push_back(std::move(iChild));
+  return MOX_S_OK;
+}
+
+MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOXIReportObject_var& iTuple) {
+  MOX_KWE_RECORD("AddCheck(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
+                 (iCheck ? iCheck->GetName().UTF8() : std::string("null")) + ", " + (iTuple ? "tuple" : "null") + ")");
+  if (!iCheck) return MOX_E_FAIL;
+  mChecks.emplace_back(iCheck, iTuple);
+  return MOX_S_OK;
+}
+
+MOXListVal<MOXVar<MOXIKweHierarchyObject>> MOXKweHierarchyObject::GetChildren() {
+  MOXListVal<MOXVar<MOXIKweHierarchyObject>> children;
+  children.Reserve(static_cast<int>(mChildren.size()));
+  for (const MOXIKweHierarchyObject_var& child : mChildren) children.Append(child);
+  return children;
+}
+
+MOXResult MOXKweHierarchyObject::GetCheckAt(int iIndex, MOXICheck_var& oCheck, MOXIReportObject_var& oTuple) {
+  if (iIndex < 1 || iIndex > GetCheckCount()) return MOX_E_FAIL;
+  const auto& [check, tuple] = mChecks[static_cast<std::size_t>(iIndex - 1)];
+  oCheck = check;
+  oTuple = tuple;
+  return MOX_S_OK;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include <utility>
+#include <vector>
+#include "MOXIKweHierarchyObject.h"
+#include "MOXImplementation.h"
+
+// One node of a report tree: the instance it stands for, its children and its checks with their
+// tuples, each kept in the order it was added. A node holds its children; it does not know its parent.
+class MOXHOST_API MOXKweHierarchyObject final : public MOXImplementation<MOXIKweHierarchyObject> {
+ public:
+  // Null when memory cannot be had.
+  static MOXIKweHierarchyObject_var Make(const MOXIInstance_var& iInstance);
+
+  MOXIInstance_var GetInstance() override { return mInstance; }
+  // MOX_E_FAIL for a null child or the node itself (a node cannot hold itself).
+  MOXResult AddChild(MOXVar<MOXIKweHierarchyObject> iChild) override;
+  // MOX_E_FAIL for a null check.
+  MOXResult AddCheck(const MOXICheck_var& iCheck, const MOXIReportObject_var& iTuple) override;
+
+  MOXListVal<MOXVar<MOXIKweHierarchyObject>> GetChildren() override;
+  int GetCheckCount() override { return static_cast<int>(mChecks.size()); }
+  // MOX_E_FAIL (outputs untouched) outside 1..GetCheckCount().
+  MOXResult GetCheckAt(int iIndex, MOXICheck_var& oCheck, MOXIReportObject_var& oTuple) override;
+
+ private:
+  explicit MOXKweHierarchyObject(MOXIInstance_var iInstance) : mInstance(std::move(iInstance)) {}
+
+  MOXIInstance_var mInstance;
+  std::vector<MOXIKweHierarchyObject_var> mChildren;
+  std::vector<std::pair<MOXICheck_var, MOXIReportObject_var>> mChecks;
+};

@@ -1,0 +1,78 @@
+#include "MOXPLMObject.h"
+#include <unordered_set>
+
+MOXVar<MOXPLMObject> MOXPLMObject::Make(Kind iKind, const MOXUnicodeString& iPhysicalId) {
+  return MOXVar<MOXPLMObject>::Adopt(new MOXPLMObject(iKind, iPhysicalId));
+}
+
+MOXPLMObject* MOXPLMObject::From(MOXBaseUnknown* iObject) noexcept { return dynamic_cast<MOXPLMObject*>(iObject); }
+
+MOXPLMObject::~MOXPLMObject() {
+  for (MOXVar<MOXPLMObject>& instance : mInstances) {
+    instance->mAggregating = nullptr;
+    if (instance->mInstantiated) --instance->mInstantiated->mInstantiationCount;
+  }
+}
+
+MOXResult MOXPLMObject::GetLabel(MOXUnicodeString& oLabel) {
+  const MOXUnicodeString* externalId = FindAttribute("PLM_ExternalID");
+  oLabel = externalId && !externalId->IsEmpty() ? *externalId : mPhysicalId;
+  return MOX_S_OK;
+}
+
+MOXResult MOXPLMObject::GetPLMType(MOXUnicodeString& oType) {
+  oType = PLMType();
+  return MOX_S_OK;
+}
+
+MOXResult MOXPLMObject::GetAttributeText(const MOXUnicodeString& iName, MOXUnicodeString& oText) {
+  const MOXUnicodeString* value = FindAttribute(iName);
+  if (!value) return MOX_E_FAIL;
+  oText = *value;
+  return MOX_S_OK;
+}
+
+void MOXPLMObject::SetAttribute(const MOXUnicodeString& iName, const MOXUnicodeString& iValue) {
+  mAttributes[iName] = iValue;
+}
+
+const MOXUnicodeString* MOXPLMObject::FindAttribute(const MOXUnicodeString& iName) const {
+  const auto found = mAttributes.find(iName);
+  return found == mAttributes.end() ? nullptr : &found->second;
+}
+
+MOXPLMObject* MOXPLMObject::FindChild(const MOXUnicodeString& iPhysicalId) const {
+  const MOXPLMObject* reference = IsReference() ? this : mInstantiated.get();
+  if (!reference) return nullptr;
+  const auto found = reference->mInstanceIndex.find(iPhysicalId);
+  return found == reference->mInstanceIndex.end() ? nullptr : found->second;
+}
+
+bool MOXPLMObject::Contains(const MOXPLMObject* iOther) const {
+  // Shared sub-assemblies make the structure a graph: visit each reference once.
+  std::vector<const MOXPLMObject*> pending{this};
+  std::unordered_set<const MOXPLMObject*> seen;
+  while (!pending.empty()) {
+    const MOXPLMObject* object = pending.back();
+    pending.pop_back();
+    if (object == iOther) return true;
+    const MOXPLMObject* reference = object->IsReference() ? object : object->mInstantiated.get();
+    if (!reference || !seen.insert(reference).second) continue;
+    if (reference == iOther) return true;
+    for (const MOXVar<MOXPLMObject>& instance : reference->mInstances) pending.push_back(instance.get());
+  }
+  return false;
+}
+
+MOXResult MOXPLMObject::Aggregate(const MOXVar<MOXPLMObject>& iInstance, const MOXVar<MOXPLMObject>& iReference) {
+  if (!IsReference() || !iInstance || iInstance->IsReference() || iInstance->mInstantiated || !iReference ||
+      !iReference->IsReference())
+    return MOX_E_FAIL;
+  if (mInstanceIndex.count(iInstance->mPhysicalId) || iReference->Contains(this)) return MOX_E_FAIL;
+  iInstance->mInstantiated = iReference;
+  iInstance->mAggregating = this;
+  ++iReference->mInstantiationCount;
+  mInstanceIndex.emplace(iInstance->mPhysicalId, iInstance.get());
+  mInstances.push_back(iInstance);
+  return MOX_S_OK;
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+#include "MOXHostExport.h"
+#include "MOXPLMObject.h"
+#include "MOXQualityProfile.h"
+
+// The PLM side of a host process, in memory: the loaded product structure (references and the
+// instances they aggregate) and the stored quality profiles, each found by physical id through a
+// hash index. Host programs fill one from a session file or from code and make it current; the
+// knowledge-quality components made by name work on the session that is current when they are made.
+//
+// A top-level reference is one that no instance of the session instantiates.
+class MOXHOST_API MOXPLMSession {
+ public:
+  using Attributes = std::vector<std::pair<MOXUnicodeString, MOXUnicodeString>>;
+
+  MOXPLMSession() = default;
+  MOXPLMSession(const MOXPLMSession&) = delete;
+  MOXPLMSession& operator=(const MOXPLMSession&) = delete;
+
+  // Building. Each returns null when the physical id is empty or already names an object or a
+  // profile of the session, or when memory cannot be had.
+  MOXPLMObject* AddReference(const MOXUnicodeString& iPhysicalId, const Attributes& iAttributes = {});
+  // A new instance aggregated by iParent that instantiates iReference; also null when either is not a
+  // reference of this session or when iReference contains iParent (a structure may not contain itself).
+  MOXPLMObject* AddInstance(const MOXUnicodeString& iPhysicalId, MOXPLMObject* iParent, MOXPLMObject* iReference,
+                            const Attributes& iAttributes = {});
+  MOXQualityProfile* AddProfile(const MOXUnicodeString& iPhysicalId, const MOXUnicodeString& iName);
+
+  // Lookups by physical id; null on a miss.
+  MOXPLMObject* FindObject(const MOXUnicodeString& iPhysicalId) const;
+  MOXPLMObject* FindTopLevelReference(const MOXUnicodeString& iPhysicalId) const;
+  MOXQualityProfile* FindProfile(const MOXUnicodeString& iPhysicalId) const;
+  // True when the id names an object or a profile.
+  bool Holds(const MOXUnicodeString& iPhysicalId) const;
+
+  // The object whose "PLM_ExternalID" is that text (the first added, when several share it).
+  MOXPLMObject* FindObjectByExternalId(const MOXUnicodeString& iExternalId) const;
+  // The profile of that name (the first added, when several share it).
+  MOXQualityProfile* FindProfileByName(const MOXUnicodeString& iName) const;
+
+  // Everything, in the order it was added.
+  const std::vector<MOXPLMObject_var>& Objects() const noexcept { return mObjects; }
+  const std::vector<MOXQualityProfile_var>& Profiles() const noexcept { return mProfiles; }
+  std::vector<MOXPLMObject*> TopLevelReferences() const;
+
+  // The process's current session; null until one is set.
+  static void SetCurrent(std::shared_ptr<MOXPLMSession> iSession);
+  static std::shared_ptr<MOXPLMSession> Current();
+
+ private:
+  bool Accepts(const MOXUnicodeString& iPhysicalId) const { return !iPhysicalId.IsEmpty() && !Holds(iPhysicalId); }
+  MOXPLMObject* Keep(MOXPLMObject_var iObject, const Attributes& iAttributes);
+
+  std::vector<MOXPLMObject_var> mObjects;
+  std::unordered_map<MOXUnicodeString, MOXPLMObject*> mObjectIndex;
+  std::unordered_map<MOXUnicodeString, MOXPLMObject*> mExternalIdIndex;
+  std::vector<MOXQualityProfile_var> mProfiles;
+  std::unordered_map<MOXUnicodeString, MOXQualityProfile*> mProfileIndex;
+  std::unordered_map<MOXUnicodeString, MOXQualityProfile*> mProfileNameIndex;
+};

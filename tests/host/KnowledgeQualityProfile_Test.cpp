@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+#include "MOXDictionary.h"
+#include "MOXICheck.h"
+#include "MOXICheckReport.h"
+#include "MOXIQualityProfile.h"
+#include "MOXIQualityProfileFactory.h"
+#include "MOXKweCallRecorder.h"
+#include "MOXPLMID.h"
+#include "MOXSessionFixture.h"
+#include "MOXTestSupport.h"
+
+namespace {
+
+class KnowledgeQualityProfile : public MOXSessionFixture {
+ protected:
+  // The way a host client loads a stored profile: identifier from the text, identificator, factory.
+  MOXResult LoadProfile(const char* iPhysicalId, MOXBaseUnknown_var& ioProfile) {
+    MOXPLMID_Any any;
+    any.FromString(iPhysicalId);
+    const MOXPLMID id = MOXAdpQueryPLMIDByPhysicalId(any);
+    MOXIAdpPLMIdentificator* raw = nullptr;
+    MOXPLMID::GetAdpIdentificatorFromPLMID(id, raw);
+    const MOXIAdpPLMIdentificator_var identificator = MOXIAdpPLMIdentificator_var::Adopt(raw);
+    MOXIQualityProfileFactory_var factory;
+    const MOXResult created = MOXInstantiateComponent("MOXQualityProfileFactory", factory);
+    if (MOXFailed(created) || !factory) return created;
+    return factory->LoadProfile(identificator, true, ioProfile);
+  }
+
+  MOXIRuleSet_var Group(const MOXIQualityProfile_var& iProfile, int iIndex) {
+    MOXListValMOXIQualityProcessingGroup_var groups = iProfile->GetProcessingGroups();
+    return groups[iIndex]->GetRuleSet();
+  }
+
+  MOXICheckReport_var CheckReport(const char* iRuleSet, const char* iCheck) {
+    const MOXIRuleSet_var ruleSet = Group(Profile("P1"), 1)->FindRuleSet(iRuleSet, 0);
+    return MOXICheckReport_var(ruleSet->FindCheck(iCheck, 0));
+  }
+
+  static MOXListValMOXICkeObject_var Objects(std::initializer_list<MOXIInstance_var> iObjects) {
+    MOXListValMOXICkeObject_var list;
+    for (const MOXIInstance_var& object : iObjects) list.Append(MOXICkeObject_var(object));
+    return list;
+  }
+};
+
+TEST_F(KnowledgeQualityProfile, LoadsAStoredProfileByItsPhysicalId) {
+  for (const char* id : {"P1", "P2"}) {
+    MOXBaseUnknown_var loaded;
+    EXPECT_MOXRC(LoadProfile(id, loaded), MOX_S_OK);
+    const MOXIQualityProfile_var profile(loaded);
+    ASSERT_TRUE(profile) << id;
+    EXPECT_TRUE(equal_to(profile, Profile(id)));
+  }
+}
+
+TEST_F(KnowledgeQualityProfile, FailsAndKeepsTheHandleForIdsThatNameNoProfile) {
+  // An object's id gives an identificator but no profile; an unknown or empty id gives none.
+  for (const char* id : {"T", "I1", "nothing", ""}) {
+    SCOPED_TRACE(id);
+    MOXBaseUnknown_var loaded(Object("T2"));
+    EXPECT_MOXRC(LoadProfile(id, loaded), MOX_E_FAIL);
+    EXPECT_TRUE(equal_to(loaded, Object("T2")));
+  }
+  EXPECT_EQ(MOXKweCallRecorder::LinesStartingWith("LoadProfile"),
+            (std::vector<std::string>{"LoadProfile(T) -> failed", "LoadProfile(I1) -> failed",
+                                      "LoadProfile(null) -> failed", "LoadProfile(null) -> failed"}));
+}
+
+TEST_F(KnowledgeQualityProfile, IdentifiesOnlyObjectsOfTheCurrentSession) {
+  MOXPLMID_Any any;
+  EXPECT_MOXRC(any.FromString(""), MOX_E_FAIL);
+  EXPECT_MOXRC(any.FromString("P1"), MOX_S_OK);
+  EXPECT_EQ(MOXAdpQueryPLMIDByPhysicalId(any).GetPhysicalId(), "P1");
+  MOXPLMSession::SetCurrent(nullptr);
+  EXPECT_TRUE(MOXAdpQueryPLMIDByPhysicalId(any).IsEmpty());
+  MOXIAdpPLMIdentificator* raw = nullptr;
+  EXPECT_MOXRC(MOXPLMID::GetAdpIdentificatorFromPLMID(MOXPLMID(), raw), MOX_E_FAIL);
+  EXPECT_EQ(raw, nullptr);
+}
+
+TEST_F(KnowledgeQualityProfile, ListsProcessingGroupsInOrderByTheirRulesets) {
+  MOXListValMOXIQualityProcessingGroup_var groups = Profile("P1")->GetProcessingGroups();
+  ASSERT_EQ(groups.Size(), 2);
+  EXPECT_EQ(groups[1]->GetRuleSet()->GetName(), "G");
+  EXPECT_EQ(groups[2]->GetRuleSet()->GetName(), "H");
+  EXPECT_EQ(Profile("P1")->GetName(), "Small profile");
+}
+
+TEST_F(KnowledgeQualityProfile, FindsRulesetsAndChecksDirectlyInsideARuleset) {
+  const MOXIRuleSet_var g = Group(Profile("P1"), 1);
+  const struct {
+    const char* mPath;  // rulesets below G, '/'-separated
+    const char* mCheck;
+    bool mFound;
+  } cases[] = {
+      {"R", "Check A", true},   {"R", "Check B", true},     {"R1", "Check C", true},
+      {"R1/Deep", "Check D", true}, {"R1", "Check D", false}, {"R", "Check C", false},
+      {"R", "check a", false},  {"R", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mPath) + ": " + c.mCheck);
+    MOXIRuleSet_var ruleSet = g;
+    std::string path = c.mPath;
+    for (std::size_t start = 0; start <= path.size();) {
+      const std::size_t end = std::min(path.find('/', start), path.size());
+      ruleSet = ruleSet->FindRuleSet(MOXUnicodeString(path.substr(start, end - start)), 0);
+      ASSERT_TRUE(ruleSet);
+      start = end + 1;
+    }
+    const MOXICheck_var check(ruleSet->FindCheck(c.mCheck, 0));
+    EXPECT_EQ(static_cast<bool>(check), c.mFound);
+    if (check) EXPECT_EQ(check->GetName(), c.mCheck);
+  }
+  EXPECT_FALSE(g->FindRuleSet("Deep", 0)) << "rulesets are found one level at a time";
+  EXPECT_FALSE(g->FindRuleSet("", 0));
+  EXPECT_FALSE(g->FindCheck("Check A", 0));
+}
+
+TEST_F(KnowledgeQualityProfile, KeepsChecksOfOneNameInDifferentRulesetsApart) {
+  const MOXICheck_var inG(Group(Profile("P1"), 1)->FindRuleSet("R", 0)->FindCheck("Check A", 0));
+  const MOXICheck_var inH(Group(Profile("P1"), 2)->FindRuleSet("S", 0)->FindCheck("Check A", 0));
+  ASSERT_TRUE(inG && inH);
+  EXPECT_FALSE(equal_to(inG, inH));
+}
+
+TEST_F(KnowledgeQualityProfile, ListsTuplesByStatusInTheOrderTheyWereRecorded) {
+  const MOXICheckReport_var report = CheckReport("R", "Check A");
+  ASSERT_TRUE(report) << "checks offer their report side";
+  report->AddPassedTuple(Objects({Object("I1")}), "");
+  report->AddFailedTuple(Objects({Object("I2"), Object("I3")}), "");
+  report->AddPassedTuple(Objects({Object("I3")}), "");
+  report->AddOtherTuple(Objects({}), "");
+
+  const struct {
+    int mStatus;
+    std::vector<const char*> mFirstObjects;  // "" for a tuple without objects
+  } cases[] = {{3, {"I1", "I3"}}, {2, {"I2"}}, {6, {""}}, {1, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mStatus);
+    MOXListValMOXIReportObject_var tuples;
+    report->GetTuples(c.mStatus, tuples);
+    ASSERT_EQ(tuples.Size(), static_cast<int>(c.mFirstObjects.size()));
+    for (int i = 1; i <= tuples.Size(); ++i) {
+      EXPECT_EQ(tuples[i]->GetStatus(), c.mStatus);
+      const MOXIInstance_var first(tuples[i]->GetObjectAt(1));
+      if (*c.mFirstObjects[i - 1] == '\0') {
+        EXPECT_FALSE(first);
+        continue;
+      }
+      EXPECT_TRUE(equal_to(first, Object(c.mFirstObjects[i - 1])));
+    }
+  }
+}
+
+TEST_F(KnowledgeQualityProfile, AppendsTuplesToWhatTheListHolds) {
+  const MOXICheckReport_var report = CheckReport("R", "Check B");
+  report->AddFailedTuple(Objects({Object("I1")}), "");
+  MOXListValMOXIReportObject_var tuples;
+  report->GetTuples(2, tuples);
+  report->GetTuples(2, tuples);
+  EXPECT_EQ(tuples.Size(), 2);
+}
+
+TEST_F(KnowledgeQualityProfile, HoldsEveryObjectOfATupleAtItsPlace) {
+  const MOXICheckReport_var report = CheckReport("R1", "Check C");
+  report->AddFailedTuple(Objects({Object("I2"), Object("J1")}), "");
+  MOXListValMOXIReportObject_var tuples;
+  report->GetTuples(2, tuples);
+  ASSERT_EQ(tuples.Size(), 1);
+  EXPECT_TRUE(equal_to(MOXIInstance_var(tuples[1]->GetObjectAt(2)), Object("J1")));
+  EXPECT_FALSE(tuples[1]->GetObjectAt(0));
+  EXPECT_FALSE(tuples[1]->GetObjectAt(3));
+}
+
+TEST_F(KnowledgeQualityProfile, RecordsLookupsAndTuples) {
+  const MOXIRuleSet_var g = Group(Profile("P1"), 1);
+  const MOXIRuleSet_var r = g->FindRuleSet("R", 0);
+  g->FindRuleSet("Missing", 0);
+  const MOXICheckReport_var report(r->FindCheck("Check A", 0));
+  r->FindCheck("Check Z", 0);
+  report->AddPassedTuple(Objects({Object("I1")}), "");
+  report->AddFailedTuple(Objects({Object("I1")}), "");
+  report->AddOtherTuple(Objects({Object("I1")}), "");
+  MOXListValMOXIReportObject_var tuples;
+  report->GetTuples(3, tuples);
+  report->GetTuples(2, tuples);
+  EXPECT_EQ(MOXKweCallRecorder::Lines(), (std::vector<std::string>{
+                                             "FindRuleSet(G, R) -> R",
+                                             "FindRuleSet(G, Missing) -> null",
+                                             "FindCheck(R, Check A) -> Check A",
+                                             "FindCheck(R, Check Z) -> null",
+                                             "AddPassedTuple(Check A)",
+                                             "AddFailedTuple(Check A)",
+                                             "AddOtherTuple(Check A)",
+                                             "GetTuples(Check A, 3) -> 1",
+                                             "GetTuples(Check A, 2) -> 1",
+                                         }));
+}
+
+}  // namespace
