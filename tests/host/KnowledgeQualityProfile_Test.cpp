@@ -112,7 +112,9 @@ TEST_F(KnowledgeQualityProfile, FindsRulesetsAndChecksDirectlyInsideARuleset) {
     }
     const MOXICheck_var check(ruleSet->FindCheck(c.mCheck, 0));
     EXPECT_EQ(static_cast<bool>(check), c.mFound);
-    if (check) EXPECT_EQ(check->GetName(), c.mCheck);
+    if (check) {
+      EXPECT_EQ(check->GetName(), c.mCheck);
+    }
   }
   EXPECT_FALSE(g->FindRuleSet("Deep", 0)) << "rulesets are found one level at a time";
   EXPECT_FALSE(g->FindRuleSet("", 0));
