@@ -108,6 +108,13 @@ TEST(TraceChild, DISABLED_WritesOnTheChannelsTheEnvironmentNames) {
       }
     });
   for (std::thread& thread : threads) thread.join();
+  MOXTrace::SetEnabled("MOXTestEnvSet", true);
+  MOXTrace set("MOXTestEnvSet", "", 0, "STDERR", 1024);
+  set.TraPutLN("switched on by the program");
+  MOXTrace captured("MOXTestEnvCaptured", "", 0, "STDERR", 1024);
+  MOXTraceCapture capture("MOXTestEnvCaptured");
+  captured.TraPutLN("captured, not written");
+  EXPECT_EQ(capture.Lines(), Lines{"captured, not written"});
 }
 
 // Starts this program again with the given MOX_TRACE and returns what the child wrote to stderr.
@@ -156,13 +163,15 @@ TEST(Trace, EnvironmentSwitchesChannelsOnByNameOrAll) {
   struct Case {
     const char* setting;
     bool expectLines;
+    bool expectEveryChannel;
   };
   const Case cases[] = {
-      {"MOXTestEnvOn", true},
-      {"MOXTestSomething, MOXTestEnvOn", true},
-      {"all", true},
-      {"MOXTestSomething", false},
-      {"", false},
+      {"MOXTestEnvOn", true, false},
+      {"MOXTestSomething, MOXTestEnvOn", true, false},
+      {"all", true, true},
+      {"MOXTestSomething", false, false},
+      {"MOXTestEnvO", false, false},
+      {"", false, false},
   };
   for (const Case& c : cases) {
     const std::string output = RunChild(c.setting);
@@ -178,11 +187,9 @@ TEST(Trace, EnvironmentSwitchesChannelsOnByNameOrAll) {
           << "a line was broken up";
       ++whole;
     }
-    if (c.setting == std::string("all")) {
-      EXPECT_NE(output.find("must not appear"), std::string::npos) << "\"all\" switches every channel on";
-    } else {
-      EXPECT_EQ(output.find("must not appear"), std::string::npos) << c.setting;
-    }
+    EXPECT_EQ(output.find("must not appear") != std::string::npos, c.expectEveryChannel) << c.setting;
+    EXPECT_EQ(output.find("captured, not written\n") != std::string::npos, c.expectEveryChannel) << c.setting;
+    EXPECT_NE(output.find("switched on by the program\n"), std::string::npos) << c.setting;
     EXPECT_EQ(whole, c.expectLines ? 200 : 0) << c.setting;
   }
 }
