@@ -2,6 +2,7 @@
 #include <cctype>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,8 @@ inline std::string MOXDqCaseName(std::string iWhy) {
     if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
   return iWhy;
 }
+
+class MOXDqChild;
 
 // What a run of moxdq left behind.
 struct MOXDqRun {
@@ -50,6 +53,8 @@ class MOXDqProcess {
   MOXDqProcess& OnTerminal();
 
   MOXDqRun Run();
+  // The program started and left running, for a test that talks to it while it runs.
+  std::unique_ptr<MOXDqChild> Start();
 
  private:
   std::vector<std::string> mArguments;

@@ -116,6 +116,7 @@ int MOXDqDemo::Run() {
 }
 
 void MOXDqDemo::Story(MOXDqCommands& ioCommands) {
+  ioCommands.Host();
   MOXDqSession& session = ioCommands.Session();
   const fs::path contentFile = session.File().parent_path() / "result-content.json";
   const std::string content = MOXDqContent::Read(contentFile.string());
@@ -130,13 +131,14 @@ void MOXDqDemo::Story(MOXDqCommands& ioCommands) {
     ioCommands.Run(step);
   };
 
-  step.title = "Demo check of " + MOXDqSession::Describe(reference);
+  const std::string label = MOXDqSession::Label(reference);
+  step.title = "Demo check of " + label;
   step.profile = profile.name;
   step.contentFile = contentFile.string();
   step.attach = referenceId;
   Heading(1, "Create a result and attach it to " + MOXDqSession::Describe(reference),
           "create --title " + Quoted(step.title) + " --profile " + Quoted(profile.name) + " --content " +
-              Quoted(step.contentFile) + " --attach " + referenceId);
+              Quoted(step.contentFile) + " --attach " + Quoted(label));
   run(MOXDqCommand::Create);
   const std::string name = ioCommands.LastCreated();
 

@@ -2,9 +2,35 @@
 
 #include "MOXDqFailure.h"
 
+#ifdef MOXDQ_HAVE_AUTHORING_SERVER
+#include "MOXAuthoringDefaults.h"
+#include "MOXAuthoringServer.h"
+
+MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
+  MOXAuthoringServerOptions options;
+  options.host = iSettings.listen;
+  options.port = iSettings.port;
+  options.database = iSettings.database.string();
+  options.owner = iSettings.owner.empty() ? MOXAuthoringDefaults::UserName() : iSettings.owner;
+  // A handful of workers is plenty for one user's program.
+  options.threads = 4;
+  options.logRequests = iSettings.logRequests;
+  mServer = std::make_unique<MOXAuthoringServer>(options);
+  std::string error;
+  if (!mServer->Start(error))
+    throw MOXDqFailure::Operation("cannot start the embedded authoring server on " + options.database + ": " + error);
+  mUrl = mServer->Url();
+}
+
+MOXDqEmbeddedServer::~MOXDqEmbeddedServer() {
+  if (mServer) mServer->Stop();
+}
+#else
 class MOXAuthoringServer {};
 
 MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings&) {
   throw MOXDqFailure::Operation("this moxdq was built without the reference authoring server: give --url");
 }
+
 MOXDqEmbeddedServer::~MOXDqEmbeddedServer() = default;
+#endif

@@ -13,6 +13,7 @@ class MOXDqEmbeddedServer {
     int port = 0;
     std::filesystem::path database;  // its folder is made when missing
     std::string owner;               // empty: the account running moxdq
+    bool logRequests = false;        // one line per request on stderr (never the security context)
   };
 
   explicit MOXDqEmbeddedServer(const Settings& iSettings);

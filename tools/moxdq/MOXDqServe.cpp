@@ -22,6 +22,7 @@ int MOXDqServe::Run(const MOXDqOptions& iOptions, std::ostream& oOut) {
   settings.listen = iOptions.listen;
   settings.port = iOptions.port;
   settings.owner = iOptions.owner;
+  settings.logRequests = true;
   settings.database = iOptions.database.empty() ? MOXDqPaths::EmbeddedDatabase() : std::filesystem::path(iOptions.database);
   if (settings.database.empty())
     throw MOXDqFailure::Usage("no data folder for the database: set XDG_DATA_HOME or HOME, or give --database");

@@ -30,6 +30,8 @@ class MOXDqSession {
   // session has none.
   MOXBaseUnknown_var Object(const std::string& iName) const;
 
+  // The object's label: its PLM_ExternalID, else its physical id.
+  static std::string Label(const MOXBaseUnknown_var& iObject);
   // "label (physical id)", for messages.
   static std::string Describe(const MOXBaseUnknown_var& iObject);
   static std::string PhysicalId(const MOXBaseUnknown_var& iObject);
@@ -46,5 +48,5 @@ class MOXDqSession {
 
  private:
   std::filesystem::path mFile;
-  std::unique_ptr<MOXPLMSession> mSession;
+  std::shared_ptr<MOXPLMSession> mSession;
 };
