@@ -74,6 +74,15 @@ TEST(ModuleLoader, FindsTheModuleAlongTheModulePathAndLoadsItOnce) {
   EXPECT_NE(MOXModulePath("MOXTestGoodModule").find("libMOXHost"), std::string::npos);
 }
 
+TEST(ModuleLoader, LooksNextToTheHostLibraryWhenTheModulePathHasNoGoodFile) {
+  ModuleFolder folder;
+  folder.AddBrokenModule("MOXHost");
+  setenv("MOX_MODULE_PATH", folder.Path().c_str(), 1);
+  std::string error;
+  EXPECT_TRUE(MOXLoadModule("MOXHost", &error)) << error;
+  EXPECT_EQ(MOXModuleSymbol("MOXHost", "_Z16MOXResultMeaningi"), reinterpret_cast<void*>(&MOXResultMeaning));
+}
+
 TEST(ModuleLoader, AFileThatDoesNotLoadIsReportedByItsPath) {
   ModuleFolder folder;
   folder.AddBrokenModule("MOXTestBrokenModule");
