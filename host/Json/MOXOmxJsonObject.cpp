@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MOXFlatNameIndex.h"
+#include "MOXJsonDocumentPool.h"
 #include "MOXJsonTextWriter.h"
 #include "MOXOmxJsonArrayImpl.h"
 
@@ -17,6 +18,11 @@ namespace {
 
 // Objects up to this many members are searched by a scan; larger ones get a hash index.
 constexpr std::size_t kScanLimit = 8;
+
+// Member names are short and often differ only at the end: test the ends before calling memcmp.
+inline bool SameName(std::string_view a, std::string_view b) noexcept {
+  return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a.back() == b.back() && a == b));
+}
 
 simdjson::dom::parser& ThreadParser() {
   // One parser per thread keeps its buffers from one load to the next.
@@ -41,7 +47,8 @@ struct MOXOmxJsonObject::Impl {
     MOXFlatNameIndex names;
   };
 
-  Impl() = default;
+  // User-provided, so that make_shared does not zero the whole object first.
+  Impl() noexcept {}
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
   ~Impl() { delete mLoadedIndex.load(std::memory_order_acquire); }
@@ -56,6 +63,9 @@ struct MOXOmxJsonObject::Impl {
   std::shared_ptr<simdjson::dom::document> document;
   simdjson::dom::object object;
   std::size_t memberCount = 0;  // as stored, duplicates included
+  // Small objects: their distinct members, listed once when the object is taken.
+  std::array<std::pair<std::string_view, simdjson::dom::element>, kScanLimit> small;
+  std::uint32_t smallCount = 0;
 
   static std::shared_ptr<Impl> Built() { return std::make_shared<Impl>(); }
 
@@ -75,6 +85,14 @@ struct MOXOmxJsonObject::Impl {
     ioTarget->document = std::move(iDocument);
     ioTarget->object = iObject;
     ioTarget->memberCount = iObject.size();
+    ioTarget->smallCount = 0;
+    ioTarget->mHint.store(0, std::memory_order_relaxed);
+    if (ioTarget->memberCount > kScanLimit) return;
+    for (const auto member : iObject) {
+      bool repeated = false;
+      for (std::uint32_t i = 0; i < ioTarget->smallCount && !repeated; ++i) repeated = SameName(ioTarget->small[i].first, member.key);
+      if (!repeated) ioTarget->small[ioTarget->smallCount++] = {member.key, member.value};
+    }
   }
 
   // The object's own members, ready to change: a loaded or shared object is copied first.
@@ -174,8 +192,17 @@ struct MOXOmxJsonObject::Impl {
 
   std::optional<simdjson::dom::element> FindLoaded(std::string_view iName) const {
     if (memberCount <= kScanLimit) {
-      for (const auto member : object) {
-        if (member.key == iName) return member.value;
+      // Callers mostly look members up in the order they were listed: try the one after the last hit.
+      const std::uint32_t hint = mHint.load(std::memory_order_relaxed);
+      if (hint < smallCount && SameName(small[hint].first, iName)) {
+        mHint.store(hint + 1, std::memory_order_relaxed);
+        return small[hint].second;
+      }
+      for (std::uint32_t i = 0; i < smallCount; ++i) {
+        if (SameName(small[i].first, iName)) {
+          mHint.store(i + 1, std::memory_order_relaxed);
+          return small[i].second;
+        }
       }
       return std::nullopt;
     }
@@ -192,19 +219,12 @@ struct MOXOmxJsonObject::Impl {
       for (const auto& [name, value] : Index().members) iVisit(name, value);
       return;
     }
-    std::array<std::string_view, kScanLimit> seen;
-    std::size_t count = 0;
-    for (const auto member : object) {
-      bool repeated = false;
-      for (std::size_t i = 0; i < count && !repeated; ++i) repeated = seen[i] == member.key;
-      if (repeated) continue;
-      seen[count++] = member.key;
-      iVisit(member.key, member.value);
-    }
+    for (std::uint32_t i = 0; i < smallCount; ++i) iVisit(small[i].first, small[i].second);
   }
 
  private:
   mutable std::atomic<LoadedIndex*> mLoadedIndex{nullptr};
+  mutable std::atomic<std::uint32_t> mHint{0};
 };
 
 MOXOmxJsonObject::MOXOmxJsonObject() = default;
@@ -245,7 +265,7 @@ MOXUnicodeString MOXOmxJsonObject::ToString() const {
 
 MOXResult MOXOmxJsonObject::LoadFromString(const MOXOmxUTF8String& iText) {
   const std::string_view text = iText.View();
-  auto document = std::make_shared<simdjson::dom::document>();
+  std::shared_ptr<simdjson::dom::document> document = MOXJsonDocumentPool::Instance().Acquire();
   simdjson::dom::element root;
   simdjson::dom::object object;
   if (ThreadParser().parse_into_document(*document, text.data(), text.size()).get(root) ||
@@ -331,7 +351,5 @@ int MOXOmxJsonObject::GetSize() const noexcept {
       return static_cast<int>(mImpl->memberCount);  // no memory for the index: count as stored
     }
   }
-  int count = 0;
-  mImpl->ForEachName([&count](std::string_view, const simdjson::dom::element&) { ++count; });
-  return count;
+  return static_cast<int>(mImpl->smallCount);
 }
