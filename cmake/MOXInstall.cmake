@@ -16,3 +16,13 @@ write_basic_package_version_file(${CMAKE_BINARY_DIR}/MOXDesignQualityResultModel
 install(FILES ${CMAKE_BINARY_DIR}/MOXDesignQualityResultModelConfig.cmake
   ${CMAKE_BINARY_DIR}/MOXDesignQualityResultModelConfigVersion.cmake
   DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/MOXDesignQualityResultModel)
+
+# Installs into a temporary prefix and builds a consumer project against it.
+if(MOX_BUILD_TESTS)
+  add_test(NAME InstalledPackage.BuildsAndRunsAConsumerProject
+    COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
+      -DCONSUMER_DIR=${PROJECT_SOURCE_DIR}/tests/install -DWORK_DIR=${CMAKE_BINARY_DIR}/install-test
+      -P ${CMAKE_CURRENT_LIST_DIR}/MOXInstallTest.cmake)
+  set_tests_properties(InstalledPackage.BuildsAndRunsAConsumerProject PROPERTIES
+    ENVIRONMENT "MOX_MODULE_PATH=" TIMEOUT 300)
+endif()
