@@ -1,5 +1,10 @@
 include(CMakePackageConfigHelpers)
 
+# Installed targets carry the same names as the aliases used inside the build.
+set_target_properties(MOXHost PROPERTIES EXPORT_NAME Host)
+set_target_properties(MOXDesignQualityResultModel PROPERTIES EXPORT_NAME DesignQualityResultModel)
+set_target_properties(MOXDesignQualityResultInterfaces PROPERTIES EXPORT_NAME DesignQualityResultInterfaces)
+
 install(TARGETS MOXHost MOXDesignQualityResultModel MOXDesignQualityResultInterfaces
   EXPORT MOXDesignQualityResultModelTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}

@@ -24,6 +24,8 @@ const ConstructorCase kConstructors[] = {
      [] { return new MOXDesignQualityResult(MOXBaseUnknown_var(), MOXUnicodeString("A"), MOXUnicodeString("B")); }, 1},
 };
 
+void PrintTo(const ConstructorCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
 class ExportedResultConstructor : public ::testing::TestWithParam<ConstructorCase> {
  protected:
   MOXPluginTrace mTrace;

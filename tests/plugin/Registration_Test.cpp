@@ -27,6 +27,8 @@ const ComponentCase kComponents[] = {
      {"[D] MOXDesignQualityResultServices - constructor"}},
 };
 
+void PrintTo(const ComponentCase& iCase, std::ostream* oStream) { *oStream << iCase.component; }
+
 class Registration : public MOXPluginTest, public ::testing::WithParamInterface<ComponentCase> {
  protected:
   void TearDown() override { MOXHostFaults::ClearAll(); }

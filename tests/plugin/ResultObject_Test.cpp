@@ -38,6 +38,8 @@ const TextAttributeCase kTextAttributes[] = {
      "[D] MOXDesignQualityResult - SetTitle v 1", "[D] MOXDesignQualityResult - GetTitle v 1", "[D] MOXDesignQualityResult - GetTitle "},
 };
 
+void PrintTo(const TextAttributeCase& iCase, std::ostream* oStream) { *oStream << iCase.attribute; }
+
 class ResultObject : public MOXPluginTest {
  protected:
   void SetUp() override {
@@ -145,12 +147,18 @@ TEST_F(ResultObject, ReleasesItsContextWhenDestroyed) {
   EXPECT_EQ(MOXBaseUnknown::LiveObjectCount(), before);
 }
 
+namespace {
+
 struct FactoryFaultCase {
   const char* name;
   MOXCreationFault fault;
 };
 
+void PrintTo(const FactoryFaultCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
+
 class ResultProfileWithoutFactory : public ResultObject, public ::testing::WithParamInterface<FactoryFaultCase> {};
+
+}  // namespace
 
 // Without a factory no profile can be loaded: the caller is told so and its handle keeps what it held.
 TEST_P(ResultProfileWithoutFactory, FailsAndLeavesTheCallersHandleAlone) {
