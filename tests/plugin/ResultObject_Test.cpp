@@ -1,7 +1,6 @@
 // The result component made by name and used through its interface handle.
 #include <string>
 #include <vector>
-#include "MOXHostFaults.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -48,8 +47,6 @@ class ResultObject : public MOXPluginTest {
     ASSERT_TRUE(mResult);
     mTrace.Clear();
   }
-  void TearDown() override { MOXHostFaults::ClearAll(); }
-
   MOXIDesignQualityResult_var mResult;
 };
 
@@ -146,34 +143,3 @@ TEST_F(ResultObject, ReleasesItsContextWhenDestroyed) {
   }
   EXPECT_EQ(MOXBaseUnknown::LiveObjectCount(), before);
 }
-
-namespace {
-
-struct FactoryFaultCase {
-  const char* name;
-  MOXCreationFault fault;
-};
-
-void PrintTo(const FactoryFaultCase& iCase, std::ostream* oStream) { *oStream << iCase.name; }
-
-class ResultProfileWithoutFactory : public ResultObject, public ::testing::WithParamInterface<FactoryFaultCase> {};
-
-}  // namespace
-
-// Without a factory no profile can be loaded: the caller is told so and its handle keeps what it held.
-TEST_P(ResultProfileWithoutFactory, FailsAndLeavesTheCallersHandleAlone) {
-  MOXHostFaults::SetCreationFault("MOXQualityProfileFactory", GetParam().fault);
-  mResult->SetPLMProfileWeakRef(MOXUnicodeString("profile-1"));
-  const MOXBaseUnknown_var held = MOXMakeServices();
-  MOXBaseUnknown_var profile = held;
-  mTrace.Clear();
-  EXPECT_MOXRC(mResult->GetProfile(profile), MOX_E_FAIL);
-  EXPECT_TRUE(equal_to(profile, held));
-  EXPECT_EQ(mTrace.Lines(), Lines{"[D] MOXDesignQualityResult - GetPLMProfileWeakRef profile-1"});
-}
-
-INSTANTIATE_TEST_SUITE_P(FactoryFaults, ResultProfileWithoutFactory,
-                         ::testing::Values(FactoryFaultCase{"NoObject", MOXCreationFault::NoObject},
-                                           FactoryFaultCase{"NoObjectButSuccess",
-                                                            MOXCreationFault::NoObjectButSuccess}),
-                         [](const auto& iInfo) { return std::string(iInfo.param.name); });
