@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXIQualityProfile.h"
+#include "MOXKweCallRecorder.h"
+#include "MOXPluginSupport.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
 
@@ -75,6 +78,67 @@ TEST_F(KnowledgeQualityExamples, ResultContentMatchesTheSessionAndItsFirstProfil
     }
   }
   EXPECT_EQ(statuses.size(), 3u) << "passes, fails and another status";
+}
+
+// Physical id of a node's instance -> "title=status" of each check the node carries (status 0: no tuple).
+using NodeChecks = std::map<std::string, std::multiset<std::string>>;
+
+void CollectChecks(const MOXIKweHierarchyObject_var& iNode, NodeChecks& ioChecks, std::set<std::string>& ioMisplaced) {
+  const std::string id = MOXKweCallRecorder::NameOf(iNode->GetInstance().get());
+  std::multiset<std::string>& checks = ioChecks[id];
+  for (int i = 1; i <= iNode->GetCheckCount(); ++i) {
+    MOXICheck_var check;
+    MOXIReportObject_var tuple;
+    iNode->GetCheckAt(i, check, tuple);
+    checks.insert(check->GetName().UTF8() + "=" + std::to_string(tuple ? tuple->GetStatus() : 0));
+    if (tuple && !equal_to(MOXIInstance_var(tuple->GetObjectAt(1)), iNode->GetInstance())) ioMisplaced.insert(id);
+  }
+  for (const MOXIKweHierarchyObject_var& child : iNode->GetChildren()) CollectChecks(child, ioChecks, ioMisplaced);
+}
+
+// The plugin rebuilds the report tree of the example content against the example profile that the
+// result names, and every recorded check lands on its element's node with its outcome.
+TEST_F(KnowledgeQualityExamples, RebuildThroughThePluginPlacesEveryCheck) {
+  ASSERT_TRUE(MOXLoadPlugin());
+  const std::string text = ReadSourceFile(kExampleContent);
+  const MOXIDesignQualityResult_var result = MOXMakeResult();
+  const MOXIDesignQualityResultServices_var services = MOXMakeServices();
+  ASSERT_TRUE(result && services);
+  MOXUnicodeString content(text);
+  result->SetDesignQualityResultContent(content);
+  MOXUnicodeString weakRef = mSession->FindProfileByName("Mechanical design release")->PhysicalId();
+  result->SetPLMProfileWeakRef(weakRef);
+  MOXBaseUnknown_var loaded;
+  result->GetProfile(loaded);
+  const MOXIQualityProfile_var profile(loaded);
+  ASSERT_TRUE(profile) << "the result's weak reference names the profile";
+
+  MOXIKweHierarchyObject_var root;
+  EXPECT_EQ(services->BuildHierarchyFromDesignQualityResult(result, profile, root), 1);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(MOXKweCallRecorder::NameOf(root->GetInstance().get()), mSession->TopLevelReferences()[0]->PhysicalId().UTF8());
+
+  rapidjson::Document parsed;
+  parsed.Parse(text.c_str());
+  NodeChecks expected;
+  const std::map<std::string, int> codes{{"Fail", 2}, {"Pass", 3}};
+  for (const auto& element : parsed.GetObject()) {
+    const std::string key = element.name.GetString();
+    std::multiset<std::string>& checks = expected[key.substr(key.rfind('/') + 1)];
+    for (const auto& entry : element.value.GetObject()) {
+      if (!entry.value.IsObject()) continue;
+      for (const auto& check : entry.value.GetObject()) {
+        const auto code = codes.find(check.value["Status"].GetString());
+        checks.insert(std::string(check.value["Title"].GetString()) + "=" + std::to_string(code == codes.end() ? 6 : code->second));
+      }
+    }
+  }
+  NodeChecks actual;
+  std::set<std::string> misplaced;
+  CollectChecks(root, actual, misplaced);
+  for (auto it = actual.begin(); it != actual.end();) it = it->second.empty() ? actual.erase(it) : std::next(it);
+  EXPECT_EQ(actual, expected);
+  EXPECT_TRUE(misplaced.empty()) << *misplaced.begin();
 }
 
 }  // namespace
