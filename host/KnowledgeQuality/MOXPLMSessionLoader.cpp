@@ -211,10 +211,23 @@ std::string Position(std::string_view iText, std::size_t iOffset) {
 
 MOXResult MOXPLMSessionLoader::LoadText(std::string_view iText, const std::string& iSourceName,
                                         std::shared_ptr<MOXPLMSession>& oSession, std::string& oError) {
+  // One full byte order mark is allowed. The parser is given a zero-ended copy: its sized entry point
+  // would take a zero byte for the end and quietly skip a partial byte order mark.
+  std::string_view body = iText;
+  std::size_t skipped = 0;
+  if (body.substr(0, 3) == "\xEF\xBB\xBF") {
+    body.remove_prefix(3);
+    skipped = 3;
+  }
+  if (const std::size_t zero = body.find('\0'); zero != std::string_view::npos) {
+    oError = iSourceName + ":" + Position(iText, skipped + zero) + ": a zero byte is not allowed in JSON text.";
+    return MOX_E_FAIL;
+  }
+  const std::string text(body);
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(iText.data(), iText.size());
+  document.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(text.c_str());
   if (document.HasParseError()) {
-    oError = iSourceName + ":" + Position(iText, document.GetErrorOffset()) + ": " +
+    oError = iSourceName + ":" + Position(iText, skipped + document.GetErrorOffset()) + ": " +
              rapidjson::GetParseError_En(document.GetParseError());
     return MOX_E_FAIL;
   }

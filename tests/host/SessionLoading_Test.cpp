@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include "MOXPLMSessionLoader.h"
 #include "MOXSessionFixture.h"
@@ -8,7 +10,7 @@ namespace {
 
 struct BadSession {
   const char* mWhat;
-  const char* mText;
+  std::string_view mText;
   const char* mMessage;  // the whole message after "bad.json"
 };
 
@@ -17,6 +19,9 @@ const BadSession kBadSessions[] = {
     {"missing comma", "{\n  \"references\": []\n  \"profiles\": []\n}", ":3:3: Missing a comma or '}' after an object member."},
     {"invalid UTF-8", "{\"references\": [{\"physicalid\": \"\xC3\x28\"}]}", ":1:33: Invalid encoding in string."},
     {"top level not an object", "[]", ": at /: expected an object"},
+    {"zero byte after the value", std::string_view("{}\n\0", 4), ":2:1: a zero byte is not allowed in JSON text."},
+    {"partial byte order mark", "\xEF\xBB{}", ":1:1: Invalid value."},
+    {"two byte order marks", "\xEF\xBB\xBF\xEF\xBB\xBF{}", ":1:4: Invalid value."},
     {"unknown top-level member", "{\"refs\": []}",
      ": at /: unknown member \"refs\" (expected \"version\", \"references\", \"profiles\")"},
     {"repeated member", "{\"profiles\": [], \"profiles\": []}", ": at /: member \"profiles\" appears twice"},
@@ -91,6 +96,14 @@ TEST(SessionLoading, KeepsTheSessionItWasGivenWhenTheFileIsBad) {
   EXPECT_EQ(session, earlier);
 }
 
+TEST(SessionLoading, AcceptsOneByteOrderMark) {
+  std::shared_ptr<MOXPLMSession> session;
+  std::string error;
+  EXPECT_MOXRC(MOXPLMSessionLoader::LoadText("\xEF\xBB\xBF{\"references\": [{\"physicalid\": \"A\"}]}", "bom.json", session, error), MOX_S_OK) << error;
+  ASSERT_TRUE(session);
+  EXPECT_TRUE(session->FindObject("A"));
+}
+
 TEST(SessionLoading, NamesAFileThatCannotBeOpened) {
   std::shared_ptr<MOXPLMSession> session;
   std::string error;
@@ -116,6 +129,31 @@ TEST(SessionLoading, ReadsDeeplyNestedJsonWithoutExhaustingTheStack) {
   std::string error;
   EXPECT_MOXRC(MOXPLMSessionLoader::LoadText(text, "deep.json", session, error), MOX_E_FAIL);
   EXPECT_NE(error.find("deep.json:1:100001:"), std::string::npos) << error;
+}
+
+// The third-party parsing suite: files named n_* are not JSON, y_* are. Neither kind may crash the
+// loader; text that is not JSON gets a position, JSON that is no session a JSON pointer.
+TEST(SessionLoading, TellsTextThatIsNotJsonFromJsonThatIsNoSession) {
+  const char* folder = std::getenv("MOX_TESTDATA_DIR");
+  const std::filesystem::path suite = folder ? std::filesystem::path(folder) / "JSONTestSuite" / "test_parsing" : std::filesystem::path();
+  if (!folder || !std::filesystem::is_directory(suite)) GTEST_SKIP() << "MOX_TESTDATA_DIR holds no JSONTestSuite";
+  for (const auto& entry : std::filesystem::directory_iterator(suite)) {
+    const std::string name = entry.path().filename().string();
+    const bool invalid = name.rfind("n_", 0) == 0;
+    if (!invalid && name.rfind("y_", 0) != 0) continue;
+    SCOPED_TRACE(name);
+    std::shared_ptr<MOXPLMSession> session;
+    std::string error;
+    const MOXResult rc = MOXPLMSessionLoader::LoadFile(entry.path().string(), session, error);
+    const std::string afterPath = error.substr(std::min(error.size(), entry.path().string().size()));
+    if (invalid) {
+      EXPECT_MOXRC(rc, MOX_E_FAIL);
+      EXPECT_EQ(afterPath.rfind(": at ", 0), std::string::npos) << error;
+      EXPECT_EQ(afterPath.rfind(":", 0), 0u) << error;
+    } else if (MOXFailed(rc)) {
+      EXPECT_EQ(afterPath.rfind(": at /", 0), 0u) << error;
+    }
+  }
 }
 
 TEST(SessionLoading, ReadsTheSmallFixtureWithItsStructure) {
