@@ -278,6 +278,24 @@ TEST(JsonObject, ReplacesTheNamesAlreadyInTheSet) {
   EXPECT_FALSE(names.Insert(MOXUnicodeString("x")));
 }
 
+TEST(JsonObject, KeepsMemberNamesMadeFromTemporariesAlive) {
+  const MOXOmxKeyString fromTemporary(MOXUnicodeString(std::string(40, 'n')));
+  const MOXOmxKeyString fromView(std::string_view(std::string(40, 'v')));
+  const MOXUnicodeString named(std::string(40, 'm'));
+  const MOXOmxKeyString fromNamed(named);
+  std::vector<MOXOmxKeyString> keys{fromTemporary, fromView, fromNamed, "literal"};
+  keys.push_back(keys[0]);
+  MOXOmxKeyString assigned("x");
+  assigned = keys[1];
+  EXPECT_EQ(keys[0].View(), std::string(40, 'n'));
+  EXPECT_EQ(keys[1].View(), std::string(40, 'v'));
+  EXPECT_EQ(keys[2].View(), named.View());
+  EXPECT_EQ(keys[2].View().data(), named.ConvertToChar());  // a named string is not copied
+  EXPECT_EQ(keys[3].View(), "literal");
+  EXPECT_EQ(keys[4].View(), std::string(40, 'n'));
+  EXPECT_EQ(assigned.View(), std::string(40, 'v'));
+}
+
 TEST(JsonObject, HandlesAHundredThousandMembers) {
   constexpr int kMembers = 100000;
   std::string text = "{";
