@@ -16,7 +16,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 # Starts the server in the background with the given options; sets pid and url.
 start() {
   : >"$scratch/out"
-  "$server" -p 0 -q "$@" >"$scratch/out" 2>"$scratch/err" &
+  "$server" -p 0 "$@" >"$scratch/out" 2>"$scratch/err" &
   pid=$!
   for _ in $(seq 1 200); do
     grep -q '^listening on ' "$scratch/out" && break
@@ -57,7 +57,7 @@ for option in --host --port --database --user --threads --max-body --quiet; do
   grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
-start -d "$scratch/db/authoring.sqlite" -u curl-user
+start -d "$scratch/db/authoring.sqlite" -u curl-user -q
 expect "create" 200 "$(post "$create" "$context" | head -n1)"
 expect "create again" 409 "$(post "$create" "$context" | head -n1)"
 expect "connect" 200 "$(post "$connect" "$context" | head -n1)"
@@ -67,14 +67,16 @@ expect "print" "200
 $printed" "$(post "$print" "$context")"
 stop
 
-# Every answered write survived SIGTERM.
+# Every answered write survived SIGTERM. This run logs its requests, but never the security context.
 start -d "$scratch/db/authoring.sqlite" -u curl-user
 expect "print after restart" "200
 $printed" "$(post "$print" "$context")"
 stop
+grep -q "POST /kpi/designquality/authoring 200" "$scratch/err" || fail "no request log: $(cat "$scratch/err")"
+if grep -q "OrgA\|SpaceA\|Leader" "$scratch/err"; then fail "the security context was logged"; fi
 
 # Without --database the file goes under XDG_DATA_HOME, its folder made on first use.
-XDG_DATA_HOME="$scratch/xdg" start
+XDG_DATA_HOME="$scratch/xdg" start -q
 expect "create in default database" 200 "$(post "$create" "$context" | head -n1)"
 stop
 [ -f "$scratch/xdg/moxdq/authoring.sqlite" ] || fail "no database at \$XDG_DATA_HOME/moxdq/authoring.sqlite"
