@@ -28,7 +28,12 @@ MOXDqHost::~MOXDqHost() = default;
 
 void MOXDqHost::Connect() {
   mUrl = mOptions.url.empty() ? MOXDqHostArguments::Url() : mOptions.url;
-  if (mUrl.empty()) {
+  if (!mUrl.empty()) {
+    if (mUrl.rfind("http://", 0) != 0 && mUrl.rfind("https://", 0) != 0)
+      throw MOXDqFailure::Usage("the server address (--url or Url) must start with http:// or https://");
+    // The library appends the service path as it stands: "host/" would give "host//kpi/...".
+    while (mUrl.size() > 1 && mUrl.back() == '/') mUrl.pop_back();
+  } else {
     MOXDqEmbeddedServer::Settings settings;
     settings.database = MOXDqPaths::EmbeddedDatabase();
     if (settings.database.empty())
