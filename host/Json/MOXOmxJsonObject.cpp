@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MOXFlatNameIndex.h"
+#include "MOXJsonBlockCache.h"
 #include "MOXJsonDocumentPool.h"
 #include "MOXJsonTextWriter.h"
 #include "MOXOmxJsonArrayImpl.h"
@@ -47,7 +48,7 @@ struct MOXOmxJsonObject::Impl {
     MOXFlatNameIndex names;
   };
 
-  // User-provided, so that make_shared does not zero the whole object first.
+  // User-provided, so that allocate_shared does not zero the whole object first.
   Impl() noexcept {}
   Impl(const Impl&) = delete;
   Impl& operator=(const Impl&) = delete;
@@ -67,14 +68,15 @@ struct MOXOmxJsonObject::Impl {
   std::array<std::pair<std::string_view, simdjson::dom::element>, kScanLimit> small;
   std::uint32_t smallCount = 0;
 
-  static std::shared_ptr<Impl> Built() { return std::make_shared<Impl>(); }
+  static std::shared_ptr<Impl> Make() { return std::allocate_shared<Impl>(MOXJsonBlockCache<Impl>()); }
+  static std::shared_ptr<Impl> Built() { return Make(); }
 
   // Points target at a member object of a loaded document, reusing target's storage when it is the
   // only owner.
   static void AssignLoaded(std::shared_ptr<Impl>& ioTarget, std::shared_ptr<simdjson::dom::document> iDocument,
                            simdjson::dom::object iObject) {
     if (!ioTarget || ioTarget.use_count() > 1) {
-      ioTarget = std::make_shared<Impl>();
+      ioTarget = Make();
     } else {
       ioTarget->members.clear();
       ioTarget->names.Clear();
