@@ -7,12 +7,24 @@ MOXVar<MOXCheck> MOXCheck::Make(const MOXUnicodeString& iName) {
   return MOXVar<MOXCheck>::Adopt(new MOXCheck(iName));
 }
 
+namespace {
+// The identity of a tuple's first object (as equal_to compares objects); null when it has none.
+const void* FirstObjectIdentity(const MOXListVal<MOXICkeObject_var>& iObjects) {
+  if (iObjects.Size() == 0 || !iObjects[1]) return nullptr;
+  void* identity = nullptr;
+  if (MOXFailed(iObjects[1]->QueryInterface(IID_MOXBaseUnknown, &identity)) || !identity) return nullptr;
+  static_cast<MOXBaseUnknown*>(identity)->Release();  // the tuple keeps the object alive
+  return identity;
+}
+}  // namespace
+
 MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTuples) {
   int count = 0;
-  for (const MOXIReportObject_var& tuple : mTuples) {
-    if (tuple->GetStatus() != iStatus) continue;
-    oTuples.Append(tuple);
-    ++count;
+  if (!mTuples.empty()) {
+    if (const auto found = mByObject.find(Key{mLatestObject, iStatus}); found != mByObject.end()) {
+      for (const MOXIReportObject_var& tuple : found->second) oTuples.Append(tuple);
+      count = static_cast<int>(found->second.size());
+    }
   }
   MOX_KWE_RECORD("GetTuples(" + mName.UTF8() + ", " + std::to_string(iStatus) + ") -> " + std::to_string(count));
   return MOX_S_OK;
@@ -22,6 +34,8 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
   MOX_KWE_RECORD(std::string(iOperation) + "(" + mName.UTF8() + ")");
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
   if (!tuple) return MOX_E_OUTOFMEMORY;
+  mLatestObject = FirstObjectIdentity(iObjects);
+  mByObject[Key{mLatestObject, iStatus}].push_back(tuple);
   mTuples.push_back(std::move(tuple));
   return MOX_S_OK;
 }

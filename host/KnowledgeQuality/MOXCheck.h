@@ -1,4 +1,5 @@
 #pragma once
+#include <unordered_map>
 #include <vector>
 #include "MOXICheck.h"
 #include "MOXICheckReport.h"
@@ -23,15 +24,29 @@ class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheck
   MOXResult AddOtherTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) override;
 
   const MOXUnicodeString& Name() const noexcept { return mName; }
-  // Every tuple in the order it was recorded.
+  // Every tuple in the order it was recorded, whatever it judged.
   const std::vector<MOXIReportObject_var>& Tuples() const noexcept { return mTuples; }
 
  private:
   explicit MOXCheck(MOXUnicodeString iName) : mName(std::move(iName)) {}
   MOXResult AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus);
 
+  // Tuples by (first object's identity, status); the identity is null for a tuple without objects.
+  struct Key {
+    const void* mObject;
+    int mStatus;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& iKey) const noexcept {
+      return std::hash<const void*>{}(iKey.mObject) ^ (static_cast<std::size_t>(iKey.mStatus) << 1);
+    }
+  };
+
   MOXUnicodeString mName;
   std::vector<MOXIReportObject_var> mTuples;
+  std::unordered_map<Key, std::vector<MOXIReportObject_var>, KeyHash> mByObject;
+  const void* mLatestObject = nullptr;
 };
 
 using MOXCheck_var = MOXVar<MOXCheck>;

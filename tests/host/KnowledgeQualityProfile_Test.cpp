@@ -128,33 +128,56 @@ TEST_F(KnowledgeQualityProfile, KeepsChecksOfOneNameInDifferentRulesetsApart) {
   EXPECT_FALSE(equal_to(inG, inH));
 }
 
-TEST_F(KnowledgeQualityProfile, ListsTuplesByStatusInTheOrderTheyWereRecorded) {
+// First objects of the tuples GetTuples lists for a status ("" for a tuple without objects).
+std::vector<std::string> Listed(const MOXICheckReport_var& iReport, int iStatus) {
+  MOXListValMOXIReportObject_var tuples;
+  iReport->GetTuples(iStatus, tuples);
+  std::vector<std::string> firsts;
+  for (int i = 1; i <= tuples.Size(); ++i) {
+    EXPECT_EQ(tuples[i]->GetStatus(), iStatus);
+    const MOXBaseUnknown_var first = tuples[i]->GetObjectAt(1);
+    firsts.push_back(first ? MOXKweCallRecorder::NameOf(first.get()) : "");
+  }
+  return firsts;
+}
+
+TEST_F(KnowledgeQualityProfile, ListsTheTuplesOfTheLatestJudgedObjectByStatus) {
   const MOXICheckReport_var report = CheckReport("R", "Check A");
   ASSERT_TRUE(report) << "checks offer their report side";
-  report->AddPassedTuple(Objects({Object("I1")}), "");
-  report->AddFailedTuple(Objects({Object("I2"), Object("I3")}), "");
-  report->AddPassedTuple(Objects({Object("I3")}), "");
-  report->AddOtherTuple(Objects({}), "");
+  using Firsts = std::vector<std::string>;
+  EXPECT_EQ(Listed(report, 3), Firsts{}) << "nothing recorded yet";
 
-  const struct {
-    int mStatus;
-    std::vector<const char*> mFirstObjects;  // "" for a tuple without objects
-  } cases[] = {{3, {"I1", "I3"}}, {2, {"I2"}}, {6, {""}}, {1, {}}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mStatus);
-    MOXListValMOXIReportObject_var tuples;
-    report->GetTuples(c.mStatus, tuples);
-    ASSERT_EQ(tuples.Size(), static_cast<int>(c.mFirstObjects.size()));
-    for (int i = 1; i <= tuples.Size(); ++i) {
-      EXPECT_EQ(tuples[i]->GetStatus(), c.mStatus);
-      const MOXIInstance_var first(tuples[i]->GetObjectAt(1));
-      if (*c.mFirstObjects[i - 1] == '\0') {
-        EXPECT_FALSE(first);
-        continue;
-      }
-      EXPECT_TRUE(equal_to(first, Object(c.mFirstObjects[i - 1])));
-    }
-  }
+  report->AddPassedTuple(Objects({Object("I1")}), "");
+  report->AddPassedTuple(Objects({Object("I2"), Object("I3")}), "");
+  report->AddFailedTuple(Objects({Object("I2")}), "");
+  report->AddPassedTuple(Objects({Object("I2")}), "");
+  // The latest tuple judged I2: its passes in order, its failure, nothing else.
+  EXPECT_EQ(Listed(report, 3), (Firsts{"I2", "I2"}));
+  EXPECT_EQ(Listed(report, 2), (Firsts{"I2"}));
+  EXPECT_EQ(Listed(report, 6), Firsts{});
+
+  report->AddPassedTuple(Objects({Object("I1")}), "");
+  EXPECT_EQ(Listed(report, 3), (Firsts{"I1", "I1"}));
+  EXPECT_EQ(Listed(report, 2), Firsts{});
+
+  report->AddOtherTuple(Objects({}), "");
+  EXPECT_EQ(Listed(report, 6), Firsts{""});
+  EXPECT_EQ(Listed(report, 3), Firsts{});
+
+  // Every tuple stays with the check, in the order it was recorded.
+  std::vector<int> statuses;
+  for (const MOXIReportObject_var& tuple : mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check A")->Tuples())
+    statuses.push_back(tuple->GetStatus());
+  EXPECT_EQ(statuses, (std::vector<int>{3, 3, 2, 3, 3, 6}));
+}
+
+TEST_F(KnowledgeQualityProfile, ListsOnlyTheLatestObjectsTuplesHoweverManyTheCheckHolds) {
+  const MOXICheckReport_var report = CheckReport("R", "Check B");
+  const MOXIInstance_var parts[] = {Object("I2"), Object("I3"), Object("J1")};
+  for (int i = 0; i < 3000; ++i) report->AddPassedTuple(Objects({parts[i % 3]}), "");
+  EXPECT_EQ(Listed(report, 3).size(), 1000u);
+  report->AddPassedTuple(Objects({Object("I1")}), "");
+  EXPECT_EQ(Listed(report, 3), std::vector<std::string>{"I1"});
 }
 
 TEST_F(KnowledgeQualityProfile, AppendsTuplesToWhatTheListHolds) {
