@@ -194,8 +194,9 @@ TEST_P(CheckMatchingCases, TraceEachDecisionAndCallTheHostAccordingly) {
 INSTANTIATE_TEST_SUITE_P(Cases, CheckMatchingCases, ::testing::ValuesIn(kMatchCases),
                          [](const auto& info) { return std::string(info.param.mName); });
 
-TEST_F(CheckMatching, CountsEveryTupleOfTheStatusAndChoosesTheOneOfTheNode) {
-  // HSG.1 and PMP both fail "Closed solid": the second element sees two failed tuples.
+TEST_F(CheckMatching, CountsTheListedTuplesAndChoosesTheOneOfTheNode) {
+  // HSG.1 and PMP both fail "Closed solid": the host lists the failed tuples of the object judged
+  // last, so each element sees its own one.
   MOXIKweHierarchyObject_var root;
   ASSERT_MOXRC(Rebuild(R"({"PMP":{"Geometry/Solids":{"a":{"Title":"Closed solid","Status":"Fail"}}},)"
                        R"("PMP/HSG.1":{"Geometry/Solids":{"b":{"Title":"Closed solid","Status":"Fail"}}}})",
@@ -203,7 +204,7 @@ TEST_F(CheckMatching, CountsEveryTupleOfTheStatusAndChoosesTheOneOfTheNode) {
                MOX_S_FALSE);
   const Lines lines = MatchLines();
   ASSERT_FALSE(lines.empty());
-  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Instance added 2"), 1);
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "Instance added 1"), 2);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "Instance found in tuple "), 2);
   EXPECT_EQ(Render(root), "PMP{Closed solid:2}[HSG.1{Closed solid:2}]");
   // Each node holds the tuple of its own instance.
