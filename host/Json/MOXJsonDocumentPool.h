@@ -19,7 +19,8 @@ class MOXJsonDocumentPool {
   void Release(simdjson::dom::document* iDocument) noexcept;
 
   static constexpr std::size_t kKept = 2;
-  static constexpr std::size_t kLargestKept = std::size_t(1) << 28;  // bytes of text
+  // A document takes about ten bytes per byte of the text it can hold.
+  static constexpr std::size_t kLargestKept = std::size_t(1) << 24;  // bytes of text
 
   std::mutex mMutex;
   std::vector<std::unique_ptr<simdjson::dom::document>> mFree;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -265,7 +266,8 @@ MOXUnicodeString MOXOmxJsonObject::ToString() const {
   return writer.Take();
 }
 
-MOXResult MOXOmxJsonObject::LoadFromString(const MOXOmxUTF8String& iText) {
+// Lookups and loads may need memory for an index or a document; running out is reported, not thrown.
+MOXResult MOXOmxJsonObject::LoadFromString(const MOXOmxUTF8String& iText) try {
   const std::string_view text = iText.View();
   std::shared_ptr<simdjson::dom::document> document = MOXJsonDocumentPool::Instance().Acquire();
   simdjson::dom::element root;
@@ -277,9 +279,12 @@ MOXResult MOXOmxJsonObject::LoadFromString(const MOXOmxUTF8String& iText) {
   }
   Impl::AssignLoaded(mImpl, std::move(document), object);
   return MOX_S_OK;
+} catch (const std::bad_alloc&) {
+  mImpl.reset();
+  return MOX_E_OUTOFMEMORY;
 }
 
-MOXResult MOXOmxJsonObject::GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const {
+MOXResult MOXOmxJsonObject::GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const try {
   if (!mImpl) return MOX_E_FAIL;
   if (!mImpl->loaded) {
     const Impl::Member* member = mImpl->FindBuilt(iKey.View());
@@ -296,9 +301,11 @@ MOXResult MOXOmxJsonObject::GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJso
   std::shared_ptr<simdjson::dom::document> document = mImpl->document;
   Impl::AssignLoaded(oObject.mImpl, std::move(document), object);
   return MOX_S_OK;
+} catch (const std::bad_alloc&) {
+  return MOX_E_OUTOFMEMORY;
 }
 
-MOXResult MOXOmxJsonObject::GetString(const MOXOmxKeyString& iKey, MOXUnicodeString& oText) const {
+MOXResult MOXOmxJsonObject::GetString(const MOXOmxKeyString& iKey, MOXUnicodeString& oText) const try {
   if (!mImpl) return MOX_E_FAIL;
   if (!mImpl->loaded) {
     const Impl::Member* member = mImpl->FindBuilt(iKey.View());
@@ -311,9 +318,11 @@ MOXResult MOXOmxJsonObject::GetString(const MOXOmxKeyString& iKey, MOXUnicodeStr
   if (!value || value->get_string().get(text)) return MOX_E_FAIL;
   oText.UTF8().assign(text);
   return MOX_S_OK;
+} catch (const std::bad_alloc&) {
+  return MOX_E_OUTOFMEMORY;
 }
 
-MOXResult MOXOmxJsonObject::GetBoolean(const MOXOmxKeyString& iKey, bool& oValue) const {
+MOXResult MOXOmxJsonObject::GetBoolean(const MOXOmxKeyString& iKey, bool& oValue) const try {
   if (!mImpl) return MOX_E_FAIL;
   if (!mImpl->loaded) {
     const Impl::Member* member = mImpl->FindBuilt(iKey.View());
@@ -328,9 +337,11 @@ MOXResult MOXOmxJsonObject::GetBoolean(const MOXOmxKeyString& iKey, bool& oValue
   if (!value || value->get_bool().get(flag)) return MOX_E_FAIL;
   oValue = flag;
   return MOX_S_OK;
+} catch (const std::bad_alloc&) {
+  return MOX_E_OUTOFMEMORY;
 }
 
-MOXResult MOXOmxJsonObject::GetKeys(MOXOmxOSet& oNames) const {
+MOXResult MOXOmxJsonObject::GetKeys(MOXOmxOSet& oNames) const try {
   oNames.Clear();
   if (!mImpl) return MOX_S_OK;
   if (!mImpl->loaded) {
@@ -341,6 +352,9 @@ MOXResult MOXOmxJsonObject::GetKeys(MOXOmxOSet& oNames) const {
   oNames.mNames.reserve(mImpl->memberCount);
   mImpl->ForEachName([&oNames](std::string_view iName, const simdjson::dom::element&) { oNames.AppendUnique(iName); });
   return MOX_S_OK;
+} catch (const std::bad_alloc&) {
+  oNames.Clear();
+  return MOX_E_OUTOFMEMORY;
 }
 
 int MOXOmxJsonObject::GetSize() const noexcept {

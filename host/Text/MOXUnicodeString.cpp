@@ -131,22 +131,26 @@ int MOXUnicodeString::ReplaceAll(const MOXUnicodeString& iWhat, const MOXUnicode
   if (what.empty()) return 0;
 
   if (what.size() == 1 && with.size() <= 1) {
-    // One byte for at most one byte: done in place, nothing touched when there is no hit.
+    // One byte for at most one byte: done in place, nothing touched when there is no hit. The bytes
+    // are taken first, as either text may be this very string.
+    const char from = what[0];
+    const bool erase = with.empty();
+    const char to = erase ? '\0' : with[0];
     char* const begin = mText.data();
     char* const end = begin + mText.size();
-    char* hit = static_cast<char*>(std::memchr(begin, what[0], mText.size()));
+    char* hit = static_cast<char*>(std::memchr(begin, from, mText.size()));
     if (!hit) return 0;
-    if (with.size() == 1) {
+    if (!erase) {
       int count = 0;
-      for (; hit; hit = static_cast<char*>(std::memchr(hit + 1, what[0], static_cast<std::size_t>(end - hit - 1)))) {
-        *hit = with[0];
+      for (; hit; hit = static_cast<char*>(std::memchr(hit + 1, from, static_cast<std::size_t>(end - hit - 1)))) {
+        *hit = to;
         ++count;
       }
       return count;
     }
     char* out = hit;
     for (const char* in = hit; in != end; ++in) {
-      if (*in != what[0]) *out++ = *in;
+      if (*in != from) *out++ = *in;
     }
     const int count = static_cast<int>(end - out);
     mText.resize(static_cast<std::size_t>(out - begin));

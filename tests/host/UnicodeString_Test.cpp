@@ -184,6 +184,21 @@ TEST(UnicodeString, ReplacesEveryOccurrence) {
   }
 }
 
+TEST(UnicodeString, ReplacesWhenEitherTextIsTheStringItself) {
+  MOXUnicodeString single("\\");
+  EXPECT_EQ(single.ReplaceAll(single, ""), 1);
+  EXPECT_TRUE(single.IsEmpty());
+  MOXUnicodeString same("x");
+  EXPECT_EQ(same.ReplaceAll("x", same), 1);
+  EXPECT_EQ(same.UTF8(), "x");
+  MOXUnicodeString longer("abab");
+  EXPECT_EQ(longer.ReplaceAll(longer, "z"), 1);
+  EXPECT_EQ(longer.UTF8(), "z");
+  MOXUnicodeString grows("ab");
+  EXPECT_EQ(grows.ReplaceAll("b", grows), 1);
+  EXPECT_EQ(grows.UTF8(), "aab");
+}
+
 TEST(UnicodeString, LeavesTheBytesInPlaceWhenThereIsNoBackslash) {
   MOXUnicodeString text(std::string(1000, 'q'));
   const char* before = text.ConvertToChar();
