@@ -108,12 +108,12 @@ class SessionReader {
     if (!value) return attributes;
     Enter("attributes");
     if (!value->IsObject()) Fail("expected an object");
+    std::unordered_set<std::string> seen;
     for (const auto& member : value->GetObject()) {
       const std::string name(member.name.GetString(), member.name.GetStringLength());
       Enter(name);
       if (!member.value.IsString()) Fail("attribute values are strings");
-      for (const auto& [earlier, ignored] : attributes)
-        if (earlier.UTF8() == name) Fail("attribute \"" + name + "\" appears twice");
+      if (!seen.insert(name).second) Fail("attribute \"" + name + "\" appears twice");
       attributes.emplace_back(MOXUnicodeString(name), MOXUnicodeString(std::string_view(member.value.GetString(), member.value.GetStringLength())));
       Leave();
     }

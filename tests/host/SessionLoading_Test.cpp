@@ -33,6 +33,8 @@ const BadSession kBadSessions[] = {
     {"physical id not a text", "{\"references\": [{\"physicalid\": 7}]}", ": at /references/0/physicalid: expected a string"},
     {"attribute value not a text", "{\"references\": [{\"physicalid\": \"A\", \"attributes\": {\"revision\": 1}}]}",
      ": at /references/0/attributes/revision: attribute values are strings"},
+    {"attribute given twice", "{\"references\": [{\"physicalid\": \"A\", \"attributes\": {\"revision\": \"A\", \"revision\": \"B\"}}]}",
+     ": at /references/0/attributes/revision: attribute \"revision\" appears twice"},
     {"physical id used twice", "{\"references\": [{\"physicalid\": \"A\"}, {\"physicalid\": \"A\"}]}",
      ": at /references/1/physicalid: physical id \"A\" is used twice"},
     {"profile reusing an object's id", "{\"references\": [{\"physicalid\": \"A\"}], \"profiles\": [{\"physicalid\": \"A\", \"name\": \"P\"}]}",
