@@ -8,7 +8,7 @@ MOXIKweHierarchyObject_var MOXKweHierarchyObject::Make(const MOXIInstance_var& i
 MOXResult MOXKweHierarchyObject::AddChild(MOXVar<MOXIKweHierarchyObject> iChild) {
   MOX_KWE_RECORD("AddChild(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
                  (iChild ? MOXKweCallRecorder::NameOf(iChild->GetInstance().get()) : std::string("null")) + ")");
-  if (!iChild || iChild.get() == this) return MOX_E_FAIL;
+  if (!iChild || Below(iChild.get())) return MOX_E_FAIL;
   mChildren.push_back(std::move(iChild));
   return MOX_S_OK;
 }
@@ -19,6 +19,19 @@ MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOX
   if (!iCheck) return MOX_E_FAIL;
   mChecks.emplace_back(iCheck, iTuple);
   return MOX_S_OK;
+}
+
+bool MOXKweHierarchyObject::Below(MOXIKweHierarchyObject* iNode) {
+  // Nodes made elsewhere cannot be walked here; the rebuild only attaches fresh nodes, so the walk is short.
+  std::vector<MOXIKweHierarchyObject*> pending{iNode};
+  while (!pending.empty()) {
+    MOXIKweHierarchyObject* node = pending.back();
+    pending.pop_back();
+    if (node == this) return true;
+    if (const auto* own = dynamic_cast<MOXKweHierarchyObject*>(node))
+      for (const MOXIKweHierarchyObject_var& child : own->mChildren) pending.push_back(child.get());
+  }
+  return false;
 }
 
 MOXListVal<MOXVar<MOXIKweHierarchyObject>> MOXKweHierarchyObject::GetChildren() {

@@ -12,7 +12,7 @@ class MOXHOST_API MOXKweHierarchyObject final : public MOXImplementation<MOXIKwe
   static MOXIKweHierarchyObject_var Make(const MOXIInstance_var& iInstance);
 
   MOXIInstance_var GetInstance() override { return mInstance; }
-  // MOX_E_FAIL for a null child or the node itself (a node cannot hold itself).
+  // MOX_E_FAIL for a null child, the node itself or a node above it: a tree holds no cycle.
   MOXResult AddChild(MOXVar<MOXIKweHierarchyObject> iChild) override;
   // MOX_E_FAIL for a null check.
   MOXResult AddCheck(const MOXICheck_var& iCheck, const MOXIReportObject_var& iTuple) override;
@@ -24,6 +24,8 @@ class MOXHOST_API MOXKweHierarchyObject final : public MOXImplementation<MOXIKwe
 
  private:
   explicit MOXKweHierarchyObject(MOXIInstance_var iInstance) : mInstance(std::move(iInstance)) {}
+  // True when this node is iNode or lies below it.
+  bool Below(MOXIKweHierarchyObject* iNode);
 
   MOXIInstance_var mInstance;
   std::vector<MOXIKweHierarchyObject_var> mChildren;

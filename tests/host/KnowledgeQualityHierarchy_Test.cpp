@@ -68,11 +68,19 @@ TEST_F(KnowledgeQualityHierarchy, KeepsChildrenInOrderSoATreeCanBeWalked) {
   EXPECT_EQ(ChildIds(top->GetChildren()[1]), (std::vector<std::string>{"I2"}));
 }
 
-TEST_F(KnowledgeQualityHierarchy, RefusesANullChildAndTheNodeItself) {
+TEST_F(KnowledgeQualityHierarchy, RefusesANullChildAndAnyNodeThatWouldMakeACycle) {
   const MOXIKweHierarchyObject_var top = Node("T");
+  const MOXIKweHierarchyObject_var sub = Node("I1");
+  const MOXIKweHierarchyObject_var part = Node("I2");
+  ASSERT_MOXRC(top->AddChild(sub), MOX_S_OK);
+  ASSERT_MOXRC(sub->AddChild(part), MOX_S_OK);
   EXPECT_MOXRC(top->AddChild(MOXIKweHierarchyObject_var()), MOX_E_FAIL);
   EXPECT_MOXRC(top->AddChild(top), MOX_E_FAIL);
-  EXPECT_EQ(top->GetChildren().Size(), 0);
+  EXPECT_MOXRC(part->AddChild(top), MOX_E_FAIL);
+  EXPECT_MOXRC(part->AddChild(sub), MOX_E_FAIL);
+  EXPECT_EQ(ChildIds(top), std::vector<std::string>{"I1"});
+  EXPECT_EQ(part->GetChildren().Size(), 0);
+  EXPECT_MOXRC(top->AddChild(part), MOX_S_OK) << "a node may hang under two parents";
 }
 
 TEST_F(KnowledgeQualityHierarchy, CarriesChecksWithTheirTuples) {
