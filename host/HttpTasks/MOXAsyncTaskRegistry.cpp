@@ -1,0 +1,42 @@
+#include "MOXAsyncTaskRegistry.h"
+
+MOXAsyncTaskRegistry& MOXAsyncTaskRegistry::OfThisThread() {
+  thread_local MOXAsyncTaskRegistry registry;
+  return registry;
+}
+
+std::string MOXAsyncTaskRegistry::KeyOf(const MOXUuid& iTaskId) {
+  char text[40] = {};
+  iTaskId.UUID_to_chaine(text, 0);
+  return text;
+}
+
+bool MOXAsyncTaskRegistry::Add(const MOXUuid& iTaskId, MOXAsyncHttpRequest* iRequest,
+                               MOXIAsyncTaskCompletionCallBackBase* iCallBack) {
+  const auto [where, added] = mTasks.try_emplace(KeyOf(iTaskId), Task{iRequest, iCallBack});
+  if (!added) return false;
+  iRequest->AddRef();
+  if (iCallBack) iCallBack->AddRef();
+  return true;
+}
+
+bool MOXAsyncTaskRegistry::Take(const MOXUuid& iTaskId, Task& oTask) {
+  const auto where = mTasks.find(KeyOf(iTaskId));
+  if (where == mTasks.end()) return false;
+  oTask = where->second;
+  mTasks.erase(where);
+  return true;
+}
+
+MOXAsyncTaskRegistry::~MOXAsyncTaskRegistry() {
+  // Tasks that never ran: tell their call-backs, then drop the references.
+  for (auto& [key, task] : mTasks) {
+    MOXAsyncTaskContext_NG context;
+    context.RequestType = MOXAsyncRequest_HTTP;
+    if (task.CallBack) {
+      task.CallBack->OnTaskDiscarded(context);
+      task.CallBack->Release();
+    }
+    task.Request->Release();
+  }
+}

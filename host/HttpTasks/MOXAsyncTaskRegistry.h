@@ -1,0 +1,33 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include "MOXAsyncHttpRequest.h"
+#include "MOXIAsyncTaskCompletionCallBackBase.h"
+#include "MOXUuid.h"
+
+// The tasks created on the calling thread and not yet run, by task id. Tasks run on the thread that
+// created them, so each thread has its own registry and threads share nothing here.
+class MOXAsyncTaskRegistry {
+ public:
+  // A registered task holds one reference on its request and on its call-back.
+  struct Task {
+    MOXAsyncHttpRequest* Request = nullptr;
+    MOXIAsyncTaskCompletionCallBackBase* CallBack = nullptr;
+  };
+
+  static MOXAsyncTaskRegistry& OfThisThread();
+
+  // False when a task is already registered under that id.
+  bool Add(const MOXUuid& iTaskId, MOXAsyncHttpRequest* iRequest, MOXIAsyncTaskCompletionCallBackBase* iCallBack);
+  // Hands the task's references over to the caller; false when no task has that id.
+  bool Take(const MOXUuid& iTaskId, Task& oTask);
+
+  MOXAsyncTaskRegistry() = default;
+  ~MOXAsyncTaskRegistry();
+  MOXAsyncTaskRegistry(const MOXAsyncTaskRegistry&) = delete;
+  MOXAsyncTaskRegistry& operator=(const MOXAsyncTaskRegistry&) = delete;
+
+ private:
+  static std::string KeyOf(const MOXUuid& iTaskId);
+  std::unordered_map<std::string, Task> mTasks;
+};

@@ -1,0 +1,83 @@
+#include "MOXAsyncTasksServices_NG.h"
+#include <string>
+#include <string_view>
+#include "MOXAsyncTaskRegistry.h"
+#include "MOXHttpCurlTransport.h"
+#include "MOXHttpExchangeDetail.h"
+
+namespace {
+
+// Request type 1 is a PUT; every other type a POST.
+const char* MethodOf(std::int32_t iRequestType) { return iRequestType == 1 ? "PUT" : "POST"; }
+
+bool StartsWithNoCase(std::string_view iText, std::string_view iPrefix) {
+  if (iText.size() < iPrefix.size()) return false;
+  for (std::size_t i = 0; i < iPrefix.size(); ++i)
+    if (std::tolower(static_cast<unsigned char>(iText[i])) != iPrefix[i]) return false;
+  return true;
+}
+
+// Why the request must not be sent, or empty when it may be.
+std::string Refusal(const MOXAsyncHttpRequest::Params& iParams) {
+  if (!StartsWithNoCase(iParams._URL, "http://") && !StartsWithNoCase(iParams._URL, "https://"))
+    return "only http and https addresses are used";
+  if (iParams._URL.find_first_of("\r\n") != std::string::npos) return "the address holds a line break";
+  for (const MOXUnicodeString& line : iParams._RequestHeaders)
+    if (line.View().find_first_of("\r\n") != std::string_view::npos) return "a header line holds a line break";
+  return {};
+}
+
+}  // namespace
+
+MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId) {
+  MOXAsyncTaskRegistry::Task task;
+  if (!MOXAsyncTaskRegistry::OfThisThread().Take(iTaskId, task)) return MOX_E_FAIL;
+  const MOXAsyncHttpRequest::Params& params = task.Request->GetParams();
+
+  MOXHttpExchangeDetail detail;
+  detail.Method = MethodOf(params._RequestType);
+  detail.URL = params._URL;
+
+  MOXAsyncTaskContext_NG::Extension extension;
+  const std::string refusal = Refusal(params);
+  if (!refusal.empty()) {
+    detail.Code = MOX_E_HTTP_REFUSED;
+    detail.Error = refusal;
+    extension._HttpResult = MOXAsyncHttpRequest::Result(detail.Code, 0, nullptr, {}, {});
+  } else {
+    MOXHttpCurlTransport::Exchange exchange;
+    exchange.Method = detail.Method.c_str();
+    exchange.URL = params._URL;
+    exchange.Headers.reserve(params._RequestHeaders.size());
+    for (const MOXUnicodeString& line : params._RequestHeaders) exchange.Headers.push_back(line.UTF8());
+    exchange.Body = params._PostArgument;
+    exchange.KeepBody = task.Request->_KeepFullAnswer;
+    exchange.Options = MOXHttpOptions::FromHostArguments();
+    MOXHttpCurlTransport::Perform(exchange);
+
+    detail.Sent = exchange.Code != MOX_E_HTTP_REFUSED || exchange.HTTPStatus != 0;
+    detail.Code = exchange.Code;
+    detail.HTTPStatus = exchange.HTTPStatus;
+    detail.Error = exchange.Error;
+    MOXSysMultiBuffer* body = nullptr;
+    if (!exchange.Answer.empty()) body = new MOXSysMultiBuffer(std::move(exchange.Answer));
+    if (!body && !exchange.Answer.empty() && MOXSucceeded(detail.Code)) detail.Code = MOX_E_OUTOFMEMORY;
+    extension._HttpResult = MOXAsyncHttpRequest::Result(detail.Code, exchange.HTTPStatus, body,
+                                                        std::move(exchange.ContentType),
+                                                        std::move(exchange.EffectiveURL));
+    if (body) body->Release();  // the result holds its own reference
+  }
+  const MOXResult code = detail.Code;
+  MOXHttpExchangeDetail::Record(std::move(detail));
+
+  MOXAsyncTaskContext_NG context;
+  context.RequestType = MOXAsyncRequest_HTTP;
+  context._CtxExtension = &extension;
+  context.TaskId = &iTaskId;
+  if (task.CallBack) {
+    task.CallBack->OnTaskCompleted(context);
+    task.CallBack->Release();
+  }
+  task.Request->Release();
+  return code;
+}

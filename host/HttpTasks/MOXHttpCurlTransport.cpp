@@ -1,0 +1,194 @@
+#include "MOXHttpCurlTransport.h"
+#include <curl/curl.h>
+#include <algorithm>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// The process-wide cache behind every thread's handle. Made once and kept until exit: handles of
+// threads that outlive static destruction may still refer to it.
+class SharedCache {
+ public:
+  static SharedCache& Get() {
+    static SharedCache* cache = new SharedCache;
+    return *cache;
+  }
+  CURLSH* Handle() const noexcept { return mShare; }
+
+ private:
+  SharedCache() {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    mShare = curl_share_init();
+    if (!mShare) return;
+    curl_share_setopt(mShare, CURLSHOPT_LOCKFUNC, &SharedCache::Lock);
+    curl_share_setopt(mShare, CURLSHOPT_UNLOCKFUNC, &SharedCache::Unlock);
+    curl_share_setopt(mShare, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
+    curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
+    curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
+  }
+  static void Lock(CURL*, curl_lock_data iData, curl_lock_access, void* iSelf) {
+    static_cast<SharedCache*>(iSelf)->mLocks[Slot(iData)].lock();
+  }
+  static void Unlock(CURL*, curl_lock_data iData, void* iSelf) {
+    static_cast<SharedCache*>(iSelf)->mLocks[Slot(iData)].unlock();
+  }
+  static std::size_t Slot(curl_lock_data iData) noexcept {
+    return std::min<std::size_t>(static_cast<std::size_t>(iData), CURL_LOCK_DATA_LAST);
+  }
+
+  CURLSH* mShare = nullptr;
+  std::mutex mLocks[CURL_LOCK_DATA_LAST + 1];
+};
+
+struct EasyHandle {
+  CURL* handle = nullptr;
+  EasyHandle() : handle(curl_easy_init()) {}
+  ~EasyHandle() {
+    if (handle) curl_easy_cleanup(handle);
+  }
+  EasyHandle(const EasyHandle&) = delete;
+  EasyHandle& operator=(const EasyHandle&) = delete;
+};
+
+CURL* ThreadHandle() {
+  SharedCache::Get();  // global init before the first easy handle
+  thread_local EasyHandle easy;
+  return easy.handle;
+}
+
+struct Sink {
+  CURL* handle;
+  MOXHttpCurlTransport::Exchange* exchange;
+  std::uint64_t received = 0;
+  bool reserved = false;
+  bool tooLarge = false;
+};
+
+std::size_t Collect(char* iBytes, std::size_t iSize, std::size_t iCount, void* iSink) {
+  Sink& sink = *static_cast<Sink*>(iSink);
+  const std::size_t bytes = iSize * iCount;
+  std::string& answer = sink.exchange->Answer;
+  const auto limit = static_cast<std::uint64_t>(sink.exchange->Options.MaxAnswerBytes);
+  sink.received += bytes;
+  if (sink.received > limit) {
+    sink.tooLarge = true;
+    return 0;  // makes libcurl stop the transfer
+  }
+  if (!sink.exchange->KeepBody) return bytes;
+  if (!sink.reserved) {
+    sink.reserved = true;
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+      answer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(announced), limit)));
+  }
+  answer.append(iBytes, bytes);
+  return bytes;
+}
+
+std::string SchemeOf(const std::string& iURL) {
+  const std::size_t end = iURL.find("://");
+  std::string scheme = iURL.substr(0, end == std::string::npos ? 0 : end);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme;
+}
+
+MOXResult CodeOf(CURLcode iCode, bool iTooLarge) {
+  if (iTooLarge || iCode == CURLE_FILESIZE_EXCEEDED) return MOX_E_HTTP_TOOLARGE;
+  switch (iCode) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return MOX_E_HTTP_TIMEOUT;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+      return MOX_E_HTTP_REFUSED;
+    default:
+      return MOX_E_HTTP_TRANSPORT;
+  }
+}
+
+struct HeaderList {
+  curl_slist* list = nullptr;
+  ~HeaderList() { curl_slist_free_all(list); }
+  bool Add(const std::string& iLine) {
+    curl_slist* grown = curl_slist_append(list, iLine.c_str());
+    if (!grown) return false;
+    list = grown;
+    return true;
+  }
+};
+
+}  // namespace
+
+void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
+  ioExchange.Code = MOX_S_OK;
+  ioExchange.HTTPStatus = 0;
+  ioExchange.Answer.clear();
+  CURL* curl = ThreadHandle();
+  if (!curl) {
+    ioExchange.Code = MOX_E_HTTP_TRANSPORT;
+    ioExchange.Error = "no HTTP handle could be made";
+    return;
+  }
+  curl_easy_reset(curl);
+
+  HeaderList headers;
+  bool listed = true;
+  for (const std::string& line : ioExchange.Headers) listed = listed && headers.Add(line);
+  listed = listed && headers.Add("Content-Type: application/json") && headers.Add("Expect:");
+  if (!listed) {
+    ioExchange.Code = MOX_E_HTTP_TRANSPORT;
+    ioExchange.Error = "out of memory for the request headers";
+    return;
+  }
+
+  // Only the scheme the request started with, for the request and for any redirect.
+  const std::string scheme = SchemeOf(ioExchange.URL);
+  Sink sink{curl, &ioExchange};
+  char error[CURL_ERROR_SIZE] = {};
+  curl_easy_setopt(curl, CURLOPT_SHARE, SharedCache::Get().Handle());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
+  curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MOXHttpOptions::MaxRedirects);
+  curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  // An empty body still needs a pointer: null would make libcurl read the body from stdin.
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ioExchange.Body.empty() ? "" : ioExchange.Body.data());
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ioExchange.Body.size()));
+  if (std::string_view(ioExchange.Method) != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, ioExchange.Method);
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ioExchange.Options.ConnectTimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ioExchange.Options.TimeoutMs);
+  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes));
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!ioExchange.Options.CAFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ioExchange.Options.CAFile.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+
+  const CURLcode performed = curl_easy_perform(curl);
+
+  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &ioExchange.HTTPStatus);
+  const char* contentType = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
+    ioExchange.ContentType = contentType;
+  const char* effective = nullptr;
+  if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
+    ioExchange.EffectiveURL = effective;
+
+  if (performed != CURLE_OK) {
+    ioExchange.Code = CodeOf(performed, sink.tooLarge);
+    ioExchange.Error = error[0] ? error : curl_easy_strerror(performed);
+    ioExchange.Answer.clear();  // a broken-off body is no answer
+  } else if (ioExchange.HTTPStatus >= 400) {
+    ioExchange.Code = MOX_E_HTTP_STATUS;
+  }
+  // Nothing of this exchange may outlive it in the handle.
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+}

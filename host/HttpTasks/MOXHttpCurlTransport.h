@@ -1,0 +1,35 @@
+#pragma once
+#include <string>
+#include <string_view>
+#include <vector>
+#include "MOXHttpOptions.h"
+#include "MOXResult.h"
+
+// Every libcurl call of the host lives here. Each thread keeps one easy handle, reset between
+// exchanges, and all of them share one connection, DNS and TLS session cache guarded by locks, so
+// that repeated calls reuse their connections.
+class MOXHttpCurlTransport {
+ public:
+  struct Exchange {
+    // What to send.
+    const char* Method = "POST";
+    std::string URL;
+    std::vector<std::string> Headers;  // complete lines, already checked
+    std::string_view Body;
+    bool KeepBody = true;
+    MOXHttpOptions Options;
+
+    // What came back.
+    MOXResult Code = MOX_S_OK;
+    long HTTPStatus = 0;
+    std::string Answer;
+    std::string ContentType;
+    std::string EffectiveURL;
+    std::string Error;
+  };
+
+  // Runs the exchange on the calling thread. Code: MOX_S_OK for a status below 400,
+  // MOX_E_HTTP_STATUS at or above it, MOX_E_HTTP_TIMEOUT, MOX_E_HTTP_TOOLARGE, MOX_E_HTTP_REFUSED for
+  // an address libcurl will not use, MOX_E_HTTP_TRANSPORT for every other failure.
+  static void Perform(Exchange& ioExchange);
+};

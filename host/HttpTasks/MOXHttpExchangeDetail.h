@@ -1,0 +1,28 @@
+#pragma once
+#include <string>
+#include "MOXHostExport.h"
+#include "MOXResult.h"
+
+// What the last HTTP exchange of the calling thread came to, for a host program's messages to its
+// user. Request headers are never kept (they carry the security context), and the address is kept
+// without any user information.
+class MOXHOST_API MOXHttpExchangeDetail {
+ public:
+  MOXResult Code = MOX_S_OK;
+  bool Sent = false;        // false when the request was refused before anything was sent
+  long HTTPStatus = 0;      // 0 when no answer came
+  std::string Method;       // "POST" or "PUT"
+  std::string URL;
+  std::string Error;        // the transport's own words, or why the request was refused
+
+  // The calling thread's last exchange; empty (Code 0, no URL) before the first one.
+  static const MOXHttpExchangeDetail& Last() noexcept;
+  static void Record(MOXHttpExchangeDetail iDetail);
+  static void Clear() noexcept;
+
+  // One line for a person: "cannot reach URL: Connection refused", "the server answered HTTP 404
+  // (URL)"... Empty for a success.
+  std::string Describe() const;
+  // The address without "user:password@".
+  static std::string WithoutUserInfo(const std::string& iURL);
+};

@@ -1,0 +1,102 @@
+#include <cstdlib>
+#include <string>
+#include "HLMSysTSGetArg.h"
+#include "MOXAdpPublicSecurityServices.h"
+#include "MOXTestSupport.h"
+
+namespace {
+
+struct ArgumentLookup {
+  int found = -1;
+  std::string value;
+  MOXResult code = MOX_S_OK;
+};
+
+ArgumentLookup Lookup(const char* iName, const char* iStartValue = "untouched") {
+  ArgumentLookup lookup;
+  MOXSysTSUnicodeString value(iStartValue);
+  lookup.code = HLMSysTSGetArg(iName, lookup.found, value);
+  lookup.value = value.ConvertToChar();
+  return lookup;
+}
+
+class HostArguments : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    HLMSysTSClearAllArgs();
+    unsetenv("MOX_TEST_ARGUMENT");
+  }
+};
+
+}  // namespace
+
+TEST_F(HostArguments, GivesWhatTheProgramSetBeforeTheEnvironment) {
+  setenv("MOX_TEST_ARGUMENT", "from the environment", 1);
+  EXPECT_EQ(Lookup("MOX_TEST_ARGUMENT").value, "from the environment");
+  ASSERT_MOXRC(HLMSysTSSetArg("MOX_TEST_ARGUMENT", "from the program"), MOX_S_OK);
+  EXPECT_EQ(Lookup("MOX_TEST_ARGUMENT").value, "from the program");
+  HLMSysTSClearArg("MOX_TEST_ARGUMENT");
+  EXPECT_EQ(Lookup("MOX_TEST_ARGUMENT").value, "from the environment");
+}
+
+TEST_F(HostArguments, LeavesTheTextAloneWhenSetNowhere) {
+  const ArgumentLookup lookup = Lookup("MOX_TEST_ARGUMENT");
+  EXPECT_EQ(lookup.found, 0);
+  EXPECT_EQ(lookup.value, "untouched");
+  EXPECT_MOXRC(lookup.code, MOX_S_FALSE);
+}
+
+TEST_F(HostArguments, KeepsAnEmptyValueAsSet) {
+  setenv("MOX_TEST_ARGUMENT", "from the environment", 1);
+  HLMSysTSSetArg("MOX_TEST_ARGUMENT", "");
+  const ArgumentLookup lookup = Lookup("MOX_TEST_ARGUMENT");
+  EXPECT_EQ(lookup.found, 1);
+  EXPECT_EQ(lookup.value, "");
+}
+
+namespace {
+
+struct SecurityTexts {
+  std::string user, organization, space, role;
+  bool operator==(const SecurityTexts&) const = default;
+};
+
+SecurityTexts CurrentSecurityTexts() {
+  MOXString t1, t2, t3, t4;
+  MOXAdpPublicSecurityServices::GetSecurityParameters(MOXString(""), t1, t2, t3, t4);
+  return {t1.CastToCharPtr(), t2.CastToCharPtr(), t3.CastToCharPtr(), t4.CastToCharPtr()};
+}
+
+struct ContextCase {
+  const char* context;
+  MOXResult code;
+  SecurityTexts texts;  // what the parameters hold afterwards (before: user "u", "O", "S", "R")
+};
+
+class SecurityContextSplit : public ::testing::TestWithParam<ContextCase> {
+ protected:
+  void TearDown() override { MOXAdpPublicSecurityServices::ClearSecurityParameters(); }
+};
+
+}  // namespace
+
+TEST_P(SecurityContextSplit, SplitsAtTheFirstAndTheLastDot) {
+  MOXAdpPublicSecurityServices::SetSecurityParameters("u", "O", "S", "R");
+  EXPECT_MOXRC(MOXAdpPublicSecurityServices::SetSecurityContext(GetParam().context, "alice"), GetParam().code);
+  EXPECT_EQ(CurrentSecurityTexts(), GetParam().texts);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Contexts, SecurityContextSplit,
+    ::testing::Values(ContextCase{"Designer.Acme.Standard", MOX_S_OK, {"alice", "Acme", "Standard", "Designer"}},
+                      ContextCase{"VPLMProjectLeader.Org.With.Dots.Space", MOX_S_OK,
+                                  {"alice", "Org.With.Dots", "Space", "VPLMProjectLeader"}},
+                      ContextCase{"..", MOX_S_OK, {"alice", "", "", ""}},
+                      ContextCase{"OnlyOne.Dot", MOX_E_FAIL, {"u", "O", "S", "R"}},
+                      ContextCase{"nodot", MOX_E_FAIL, {"u", "O", "S", "R"}},
+                      ContextCase{"", MOX_E_FAIL, {"u", "O", "S", "R"}}));
+
+TEST(SecurityParameters, AreEmptyUntilTheProgramSetsThem) {
+  MOXAdpPublicSecurityServices::ClearSecurityParameters();
+  EXPECT_EQ(CurrentSecurityTexts(), (SecurityTexts{"", "", "", ""}));
+}

@@ -1,0 +1,370 @@
+#include <algorithm>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+#include "HLMSysTSGetArg.h"
+#include "MOXAsyncHttpRequest.h"
+#include "MOXAsyncTaskCompletionCallBackBase_NG.h"
+#include "MOXAsyncTasksFactory_NG.h"
+#include "MOXAsyncTasksServices_NG.h"
+#include "MOXFatalErrorSimple.h"
+#include "MOXHttpExchangeDetail.h"
+#include "MOXTestHttpServer.h"
+#include "MOXTestSupport.h"
+
+namespace {
+
+// Keeps what the task framework tells it, the answer body included.
+class RecordingCallBack : public MOXAsyncTaskCompletionCallBackBase_NG {
+ public:
+  void OnTaskCompleted(const MOXAsyncTaskContext_NG& iContext) override {
+    ++completed;
+    requestType = iContext.RequestType;
+    if (!iContext._CtxExtension) return;
+    status = iContext._CtxExtension->_HttpResult.GetHTTPStatus();
+    MOXSysTSUnicodeString contentType, effectiveURL;
+    MOXSysMultiBuffer* buffer = nullptr;
+    iContext._CtxExtension->_HttpResult.GetHTTPFullAnswer(contentType, effectiveURL, buffer);
+    if (!buffer) return;
+    hadBody = true;
+    body.assign(buffer->View());
+    buffer->Release();
+  }
+  void OnTaskDiscarded(const MOXAsyncTaskContext_NG&) override { ++discarded; }
+
+  int completed = 0;
+  int discarded = 0;
+  int requestType = 0;
+  long status = 0;
+  bool hadBody = false;
+  std::string body;
+};
+
+struct Outcome {
+  MOXResult code = MOX_S_OK;
+  int completed = 0;
+  bool hadBody = false;
+  std::string body;
+  long status = 0;
+};
+
+MOXAsyncHttpRequest::Params RequestTo(const std::string& iURL, const std::string& iBody = "{\"action\":\"print\"}",
+                                      std::int32_t iType = 0,
+                                      std::vector<MOXUnicodeString> iHeaders = {"SecurityContext: R.O.S"}) {
+  MOXAsyncHttpRequest::Params params;
+  params._RequestType = iType;
+  params._URL = iURL;
+  params._RequestHeaders = std::move(iHeaders);
+  params._PostArgument = iBody;
+  return params;
+}
+
+// One task, made and run as a module does it.
+Outcome RunTask(const MOXAsyncHttpRequest::Params& iParams, bool iKeepFullAnswer = true) {
+  auto* callBack = new RecordingCallBack;
+  auto* request = new MOXAsyncHttpRequest(iParams);
+  request->_KeepFullAnswer = iKeepFullAnswer;
+  const MOXUuid taskId;
+  MOXAsyncTasksFactory_NG factory;
+  EXPECT_MOXRC(factory._CreatePhysicalTask(taskId, request, callBack, MOXUuid(nullptr), nullptr), MOX_S_OK);
+  request->Release();
+  Outcome outcome;
+  outcome.code = MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(taskId);
+  outcome.completed = callBack->completed;
+  outcome.hadBody = callBack->hadBody;
+  outcome.body = callBack->body;
+  outcome.status = callBack->status;
+  callBack->Release();
+  return outcome;
+}
+
+class HttpTasks : public ::testing::Test {
+ protected:
+  void TearDown() override { HLMSysTSClearAllArgs(); }
+  std::string URL(const std::string& iPath = "/kpi/designquality/authoring") const {
+    return server.BaseURL() + iPath;
+  }
+  MOXTestHttpServer server;
+};
+
+// A readable test name from a case's words.
+std::string Named(std::string iWords) {
+  for (char& c : iWords)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return iWords;
+}
+
+}  // namespace
+
+struct MethodCase {
+  std::int32_t requestType;
+  const char* method;
+};
+
+class HttpRequestTypes : public HttpTasks, public ::testing::WithParamInterface<MethodCase> {};
+
+TEST_P(HttpRequestTypes, SendTheBodyAsJsonWithTheirMethod) {
+  server.SetAnswer(200, "{\"ok\":true}");
+  const Outcome outcome = RunTask(RequestTo(URL(), "{\"action\":\"create\"}", GetParam().requestType));
+  ASSERT_MOXRC(outcome.code, MOX_S_OK);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Method, GetParam().method);
+  EXPECT_EQ(requests[0].Path, "/kpi/designquality/authoring");
+  EXPECT_EQ(requests[0].Body, "{\"action\":\"create\"}");
+  EXPECT_EQ(requests[0].Header("Content-Type"), "application/json");
+  EXPECT_EQ(outcome.body, "{\"ok\":true}");
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, HttpRequestTypes,
+                         ::testing::Values(MethodCase{0, "POST"}, MethodCase{1, "PUT"}, MethodCase{2, "POST"},
+                                           MethodCase{-1, "POST"}),
+                         [](const auto& iInfo) {
+                           return Named("type " + std::to_string(iInfo.param.requestType) + " " +
+                                        iInfo.param.method);
+                         });
+
+TEST_F(HttpTasks, SendTheGivenHeaderLineAsItStandsAndNothingOfTheirOwn) {
+  const Outcome outcome = RunTask(RequestTo(URL(), "{}", 0, {"SecurityContext: Designer.Acme Corp. Space 1"}));
+  ASSERT_MOXRC(outcome.code, MOX_S_OK);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Header("SecurityContext"), "Designer.Acme Corp. Space 1");
+  std::set<std::string> names;
+  for (const auto& [name, value] : requests[0].Headers) {
+    std::string lower = name;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    names.insert(lower);
+  }
+  EXPECT_EQ(names, (std::set<std::string>{"accept", "content-length", "content-type", "host", "securitycontext"}));
+}
+
+struct RefusalCase {
+  const char* what;
+  std::string url;  // "{base}" stands for the test server's address
+  std::vector<MOXUnicodeString> headers;
+};
+
+class HttpRefusals : public HttpTasks, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(HttpRefusals, SendNothingAndFailTheWait) {
+  std::string url = GetParam().url;
+  if (const auto at = url.find("{base}"); at != std::string::npos) url.replace(at, 6, server.BaseURL());
+  const Outcome outcome = RunTask(RequestTo(url, "{}", 0, GetParam().headers));
+  EXPECT_MOXRC(outcome.code, MOX_E_HTTP_REFUSED);
+  EXPECT_EQ(outcome.completed, 1);
+  EXPECT_FALSE(outcome.hadBody);
+  EXPECT_TRUE(server.Requests().empty());
+  EXPECT_FALSE(MOXHttpExchangeDetail::Last().Sent);
+  EXPECT_MOXRC(MOXHttpExchangeDetail::Last().Code, MOX_E_HTTP_REFUSED);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Requests, HttpRefusals,
+    ::testing::Values(RefusalCase{"file scheme", "file:///etc/passwd", {"SecurityContext: R.O.S"}},
+                      RefusalCase{"ftp scheme", "ftp://127.0.0.1/x", {"SecurityContext: R.O.S"}},
+                      RefusalCase{"no scheme", "127.0.0.1/kpi", {"SecurityContext: R.O.S"}},
+                      RefusalCase{"empty address", "", {"SecurityContext: R.O.S"}},
+                      RefusalCase{"CR LF in the header", "{base}/x", {"SecurityContext: R.O.S\r\nX-Injected: 1"}},
+                      RefusalCase{"LF in the header", "{base}/x", {"SecurityContext: R.O\n.S"}},
+                      RefusalCase{"CR in the header", "{base}/x", {"SecurityContext: R\r.O.S"}},
+                      RefusalCase{"line break in the address", "{base}/x\r\nHost: elsewhere",
+                                  {"SecurityContext: R.O.S"}}),
+    [](const auto& iInfo) { return Named(iInfo.param.what); });
+
+struct StatusCase {
+  int status;
+  MOXResult code;
+};
+
+class HttpStatuses : public HttpTasks, public ::testing::WithParamInterface<StatusCase> {};
+
+TEST_P(HttpStatuses, DeliverTheBodyWhateverTheStatus) {
+  server.SetAnswer(GetParam().status, "{\"error\":\"the answer of status " + std::to_string(GetParam().status) + "\"}");
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  EXPECT_MOXRC(outcome.code, GetParam().code);
+  EXPECT_EQ(outcome.status, GetParam().status);
+  EXPECT_EQ(outcome.body, "{\"error\":\"the answer of status " + std::to_string(GetParam().status) + "\"}");
+  EXPECT_EQ(MOXHttpExchangeDetail::Last().HTTPStatus, GetParam().status);
+  EXPECT_MOXRC(MOXHttpExchangeDetail::Last().Code, GetParam().code);
+}
+
+INSTANTIATE_TEST_SUITE_P(Statuses, HttpStatuses,
+                         ::testing::Values(StatusCase{200, MOX_S_OK}, StatusCase{201, MOX_S_OK},
+                                           StatusCase{399, MOX_S_OK}, StatusCase{400, MOX_E_HTTP_STATUS},
+                                           StatusCase{401, MOX_E_HTTP_STATUS}, StatusCase{404, MOX_E_HTTP_STATUS},
+                                           StatusCase{500, MOX_E_HTTP_STATUS}),
+                         [](const auto& iInfo) { return "status_" + std::to_string(iInfo.param.status); });
+
+TEST_F(HttpTasks, HandNoBufferWhenTheAnswerHasNoBody) {
+  server.SetAnswer(200, "");
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  EXPECT_MOXRC(outcome.code, MOX_S_OK);
+  EXPECT_EQ(outcome.completed, 1);
+  EXPECT_FALSE(outcome.hadBody);
+}
+
+TEST_F(HttpTasks, DropTheBodyUnlessTheFullAnswerIsAskedFor) {
+  server.SetAnswer(200, "{\"kept\":false}");
+  const Outcome outcome = RunTask(RequestTo(URL()), false);
+  EXPECT_MOXRC(outcome.code, MOX_S_OK);
+  EXPECT_EQ(outcome.status, 200);
+  EXPECT_FALSE(outcome.hadBody);
+}
+
+TEST_F(HttpTasks, FailWithATransportErrorWhenNobodyListens) {
+  const std::string url = URL();
+  server.Stop();
+  const Outcome outcome = RunTask(RequestTo(url));
+  EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TRANSPORT);
+  EXPECT_EQ(outcome.completed, 1);
+  EXPECT_FALSE(outcome.hadBody);
+  const MOXHttpExchangeDetail& detail = MOXHttpExchangeDetail::Last();
+  EXPECT_EQ(detail.URL, url);
+  EXPECT_FALSE(detail.Error.empty());
+  EXPECT_NE(detail.Describe().find("cannot reach " + url), std::string::npos) << detail.Describe();
+}
+
+TEST_F(HttpTasks, ReuseOneConnectionForSuccessiveCalls) {
+  for (int call = 0; call < 5; ++call) ASSERT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  for (const auto& request : requests) EXPECT_EQ(request.RemotePort, requests[0].RemotePort);
+}
+
+TEST_F(HttpTasks, FollowARedirectOnTheSameSchemeKeepingThePost) {
+  server.SetHandler([](const MOXTestHttpServer::Request& iRequest) {
+    MOXTestHttpServer::Answer answer;
+    if (iRequest.Path == "/old") {
+      answer.Status = 302;
+      answer.Headers = {{"Location", "/new"}};
+    } else {
+      answer.Body = "{\"at\":\"new\"}";
+    }
+    return answer;
+  });
+  const Outcome outcome = RunTask(RequestTo(URL("/old"), "{\"a\":1}"));
+  EXPECT_MOXRC(outcome.code, MOX_S_OK);
+  EXPECT_EQ(outcome.body, "{\"at\":\"new\"}");
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[1].Method, "POST");
+  EXPECT_EQ(requests[1].Body, "{\"a\":1}");
+}
+
+TEST_F(HttpTasks, NeverFollowARedirectToAnotherScheme) {
+  server.SetAnswer(MOXTestHttpServer::Answer{302, "", "text/plain", {{"Location", "file:///etc/passwd"}}});
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  EXPECT_TRUE(MOXFailed(outcome.code));
+  EXPECT_EQ(server.Requests().size(), 1u);
+}
+
+TEST_F(HttpTasks, StopFollowingRedirectsAfterAFew) {
+  server.SetAnswer(MOXTestHttpServer::Answer{302, "", "text/plain", {{"Location", "/again"}}});
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TRANSPORT);
+  EXPECT_LE(server.Requests().size(), 10u);
+}
+
+TEST_F(HttpTasks, GiveUpWhenTheServerDoesNotAnswerInTime) {
+  HLMSysTSSetArg("HttpTimeoutMs", "100");
+  server.SetHandler([](const MOXTestHttpServer::Request&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return MOXTestHttpServer::Answer{200, "{}", "application/json", {}};
+  });
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TIMEOUT);
+  EXPECT_FALSE(outcome.hadBody);
+}
+
+TEST_F(HttpTasks, RefuseAnAnswerLargerThanTheLimit) {
+  HLMSysTSSetArg("HttpMaxAnswerBytes", "64");
+  server.SetAnswer(200, std::string(65, 'x'));
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TOOLARGE);
+  EXPECT_FALSE(outcome.hadBody);
+  server.SetAnswer(200, std::string(64, 'x'));
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+}
+
+TEST_F(HttpTasks, DeliverALargeBodyByteForByte) {
+  std::string large(24 << 20, '\0');
+  for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
+  server.SetAnswer(200, large);
+  const Outcome outcome = RunTask(RequestTo(URL()));
+  ASSERT_MOXRC(outcome.code, MOX_S_OK);
+  EXPECT_TRUE(outcome.body == large);
+}
+
+TEST_F(HttpTasks, RunCallsFromManyThreadsEachWithItsOwnAnswer) {
+  server.SetHandler([](const MOXTestHttpServer::Request& iRequest) {
+    return MOXTestHttpServer::Answer{200, "echo " + iRequest.Body, "text/plain", {}};
+  });
+  constexpr int kThreads = 8;
+  constexpr int kCalls = 6;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      for (int c = 0; c < kCalls; ++c) {
+        const std::string body = "{\"thread\":" + std::to_string(t) + ",\"call\":" + std::to_string(c) + "}";
+        const Outcome outcome = RunTask(RequestTo(URL(), body));
+        if (outcome.code != MOX_S_OK || outcome.body != "echo " + body ||
+            MOXHttpExchangeDetail::Last().Code != MOX_S_OK)
+          ++wrong[t];
+      }
+    });
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
+  EXPECT_EQ(server.Requests().size(), static_cast<std::size_t>(kThreads * kCalls));
+}
+
+TEST_F(HttpTasks, KeepNoSecretInTheExchangeDetail) {
+  server.SetAnswer(404, "{\"error\":\"no such result\"}");
+  const std::string address = "http://someone:hunter2@127.0.0.1:" + std::to_string(server.Port()) + "/kpi";
+  EXPECT_MOXRC(RunTask(RequestTo(address, "{}", 0, {"SecurityContext: Secret.Org.Space"})).code, MOX_E_HTTP_STATUS);
+  const MOXHttpExchangeDetail& detail = MOXHttpExchangeDetail::Last();
+  EXPECT_EQ(detail.URL, server.BaseURL() + "/kpi");
+  for (const std::string& text : {detail.URL, detail.Error, detail.Describe()}) {
+    EXPECT_EQ(text.find("hunter2"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
+  }
+  EXPECT_NE(detail.Describe().find("HTTP 404"), std::string::npos) << detail.Describe();
+}
+
+TEST(HttpTaskRegistry, FailsTheWaitForAnUnknownTask) {
+  EXPECT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(MOXUuid()), MOX_E_FAIL);
+}
+
+TEST(HttpTaskRegistry, RefusesASecondTaskUnderTheSameId) {
+  auto* request = new MOXAsyncHttpRequest(RequestTo("file:///nothing"));
+  const MOXUuid taskId;
+  MOXAsyncTasksFactory_NG factory;
+  EXPECT_MOXRC(factory._CreatePhysicalTask(taskId, request, nullptr, MOXUuid(nullptr), nullptr), MOX_S_OK);
+  EXPECT_MOXRC(factory._CreatePhysicalTask(taskId, request, nullptr, MOXUuid(nullptr), nullptr), MOX_E_FAIL);
+  EXPECT_MOXRC(factory._CreatePhysicalTask(MOXUuid(), nullptr, nullptr, MOXUuid(nullptr), nullptr), MOX_E_POINTER);
+  request->Release();
+  EXPECT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(taskId), MOX_E_HTTP_REFUSED);
+  EXPECT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(taskId), MOX_E_FAIL);
+}
+
+TEST(HttpAnswerBuffer, ReadsExactlyTheBytesItHolds) {
+  auto* buffer = new MOXSysMultiBuffer(std::string("a\0b\xff", 4));
+  std::size_t size = 0;
+  buffer->GetSize(size);
+  EXPECT_EQ(size, 4u);
+  char memory[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  std::size_t read = 0;
+  EXPECT_MOXRC(buffer->Read(1, memory, 8, read), MOX_S_OK);
+  EXPECT_EQ(read, 3u);
+  EXPECT_EQ(std::string(memory, 4), std::string("\0b\xff\x01", 4));
+  EXPECT_MOXRC(buffer->Read(5, memory, 1, read), MOX_E_FAIL);
+  EXPECT_EQ(read, 0u);
+  buffer->Release();
+}
+
+TEST(HttpFatalError, PrintsTheConditionFileAndLineThenAborts) {
+  EXPECT_DEATH(MOXFatalErrorSimple("iContext._CtxExtension", "MOXAsyncTaskContext_NG.h", 161),
+               "iContext\\._CtxExtension \\(MOXAsyncTaskContext_NG\\.h:161\\)");
+}
