@@ -1,0 +1,19 @@
+#pragma once
+#include "MOXAsyncTaskCompletionCallBackBase_NG.h"
+#include "MOXUnicodeString.h"
+
+// Keeps the answer body of one web service call; the call reads it after the wait has returned,
+// which is the only ordering needed between the task and the call.
+class MOXDesignQualityResultWebserviceAsyncTaskCB : public MOXAsyncTaskCompletionCallBackBase_NG {
+ public:
+  MOXDesignQualityResultWebserviceAsyncTaskCB();
+  ~MOXDesignQualityResultWebserviceAsyncTaskCB() override;
+
+  void OnTaskCompleted(const MOXAsyncTaskContext_NG& iAsyncTaskContext) override;
+  void OnTaskDiscarded(const MOXAsyncTaskContext_NG& iAsyncTaskContext) override;
+
+  MOXUnicodeString GetAnswer() const;
+
+ private:
+  MOXUnicodeString mAnswer;
+};

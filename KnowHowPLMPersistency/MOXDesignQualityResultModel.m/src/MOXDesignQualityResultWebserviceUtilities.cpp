@@ -1,0 +1,114 @@
+#include "MOXDesignQualityResultWebserviceUtilities.h"
+#include <atomic>
+#include "HLMSysTSGetArg.h"
+#include "MOXAdpPublicSecurityServices.h"
+#include "MOXAsyncHttpRequest.h"
+#include "MOXAsyncTasksFactory_NG.h"
+#include "MOXAsyncTasksServices_NG.h"
+#include "MOXDesignQualityResultWebserviceAsyncTaskCB.h"
+#include "MOXMetaObjectSupport.h"
+#include "MOXString.h"
+#include "MOXSysTSUnicodeString.h"
+#include "MOXUuid.h"
+
+namespace {
+
+std::atomic<MOXMetaClass*> gMetaObject{nullptr};
+
+// The library's own request: the host's request, released through its own destructor.
+class MOXDesignQualityResultWebserviceRequest : public MOXAsyncHttpRequest {
+ public:
+  using MOXAsyncHttpRequest::MOXAsyncHttpRequest;
+
+ protected:
+  ~MOXDesignQualityResultWebserviceRequest() override = default;
+};
+
+constexpr const char* kServicePath = "/kpi/designquality/authoring";
+
+}  // namespace
+
+MOXDesignQualityResultWebserviceUtilities::MOXDesignQualityResultWebserviceUtilities() = default;
+
+MOXDesignQualityResultWebserviceUtilities::~MOXDesignQualityResultWebserviceUtilities() = default;
+
+MOXMetaClass* MOXDesignQualityResultWebserviceUtilities::MetaObject() {
+  return MOXLibraryClassMetaObject(gMetaObject, "MOXDesignQualityResultWebserviceUtilities",
+                                   sizeof(MOXDesignQualityResultWebserviceUtilities));
+}
+
+MOXMetaClass* MOXDesignQualityResultWebserviceUtilities::GetMetaObject() const { return MetaObject(); }
+
+const char* MOXDesignQualityResultWebserviceUtilities::IsA() const { return MetaObject()->GetClassName(); }
+
+int MOXDesignQualityResultWebserviceUtilities::IsAKindOf(const char* iClassName) const {
+  return MetaObject()->IsAKindOf(iClassName);
+}
+
+const char* MOXDesignQualityResultWebserviceUtilities::ClassName() { return MetaObject()->GetClassName(); }
+
+const MOXClassId& MOXDesignQualityResultWebserviceUtilities::ClassId() { return MetaObject()->GetClassId(); }
+
+MOXBaseUnknown* MOXDesignQualityResultWebserviceUtilities::CreateItself() { return nullptr; }
+
+MOXResult MOXDesignQualityResultWebserviceUtilities::GetServerURL(MOXUnicodeString& oAddress) {
+  int found = 0;
+  MOXSysTSUnicodeString address;
+  HLMSysTSGetArg("Url", found, address);
+  oAddress = address.ConvertToChar();
+  return 1;
+}
+
+MOXResult MOXDesignQualityResultWebserviceUtilities::GetSecurityContext(MOXUnicodeString& oHeader) {
+  MOXString user, organization, space, role;
+  MOXAdpPublicSecurityServices::GetSecurityParameters(MOXString(""), user, organization, space, role);
+  oHeader = MOXUnicodeString("SecurityContext: ") + role.CastToCharPtr() + "." + organization.CastToCharPtr() + "." +
+            space.CastToCharPtr();
+  return 1;
+}
+
+MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(RequestMode iMode, const MOXUnicodeString& iBody,
+                                                                    MOXUnicodeString& oAnswer) {
+  MOXUnicodeString address;
+  GetServerURL(address);
+  if (address.IsEmpty()) return MOX_E_FAIL;
+  address += kServicePath;
+  MOXUnicodeString header;
+  GetSecurityContext(header);
+  return CallWebservice(address, iMode, header, iBody, oAnswer);
+}
+
+MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(const MOXUnicodeString& iAddress,
+                                                                    RequestMode iMode, const MOXUnicodeString&,
+                                                                    const MOXUnicodeString& iBody,
+                                                                    MOXUnicodeString& oAnswer) {
+  MOXAsyncTasksFactory_NG factory;
+  MOXAsyncTasksServices_NG services;
+  const MOXUuid taskId;
+
+  auto* callBack = new MOXDesignQualityResultWebserviceAsyncTaskCB;
+  if (!callBack) return MOX_E_FAIL;
+
+  // The header argument is not read: the line is always built from the security parameters now.
+  MOXUnicodeString header;
+  GetSecurityContext(header);
+  MOXAsyncHttpRequest::Params params;
+  params._RequestType = iMode == Put ? 1 : 0;
+  params._URL = iAddress.UTF8();
+  params._RequestHeaders.push_back(header);
+  params._PostArgument = iBody.UTF8();
+
+  auto* request = new MOXDesignQualityResultWebserviceRequest(params);
+  if (!request) {
+    callBack->Release();
+    return MOX_E_FAIL;
+  }
+  request->_KeepFullAnswer = true;
+  factory._CreatePhysicalTask(taskId, request, callBack, MOXUuid(static_cast<const char*>(nullptr)), nullptr);
+  request->Release();
+
+  const MOXResult code = services.StartAsyncTaskAndWait(taskId);
+  oAnswer = callBack->GetAnswer();
+  callBack->Release();
+  return code;
+}
