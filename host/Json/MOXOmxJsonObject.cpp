@@ -23,7 +23,12 @@ constexpr std::size_t kScanLimit = 8;
 
 // Member names are short and often differ only at the end: test the ends before calling memcmp.
 inline bool SameName(std::string_view a, std::string_view b) noexcept {
-  return a.size() == b.size() && (a.empty() || (a.front() == b.front() && a.back() == b.back() && a == b));
+  if (a.size() != b.size()) return false;
+  if (a.size() > 16) return a.front() == b.front() && a.back() == b.back() && a == b;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
 }
 
 simdjson::dom::parser& ThreadParser() {
@@ -66,7 +71,12 @@ struct MOXOmxJsonObject::Impl {
   simdjson::dom::object object;
   std::size_t memberCount = 0;  // as stored, duplicates included
   // Small objects: their distinct members, listed once when the object is taken.
-  std::array<std::pair<std::string_view, simdjson::dom::element>, kScanLimit> small;
+  using SmallMember = std::pair<std::string_view, simdjson::dom::element>;
+  // Left unconstructed until filled: an object is made for every member read.
+  union SmallMembers {
+    SmallMembers() noexcept {}
+    SmallMember at[kScanLimit];
+  } small;
   std::uint32_t smallCount = 0;
 
   static std::shared_ptr<Impl> Make() { return std::allocate_shared<Impl>(MOXJsonBlockCache<Impl>()); }
@@ -91,10 +101,14 @@ struct MOXOmxJsonObject::Impl {
     ioTarget->smallCount = 0;
     ioTarget->mHint.store(0, std::memory_order_relaxed);
     if (ioTarget->memberCount > kScanLimit) return;
-    for (const auto member : iObject) {
+    // The iterator's own accessors: its key-value pairs go through memory and stall the loads.
+    for (auto it = iObject.begin(), end = iObject.end(); it != end; ++it) {
+      const std::string_view key = it.key();
       bool repeated = false;
-      for (std::uint32_t i = 0; i < ioTarget->smallCount && !repeated; ++i) repeated = SameName(ioTarget->small[i].first, member.key);
-      if (!repeated) ioTarget->small[ioTarget->smallCount++] = {member.key, member.value};
+      for (std::uint32_t i = 0; i < ioTarget->smallCount && !repeated; ++i) {
+        repeated = SameName(ioTarget->small.at[i].first, key);
+      }
+      if (!repeated) ::new (&ioTarget->small.at[ioTarget->smallCount++]) SmallMember(key, it.value());
     }
   }
 
@@ -183,9 +197,10 @@ struct MOXOmxJsonObject::Impl {
     fresh->members.reserve(memberCount);
     fresh->names.Reserve(memberCount);
     const auto nameAt = [&fresh](std::uint32_t i) { return fresh->members[i].first; };
-    for (const auto member : object) {
-      if (fresh->names.Insert(member.key, static_cast<std::uint32_t>(fresh->members.size()), nameAt)) {
-        fresh->members.emplace_back(member.key, member.value);
+    for (auto it = object.begin(), end = object.end(); it != end; ++it) {
+      const std::string_view key = it.key();
+      if (fresh->names.Insert(key, static_cast<std::uint32_t>(fresh->members.size()), nameAt)) {
+        fresh->members.emplace_back(key, it.value());
       }
     }
     // Another thread may have built it meanwhile; the first one stays.
@@ -197,14 +212,14 @@ struct MOXOmxJsonObject::Impl {
     if (memberCount <= kScanLimit) {
       // Callers mostly look members up in the order they were listed: try the one after the last hit.
       const std::uint32_t hint = mHint.load(std::memory_order_relaxed);
-      if (hint < smallCount && SameName(small[hint].first, iName)) {
+      if (hint < smallCount && SameName(small.at[hint].first, iName)) {
         mHint.store(hint + 1, std::memory_order_relaxed);
-        return small[hint].second;
+        return small.at[hint].second;
       }
       for (std::uint32_t i = 0; i < smallCount; ++i) {
-        if (SameName(small[i].first, iName)) {
+        if (SameName(small.at[i].first, iName)) {
           mHint.store(i + 1, std::memory_order_relaxed);
-          return small[i].second;
+          return small.at[i].second;
         }
       }
       return std::nullopt;
@@ -222,7 +237,7 @@ struct MOXOmxJsonObject::Impl {
       for (const auto& [name, value] : Index().members) iVisit(name, value);
       return;
     }
-    for (std::uint32_t i = 0; i < smallCount; ++i) iVisit(small[i].first, small[i].second);
+    for (std::uint32_t i = 0; i < smallCount; ++i) iVisit(small.at[i].first, small.at[i].second);
   }
 
  private:
