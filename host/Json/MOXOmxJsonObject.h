@@ -31,7 +31,8 @@ class MOXHOST_API MOXOmxJsonObject {
   MOXResult GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const;
   MOXResult GetString(const MOXOmxKeyString& iKey, MOXUnicodeString& oText) const;
   MOXResult GetBoolean(const MOXOmxKeyString& iKey, bool& oValue) const;
-  // Every member name once, in document order (for duplicate names, the first counts).
+  // Every member name once, in document order (for duplicate names, the first counts); the set's
+  // earlier content is replaced.
   MOXResult GetKeys(MOXOmxOSet& oNames) const;
   int GetSize() const noexcept;
 
