@@ -4,6 +4,7 @@
 #include <vector>
 #include "MOXDesignQualityResult.h"
 #include "MOXDesignQualityResultTrace.h"
+#include "MOXDesignQualityResultWebserviceUtilities.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -71,29 +72,6 @@ TEST(ExportedResult, HasANullContextWhenMadeFromTwoTexts) {
   EXPECT_FALSE(context);
 }
 
-TEST(ExportedResult, AnswersItsClassOperationsFromOneMetaclass) {
-  MOXMetaClass* meta = MOXDesignQualityResult::MetaObject();
-  ASSERT_NE(meta, nullptr);
-  EXPECT_EQ(MOXDesignQualityResult::MetaObject(), meta);
-  EXPECT_EQ(MOXMetaClass::Find("MOXDesignQualityResult"), meta);
-  EXPECT_EQ(hlm::internal::MetaObjectCreationCount("MOXDesignQualityResult"), 1);
-  EXPECT_STREQ(MOXDesignQualityResult::ClassName(), "MOXDesignQualityResult");
-  EXPECT_EQ(MOXDesignQualityResult::ClassId(), meta->GetClassId());
-  EXPECT_EQ(meta->GetInstanceSize(), sizeof(MOXDesignQualityResult));
-
-  const auto result = ResultHandle::Adopt(new MOXDesignQualityResult());
-  EXPECT_EQ(result->GetMetaObject(), meta);
-  EXPECT_STREQ(result->IsA(), "MOXDesignQualityResult");
-}
-
-TEST(ExportedResult, CannotCreateItself) {
-  const std::int64_t before = MOXBaseUnknown::LiveObjectCount();
-  MOXPluginTrace trace;
-  EXPECT_EQ(MOXDesignQualityResult::CreateItself(), nullptr);
-  EXPECT_TRUE(trace.Lines().empty());
-  EXPECT_EQ(MOXBaseUnknown::LiveObjectCount(), before);
-}
-
 // A directly made result still hands out its interface through the registered tie.
 TEST(ExportedResult, OffersItsInterfaceThroughTheTie) {
   const auto result = ResultHandle::Adopt(new MOXDesignQualityResult());
@@ -110,4 +88,54 @@ TEST(ExportedTraceChannel, IsOpenUnderItsNameWithItsDescription) {
   ASSERT_NE(MOXDesignQualityResultTrace, nullptr);
   EXPECT_STREQ(MOXDesignQualityResultTrace->GetName(), "MOXDesignQualityResultTrace");
   EXPECT_STREQ(MOXDesignQualityResultTrace->GetDescription(), "Traces  for  Design quality result");
+}
+
+// Class operations of both exported classes, each answered from the class's one metaclass.
+template <class Class>
+class ExportedClassOperations : public ::testing::Test {};
+
+struct ExportedClassNames {
+  template <class Class>
+  static std::string GetName(int) {
+    return Class::ClassName();
+  }
+};
+
+using ExportedClasses = ::testing::Types<MOXDesignQualityResult, MOXDesignQualityResultWebserviceUtilities>;
+TYPED_TEST_SUITE(ExportedClassOperations, ExportedClasses, ExportedClassNames);
+
+TYPED_TEST(ExportedClassOperations, ComeFromOneMetaclassMadeWithTheLibrarysValues) {
+  MOXMetaClass* meta = TypeParam::MetaObject();
+  ASSERT_NE(meta, nullptr);
+  EXPECT_EQ(TypeParam::MetaObject(), meta);
+  EXPECT_EQ(MOXMetaClass::Find(meta->GetClassName()), meta);
+  EXPECT_EQ(hlm::internal::MetaObjectCreationCount(meta->GetClassName()), 1);
+  EXPECT_STREQ(TypeParam::ClassName(), meta->GetClassName());
+  EXPECT_EQ(TypeParam::ClassId(), meta->GetClassId());
+  EXPECT_EQ(meta->GetTypeOfClass(), Implementation);
+  EXPECT_EQ(meta->GetBaseMetaClass(), MOXBaseUnknown::MetaObject());
+  EXPECT_STREQ(meta->GetFurtherName(), "MOXNull");
+  EXPECT_STREQ(meta->GetFramework(), "KnowHowPLMPersistency");
+  EXPECT_EQ(meta->GetInstanceSize(), sizeof(TypeParam));
+
+  const auto object = MOXVar<TypeParam>::Adopt(new TypeParam());
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->GetMetaObject(), meta);
+  EXPECT_STREQ(object->IsA(), TypeParam::ClassName());
+  EXPECT_NE(object->IsAKindOf(TypeParam::ClassName()), 0);
+  EXPECT_NE(object->IsAKindOf("MOXBaseUnknown"), 0);
+  EXPECT_EQ(object->IsAKindOf("MOXDesignQualityResultServices"), 0);
+}
+
+TYPED_TEST(ExportedClassOperations, CannotCreateItself) {
+  const std::int64_t before = MOXBaseUnknown::LiveObjectCount();
+  MOXPluginTrace trace;
+  EXPECT_EQ(TypeParam::CreateItself(), nullptr);
+  EXPECT_TRUE(trace.Lines().empty());
+  EXPECT_EQ(MOXBaseUnknown::LiveObjectCount(), before);
+}
+
+TEST(ExportedClassNamesOfTheLibrary, AreThoseTheHostKnowsThemBy) {
+  EXPECT_STREQ(MOXDesignQualityResult::ClassName(), "MOXDesignQualityResult");
+  EXPECT_STREQ(MOXDesignQualityResultWebserviceUtilities::ClassName(), "MOXDesignQualityResultWebserviceUtilities");
 }

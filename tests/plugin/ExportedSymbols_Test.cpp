@@ -86,6 +86,15 @@ TEST_F(ExportedSymbols, IncludeEveryNameOtherModulesUse) {
       "MOXDesignQualityResult::MetaObject()",
       "MOXDesignQualityResult::CreateItself()",
       "vtable for MOXDesignQualityResult",
+      "MOXDesignQualityResultWebserviceUtilities::MOXDesignQualityResultWebserviceUtilities()",
+      "MOXDesignQualityResultWebserviceUtilities::~MOXDesignQualityResultWebserviceUtilities()",
+      "MOXDesignQualityResultWebserviceUtilities::MetaObject()",
+      "MOXDesignQualityResultWebserviceUtilities::CallWebservice(MOXDesignQualityResultWebserviceUtilities::RequestMode, "
+      "MOXUnicodeString const&, MOXUnicodeString&)",
+      "MOXDesignQualityResultWebserviceUtilities::CallWebservice(MOXUnicodeString const&, "
+      "MOXDesignQualityResultWebserviceUtilities::RequestMode, MOXUnicodeString const&, MOXUnicodeString const&, "
+      "MOXUnicodeString&)",
+      "vtable for MOXDesignQualityResultWebserviceUtilities",
       "TIEMOXIDesignQualityResultMOXDesignQualityResult::MetaObject()",
       "TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices::MetaObject()",
       "CreateTIEMOXIDesignQualityResultMOXDesignQualityResult(MOXBaseUnknown*, MOXBaseUnknown*)",
