@@ -103,7 +103,7 @@ TEST_F(ResultObject, TracesTheCreationDateBeforeAndAfterReadingIt) {
                                    "[D] MOXDesignQualityResult - GetCreationDate 24/03/05 07 08 09"}));
 }
 
-TEST_F(ResultObject, HoldsItsContextUntilReplacedAndTracesNoValue) {
+TEST_F(ResultObject, HoldsItsContextUntilReplacedByANullHandle) {
   const std::int64_t before = MOXBaseUnknown::LiveObjectCount();
   {
     MOXBaseUnknown_var context = MOXMakeServices();
@@ -115,10 +115,9 @@ TEST_F(ResultObject, HoldsItsContextUntilReplacedAndTracesNoValue) {
     EXPECT_TRUE(readBack);
     EXPECT_GT(MOXBaseUnknown::LiveObjectCount(), before);
   }
-  mTrace.Clear();
   mResult->SetContext(MOXBaseUnknown_var());
+  // The out handle held an object: reading the null context must empty it.
   MOXBaseUnknown_var readBack = MOXMakeServices();
-  mTrace.Clear();
   mResult->GetContext(readBack);
   EXPECT_FALSE(readBack);
   EXPECT_EQ(MOXBaseUnknown::LiveObjectCount(), before);

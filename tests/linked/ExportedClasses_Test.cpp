@@ -1,4 +1,4 @@
-// The exported result class, constructed directly by code that links the plugin.
+// The exported classes, constructed and asked directly by code that links the plugin.
 #include <functional>
 #include <string>
 #include <vector>
