@@ -59,6 +59,7 @@ MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId
     detail.Code = exchange.Code;
     detail.HTTPStatus = exchange.HTTPStatus;
     detail.Error = exchange.Error;
+    if (exchange.HTTPStatus >= 400) detail.Refusal = exchange.Answer.substr(0, MOXHttpExchangeDetail::kRefusalBytes);
     MOXSysMultiBuffer* body = nullptr;
     if (!exchange.Answer.empty()) body = new MOXSysMultiBuffer(std::move(exchange.Answer));
     if (!body && !exchange.Answer.empty() && MOXSucceeded(detail.Code)) detail.Code = MOX_E_OUTOFMEMORY;

@@ -14,6 +14,9 @@ class MOXHOST_API MOXHttpExchangeDetail {
   std::string Method;       // "POST" or "PUT"
   std::string URL;
   std::string Error;        // the transport's own words, or why the request was refused
+  std::string Refusal;      // the start of the answer body when the server refused (HTTP 400 or above)
+
+  static constexpr std::size_t kRefusalBytes = 512;
 
   // The calling thread's last exchange; empty (Code 0, no URL) before the first one.
   static const MOXHttpExchangeDetail& Last() noexcept;

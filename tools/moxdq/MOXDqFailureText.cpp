@@ -1,6 +1,39 @@
 #include "MOXDqFailureText.h"
 
+#include <rapidjson/document.h>
+
 #include <cstdio>
+
+#include "MOXDqTerminal.h"
+#include "MOXHttpExchangeDetail.h"
+
+namespace {
+
+// The server explains a refusal as {"error": "..."}; anything else is shown as it came, shortened.
+std::string Explanation(const std::string& iAnswer) {
+  rapidjson::Document document;
+  document.Parse(iAnswer.c_str(), iAnswer.size());
+  std::string text = iAnswer;
+  if (!document.HasParseError() && document.IsObject() && document.HasMember("error") && document["error"].IsString())
+    text = document["error"].GetString();
+  constexpr std::size_t kShown = 200;
+  if (text.size() > kShown) text = text.substr(0, kShown) + "...";
+  return MOXDqTerminal::Printable(text);
+}
+
+// The last exchange in words, when it is what failed.
+std::string ExchangeWords(MOXResult iResult) {
+  const MOXHttpExchangeDetail& last = MOXHttpExchangeDetail::Last();
+  if (last.URL.empty() || last.Code != iResult) return {};
+  if (iResult == MOX_E_HTTP_STATUS) {
+    const std::string why = Explanation(last.Refusal);
+    return "the server refused the request (HTTP " + std::to_string(last.HTTPStatus) + ")" +
+           (why.empty() ? " at " + MOXHttpExchangeDetail::WithoutUserInfo(last.URL) : ": " + why);
+  }
+  return MOXDqTerminal::Printable(last.Describe());
+}
+
+}  // namespace
 
 std::string MOXDqFailureText::Hex(MOXResult iResult) {
   char text[16];
@@ -8,8 +41,10 @@ std::string MOXDqFailureText::Hex(MOXResult iResult) {
   return text;
 }
 
-void MOXDqFailureText::Forget() {}
+void MOXDqFailureText::Forget() { MOXHttpExchangeDetail::Clear(); }
 
 std::string MOXDqFailureText::For(const std::string& iWhat, MOXResult iResult) {
-  return iWhat + ": " + MOXResultMeaning(iResult) + " (result " + Hex(iResult) + ")";
+  std::string words = ExchangeWords(iResult);
+  if (words.empty()) words = MOXResultMeaning(iResult);
+  return iWhat + ": " + words + " (result " + Hex(iResult) + ")";
 }

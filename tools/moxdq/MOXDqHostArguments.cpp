@@ -1,12 +1,19 @@
 #include "MOXDqHostArguments.h"
 
-#include <cstdlib>
+#include "HLMSysTSGetArg.h"
+#include "MOXAdpPublicSecurityServices.h"
+#include "MOXDqFailure.h"
 
 std::string MOXDqHostArguments::Url() {
-  const char* url = std::getenv("Url");
-  return url ? url : "";
+  int found = 0;
+  MOXSysTSUnicodeString value;
+  HLMSysTSGetArg("Url", found, value);
+  return found ? value.ConvertToChar() : "";
 }
 
-void MOXDqHostArguments::SetUrl(const std::string& iUrl) { ::setenv("Url", iUrl.c_str(), 1); }
+void MOXDqHostArguments::SetUrl(const std::string& iUrl) { HLMSysTSSetArg("Url", iUrl.c_str()); }
 
-void MOXDqHostArguments::SetSecurityContext(const std::string& iContext) {}
+void MOXDqHostArguments::SetSecurityContext(const std::string& iContext) {
+  if (MOXFailed(MOXAdpPublicSecurityServices::SetSecurityContext(iContext.c_str())))
+    throw MOXDqFailure::Usage("the security context must read role.organization.space");
+}

@@ -1,0 +1,202 @@
+// How moxdq fails: bad input is refused with exit 2 before anything reaches the server; a failed
+// operation exits 1 with one line that says what failed and the result code.
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <rapidjson/document.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "MOXAuthoringServerFixture.h"
+#include "MOXDqExamples.h"
+#include "MOXDqProcess.h"
+#include "MOXTestHttpServer.h"
+
+namespace {
+
+constexpr const char* kGearbox = "GBX-1000 Gearbox";
+
+// A loopback port that nothing listens on: bound, read back, closed again.
+int UnusedPort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+  close(fd);
+  return ntohs(address.sin_port);
+}
+
+class MoxdqFailures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(server.IsRunning());
+    if (!std::filesystem::exists(MOXDqExamples::Session())) GTEST_SKIP() << "no example session";
+  }
+
+  MOXDqProcess Moxdq(std::vector<std::string> iArguments) const {
+    iArguments.insert(iArguments.begin(), {"--url", server.Url(), "--session", MOXDqExamples::Session().string()});
+    return MOXDqProcess(std::move(iArguments));
+  }
+
+  // moxdq with the example session and a server that only records what reaches it.
+  MOXDqProcess MoxdqRecorded(std::vector<std::string> iArguments) const {
+    if (std::find(iArguments.begin(), iArguments.end(), "--session") == iArguments.end())
+      iArguments.insert(iArguments.begin(), {"--session", MOXDqExamples::Session().string()});
+    iArguments.insert(iArguments.begin(), {"--url", recorder.BaseURL()});
+    return MOXDqProcess(std::move(iArguments));
+  }
+
+  // Scratch files for the bad input.
+  std::string File(const std::string& iName, const std::string& iText) const {
+    const std::filesystem::path path = scratch.Path() / iName;
+    std::ofstream(path) << iText;
+    return path.string();
+  }
+
+  MOXAuthoringServerFixture server;
+  MOXTestHttpServer recorder;
+  MOXDqScratch scratch;
+};
+
+struct BadInput {
+  const char* why;
+  std::vector<std::string> arguments;  // "@name=text" makes a scratch file and passes its path
+  const char* saying;
+};
+
+class MoxdqBadInput : public MoxdqFailures, public ::testing::WithParamInterface<BadInput> {};
+
+TEST_P(MoxdqBadInput, IsRefusedWithExitTwoAndChangesNothingOnTheServer) {
+  std::vector<std::string> arguments;
+  for (const std::string& argument : GetParam().arguments) {
+    if (argument.rfind("@", 0) == 0) {
+      const std::size_t equals = argument.find('=');
+      arguments.push_back(File(argument.substr(1, equals - 1), argument.substr(equals + 1)));
+    } else {
+      arguments.push_back(argument);
+    }
+  }
+  const MOXDqRun run = MoxdqRecorded(arguments).Run();
+  EXPECT_EQ(run.exitCode, 2) << run.err;
+  EXPECT_NE(run.err.find(GetParam().saying), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
+  EXPECT_TRUE(recorder.Requests().empty()) << "nothing may reach the server";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moxdq, MoxdqBadInput,
+    ::testing::Values(
+        BadInput{"a content file that is missing",
+                 {"create", "--content", "/nonexistent/content.json", "--attach", kGearbox},
+                 "cannot read the content file /nonexistent/content.json"},
+        BadInput{"a content that is not JSON", {"create", "--content", "@c.json={not json", "--attach", kGearbox},
+                 "is not JSON"},
+        BadInput{"a content that is not an object", {"create", "--content", "@c.json=[1, 2]", "--attach", kGearbox},
+                 "not an object"},
+        BadInput{"an empty content", {"create", "--content", "@c.json= \n", "--attach", kGearbox}, "it is empty"},
+        BadInput{"a content the readers break once backslashes go",
+                 {"create", "--content", "@c.json={\"a\": {\"Title\": \"say \\\"hi\\\"\"}}", "--attach", kGearbox},
+                 "once its backslashes are removed"},
+        BadInput{"an object the session does not have",
+                 {"create", "--content", "@c.json={}", "--attach", "No such part"},
+                 "has no object \"No such part\""},
+        BadInput{"a profile the session does not have",
+                 {"create", "--content", "@c.json={}", "--attach", kGearbox, "--profile", "No such profile"},
+                 "has no quality profile \"No such profile\""},
+        BadInput{"attach to an unknown object", {"attach", "R", "No such part"}, "has no object"},
+        BadInput{"list of an unknown object", {"list", "No such part"}, "has no object"},
+        BadInput{"a session file that is missing",
+                 {"--session", "/nonexistent/session.json", "create", "--content", "@c.json={}"},
+                 "cannot load the session"},
+        BadInput{"a session file that is not a session",
+                 {"--session", "@s.json={\"version\": 1, \"bogus\": []}", "list", kGearbox},
+                 "cannot load the session"}),
+    [](const ::testing::TestParamInfo<BadInput>& info) { return MOXDqCaseName(info.param.why); });
+
+TEST_F(MoxdqFailures, ARefusalThatIsNotJsonIsShownShortAndOnOneLine) {
+  recorder.SetAnswer(500, "<html>\n<body>" + std::string(1000, 'x') + "</body></html>");
+  const MOXDqRun run = MoxdqRecorded({"delete", "R"}).Run();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("the server refused the request (HTTP 500): <html>\\x0A<body>xxx"), std::string::npos)
+      << run.err;
+  EXPECT_LT(run.err.size(), 400u) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+struct HeaderCase {
+  const char* why;
+  std::vector<std::string> arguments;
+  const char* environment;  // MOXDQ_SECURITY_CONTEXT, or null
+  const char* header;
+};
+
+class MoxdqSecurityHeader : public MoxdqFailures, public ::testing::WithParamInterface<HeaderCase> {};
+
+TEST_P(MoxdqSecurityHeader, CarriesTheContextThatWasAskedFor) {
+  std::vector<std::string> arguments = GetParam().arguments;
+  arguments.insert(arguments.end(), {"delete", "R"});
+  MOXDqProcess process = MoxdqRecorded(arguments);
+  if (GetParam().environment) process.Set("MOXDQ_SECURITY_CONTEXT", GetParam().environment);
+  const MOXDqRun run = process.Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<MOXTestHttpServer::Request> requests = recorder.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Path, "/kpi/designquality/authoring");
+  EXPECT_EQ(requests[0].Header("SecurityContext"), GetParam().header);
+  EXPECT_EQ(requests[0].BodyString("action"), "delete");
+  EXPECT_EQ(requests[0].BodyString("name"), "R");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moxdq, MoxdqSecurityHeader,
+    ::testing::Values(HeaderCase{"the default", {}, nullptr, "Designer.Local.Quality"},
+                      HeaderCase{"from the environment", {}, "Reviewer.Acme.Gears", "Reviewer.Acme.Gears"},
+                      HeaderCase{"the option wins", {"--security-context", "Lead.Acme.Gears"}, "Reviewer.Acme.Gears",
+                                 "Lead.Acme.Gears"},
+                      HeaderCase{"dots inside the organization", {"--security-context", "Lead.acme.example.Gears"},
+                                 nullptr, "Lead.acme.example.Gears"}),
+    [](const ::testing::TestParamInfo<HeaderCase>& info) { return MOXDqCaseName(info.param.why); });
+
+TEST_F(MoxdqFailures, TakesTheServerFromTheUrlVariableAndDropsAFinalSlash) {
+  const MOXDqRun run = MOXDqProcess({"delete", "R"}).Set("Url", recorder.BaseURL() + "/").Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  const std::vector<MOXTestHttpServer::Request> requests = recorder.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].Path, "/kpi/designquality/authoring");
+}
+
+TEST_F(MoxdqFailures, AnUnreachableServerExitsWithOneAndSaysSo) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(UnusedPort());
+  const MOXDqRun run = MOXDqProcess({"--url", url, "delete", "R"}).Run();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("cannot reach " + url + "/kpi/designquality/authoring: "), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("0x80040301"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+}
+
+TEST_F(MoxdqFailures, TheSecurityContextNeverAppearsInAFailure) {
+  const std::string url = "http://127.0.0.1:" + std::to_string(UnusedPort());
+  const MOXDqRun run = MOXDqProcess({"--url", url, "--session", MOXDqExamples::Session().string(), "--trace",
+                                     "--security-context", "Secretrole.Secretorg.Secretspace", "delete", "R"})
+                           .Run();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_EQ(run.err.find("Secret"), std::string::npos) << run.err;
+}
+
+TEST_F(MoxdqFailures, DeletingAResultThatDoesNotExistTellsTheServersRefusal) {
+  const MOXDqRun run = Moxdq({"delete", "3f2a0000-0000-0000-0000-000000000000"}).Run();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("the server refused the request (HTTP 404)"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("3f2a0000-0000-0000-0000-000000000000"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("0x80040303"), std::string::npos) << run.err;
+}
+
+}  // namespace
