@@ -173,6 +173,44 @@ TEST_F(MoxdqFailures, TakesTheServerFromTheUrlVariableAndDropsAFinalSlash) {
   EXPECT_EQ(requests[0].Path, "/kpi/designquality/authoring");
 }
 
+struct CreateAndAttachCase {
+  const char* why;
+  int createStatus;
+  int connectStatus;
+  const char* saying;
+  const char* notSaying;
+};
+
+class MoxdqCreateAndAttach : public MoxdqFailures, public ::testing::WithParamInterface<CreateAndAttachCase> {};
+
+// Which of the two requests failed decides what the user is told: a result that exists unattached
+// must be named so that it can be attached or deleted.
+TEST_P(MoxdqCreateAndAttach, TellsWhichStepFailed) {
+  recorder.SetHandler([&](const MOXTestHttpServer::Request& iRequest) {
+    const bool create = iRequest.BodyString("action") == "create";
+    const int status = create ? GetParam().createStatus : GetParam().connectStatus;
+    return MOXTestHttpServer::Answer{status, status < 400 ? "{}" : "{\"error\": \"refused on purpose\"}", "application/json", {}};
+  });
+  const MOXDqRun run =
+      MoxdqRecorded({"create", "--content", MOXDqExamples::Content().string(), "--attach", kGearbox}).Run();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find(GetParam().saying), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find(GetParam().notSaying), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("refused on purpose"), std::string::npos) << run.err;
+  const std::vector<MOXTestHttpServer::Request> requests = recorder.Requests();
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.back().BodyString("action"), GetParam().createStatus < 400 ? "connect" : "create");
+  if (GetParam().createStatus < 400) {
+    EXPECT_NE(run.err.find(requests.front().BodyString("name")), std::string::npos) << "names the result: " << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moxdq, MoxdqCreateAndAttach,
+    ::testing::Values(CreateAndAttachCase{"the creation", 500, 200, "cannot create the result", "created result"},
+                      CreateAndAttachCase{"the attachment", 200, 404, "but could not attach it", "cannot create"}),
+    [](const ::testing::TestParamInfo<CreateAndAttachCase>& info) { return MOXDqCaseName(info.param.why); });
+
 TEST_F(MoxdqFailures, AnUnreachableServerExitsWithOneAndSaysSo) {
   const std::string url = "http://127.0.0.1:" + std::to_string(UnusedPort());
   const MOXDqRun run = MOXDqProcess({"--url", url, "delete", "R"}).Run();
