@@ -1,6 +1,5 @@
 #include "MOXAuthoringServer.h"
 
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +8,7 @@
 #include <thread>
 
 #include "MOXAuthoringDefaults.h"
+#include "MOXAuthoringHttpServer.h"
 #include "MOXAuthoringService.h"
 #include "MOXAuthoringStore.h"
 
@@ -30,7 +30,7 @@ struct MOXAuthoringServer::Impl {
   MOXAuthoringServerOptions options;
   std::unique_ptr<MOXAuthoringStore> store;
   std::unique_ptr<MOXAuthoringService> service;
-  httplib::Server http;
+  MOXAuthoringHttpServer http;
   std::thread listener;
   std::atomic<bool> listenerDone{false};
   int port = 0;
@@ -120,7 +120,7 @@ std::string MOXAuthoringServer::Url() const {
 
 void MOXAuthoringServer::Stop() {
   if (!_impl->listener.joinable()) return;
-  _impl->http.stop();
+  _impl->http.StopAndCloseConnections(_impl->port);
   _impl->listener.join();
   _impl->service.reset();
   _impl->store.reset();
