@@ -1,0 +1,27 @@
+#pragma once
+// The lines of a "print" answer: its text cut at every backslash followed by n (two characters, not a
+// line feed). The piece before the first separator is the header and is not a line. Lines are views
+// into the caller's text, which must outlive this object.
+#include <string_view>
+#include <vector>
+
+#include "MOXUnicodeString.h"
+
+class MOXAttachedResultsAnswer {
+ public:
+  explicit MOXAttachedResultsAnswer(std::string_view iText);
+
+  int LineCount() const noexcept { return static_cast<int>(mLines.size()); }
+  // Eight lines per result; lines past the last full result are extra.
+  int ResultCount() const noexcept { return LineCount() / 8; }
+  // 1 <= iLine <= LineCount().
+  std::string_view Line(int iLine) const { return mLines.at(static_cast<std::size_t>(iLine - 1)); }
+
+  // The value of a line: what follows its first iPrefixBytes bytes, optionally without its final
+  // character. The line must be at least that long (IsLongEnough).
+  MOXUnicodeString Value(int iLine, int iPrefixBytes, bool iDropLastCharacter = false) const;
+  bool IsLongEnough(int iLine, int iPrefixBytes) const { return Line(iLine).size() >= static_cast<std::size_t>(iPrefixBytes); }
+
+ private:
+  std::vector<std::string_view> mLines;
+};

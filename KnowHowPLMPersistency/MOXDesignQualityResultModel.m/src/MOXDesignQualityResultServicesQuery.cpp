@@ -1,0 +1,182 @@
+// Query: the results attached to a reference, read from the "print" answer, and the latest of them.
+#include <array>
+#include <string>
+
+#include "MOXAttachedResultsAnswer.h"
+#include "MOXDesignQualityResultServices.h"
+#include "MOXDesignQualityResultTrace.h"
+#include "MOXDesignQualityResultWebserviceUtilities.h"
+#include "MOXDictionary.h"
+#include "MOXIKweQualityRulesUtilities.h"
+#include "MOXModifiedDateReader.h"
+
+namespace {
+
+constexpr const char* kTrace = "[D] MOXDesignQualityResultServices - GetListOfAttachedDesignQualityResult";
+
+// The select expressions in group order: the answer gives one block of lines for each.
+constexpr std::array<const char*, 8> kSelects = {
+    "to[DesignQualityResultToReference].from.name",
+    "to[DesignQualityResultToReference].from.revision",
+    "to[DesignQualityResultToReference].from.physicalid",
+    "to[DesignQualityResultToReference].from.modified",
+    "to[DesignQualityResultToReference].from.owner",
+    "to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]",
+    "to[DesignQualityResultToReference].from.attribute[PLMProfileWeakRef]",
+    "to[DesignQualityResultToReference].from.attribute[Title]",
+};
+
+// A value line starts with four blanks, the expression and " = ".
+int PrefixLength(int iGroup) { return MOXUnicodeString(kSelects[static_cast<std::size_t>(iGroup - 1)]).GetLengthInChar() + 7; }
+
+MOXUnicodeString PrintBody(const MOXUnicodeString& iId) {
+  MOXOmxJsonArray selects;
+  for (const char* select : kSelects) selects.PutString(select);
+  MOXOmxJsonObject body;
+  body.PutString("action", "print")
+      .PutString("delimiter", "default")
+      .PutString("id", iId)
+      .PutString("type", "PLMCoreReference")
+      .PutArray("select", selects);
+  return body.ToString();
+}
+
+// Lines 1 to 8N each need their prefix; checked before anything is made, so that a cut answer
+// changes nothing.
+bool ValueLinesAreWhole(const MOXAttachedResultsAnswer& iAnswer) {
+  const int results = iAnswer.ResultCount();
+  for (int group = 1; group <= 8; ++group) {
+    const int prefix = PrefixLength(group);
+    for (int i = 1; i <= results; ++i) {
+      if (!iAnswer.IsLongEnough((group - 1) * results + i, prefix)) return false;
+    }
+  }
+  return true;
+}
+
+// Result building: the group of a line is set by its number alone; setters run group by group.
+void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQualityResult_var& oResults) {
+  const int results = iAnswer.ResultCount();
+  oResults.Reserve(results);
+  for (int line = 1; line <= iAnswer.LineCount(); ++line) {
+    MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(iAnswer.Line(line)));
+    if (line > 8 * results) continue;
+    const int group = (line - 1) / results + 1;
+    const int entry = (line - 1) % results + 1;
+    if (group == 3) continue;  // the physical id is not kept
+    const MOXUnicodeString value = iAnswer.Value(line, PrefixLength(group), line == 8 * results);
+    if (group == 1) {
+      MOXIDesignQualityResult_var result;
+      MOXInstantiateComponent("MOXDesignQualityResult", result);
+      if (!!result) result->SetName(value);
+      oResults.Append(std::move(result));  // a null handle too: the next setter raises the null-handle error
+      continue;
+    }
+    MOXIDesignQualityResult& result = *oResults[entry];
+    switch (group) {
+      case 2: result.SetRevision(value); break;
+      case 4: {
+        MOXTime date;
+        // An unreadable date leaves the result's default creation date.
+        if (MOXModifiedDateReader::Read(value, date)) result.SetCreationDate(date);
+        break;
+      }
+      case 5: result.SetOwnerName(value); break;
+      case 6: result.SetDesignQualityResultContent(value); break;
+      case 7: result.SetPLMProfileWeakRef(value); break;
+      case 8: result.SetTitle(value); break;
+      default: break;
+    }
+  }
+}
+
+// Selection: by profile weak reference and, when an element is given, by its id in the content.
+void Select(const MOXListValMOXIDesignQualityResult_var& iResults, const MOXUnicodeString& iWeakRef,
+            const MOXUnicodeString& iElementId, MOXListValMOXIDesignQualityResult_var& ioList) {
+  if (iWeakRef.IsEmpty() && iElementId.IsEmpty()) {
+    ioList = iResults;
+    return;
+  }
+  for (const MOXIDesignQualityResult_var& result : iResults) {
+    MOXUnicodeString content;
+    if (!iWeakRef.IsEmpty()) {
+      MOXUnicodeString weakRef;
+      result->GetPLMProfileWeakRef(weakRef);
+      result->GetDesignQualityResultContent(content);
+      MOXDQ_TRACE(MOXUnicodeString(kTrace) + " - COMPARE " + iWeakRef + " and " + weakRef);
+      if (!(weakRef == iWeakRef)) continue;
+    } else {
+      result->GetDesignQualityResultContent(content);
+    }
+    if (!iElementId.IsEmpty() && content.FindPosition(iElementId, 0) == -1) continue;
+    ioList.Append(result);
+  }
+}
+
+}  // namespace
+
+MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(
+    const MOXBaseUnknown_var& iObject, const MOXBaseUnknown_var& iReference, const MOXUnicodeString& iWeakRef,
+    MOXListValMOXIDesignQualityResult_var& ioResults) {
+  MOXDQ_TRACE(kTrace);
+  // Components come from an allocator that gives null when memory is short; the handle adopts the
+  // creator's reference.
+  const auto webservice =
+      MOXVar<MOXDesignQualityResultWebserviceUtilities>::Adopt(new MOXDesignQualityResultWebserviceUtilities());
+  if (!webservice) return MOX_E_FAIL;
+
+  MOXIKweQualityRulesUtilities_var utilities;
+  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  if (!utilities) return MOX_E_FAIL;
+  const MOXIInstance_var queried(!iReference ? iObject : iReference);
+  if (!queried) return MOX_E_FAIL;
+  MOXUnicodeString id;
+  utilities->GetPhysicalId(queried, id);
+  if (id.IsEmpty()) return MOX_E_FAIL;
+
+  const MOXUnicodeString body = PrintBody(id);
+  MOXDQ_TRACE(MOXUnicodeString(kTrace) + " Sending request" + body);
+  MOXUnicodeString answer;
+  const MOXResult rc = webservice->CallWebservice(MOXDesignQualityResultWebserviceUtilities::Post, body, answer);
+  MOXDQ_TRACE(MOXUnicodeString(kTrace) + " result : " + answer);
+  // An empty answer is success only when the call itself succeeded.
+  if (answer.IsEmpty()) return MOXFailed(rc) ? rc : MOX_S_FALSE;
+
+  const MOXAttachedResultsAnswer lines(answer.View());
+  if (!ValueLinesAreWhole(lines)) return MOX_E_FAIL;
+  MOXListValMOXIDesignQualityResult_var working;
+  BuildResults(lines, working);
+
+  MOXUnicodeString elementId;
+  if (!!iReference) {
+    const MOXIInstance_var element(iObject);
+    if (!!element) utilities->GetPhysicalId(element, elementId);
+  }
+  Select(working, iWeakRef, elementId, ioResults);
+  MOXDQ_TRACE(MOXUnicodeString(kTrace) + " - Number of results " + MOXUnicodeString(std::to_string(ioResults.Size())));
+  return rc;
+}
+
+MOXResult MOXDesignQualityResultServices::GetLatestAttachedDesignQualityResult(const MOXBaseUnknown_var& iObject,
+                                                                               const MOXBaseUnknown_var& iReference,
+                                                                               const MOXUnicodeString& iWeakRef,
+                                                                               MOXIDesignQualityResult_var& ioResult) {
+  MOXListValMOXIDesignQualityResult_var results;
+  const MOXResult rc = GetListOfAttachedDesignQualityResult(iObject, iReference, iWeakRef, results);
+  MOXTime latest;
+  for (const MOXIDesignQualityResult_var& result : results) {
+    if (!ioResult) {
+      ioResult = result;
+      result->GetCreationDate(latest);
+      continue;
+    }
+    // Of equal dates the first stays: only a strictly later one replaces it.
+    MOXTime date;
+    result->GetCreationDate(date);
+    if (date > latest) {
+      latest = date;
+      ioResult = result;
+    }
+  }
+  return rc;
+}
