@@ -177,14 +177,17 @@ MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport
   MOXListValMOXIReportObject_var tuples;
   iReport->GetTuples(outcome.mCode, tuples);
   MOX_MATCH_TRACE("Instance added " + MOXUnicodeString(std::to_string(tuples.Size())));
+  // Every tuple of the status is listed, so this loop runs once per element that the check judged:
+  // keep it free of needless reference counting. The node's instance is the one given: a node's
+  // instance does not change while its check is matched.
   for (int i = 1; i <= tuples.Size(); ++i) {
-    const MOXIReportObject_var tuple(tuples[i]);
+    const MOXIReportObject_var& tuple = tuples[i];
     if (!tuple) {
       MOX_MATCH_TRACE("tuples are invalid ");
       continue;
     }
     const MOXIInstance_var judged(tuple->GetObjectAt(1));
-    if (equal_to(judged, mNode->GetInstance())) {
+    if (equal_to(judged, iInstance)) {
       MOX_MATCH_TRACE("Instance found in tuple ");
       return tuple;
     }
