@@ -1,6 +1,7 @@
 // Weights of a PLM object and of a result's context, over the pump session and its stored result.
 #include <string>
 #include <vector>
+#include "MOXImplementation.h"
 #include "ReportTreeFixture.h"
 
 namespace {
@@ -68,6 +69,45 @@ INSTANTIATE_TEST_SUITE_P(Cases, ObjectWeights, ::testing::ValuesIn(kObjectWeight
 
 using ObjectWeight = PumpSessionTest;
 using ContextWeights = PumpSessionTest;
+
+// An object that the host's session does not know: it has no physical id, nor a PLM object behind it.
+class ForeignObject final : public MOXImplementation<MOXIInstance> {
+ public:
+  explicit ForeignObject(const char* iType) : mType(iType) {}
+  MOXResult GetLabel(MOXUnicodeString& oLabel) override {
+    oLabel = "foreign";
+    return MOX_S_OK;
+  }
+  MOXResult GetPLMType(MOXUnicodeString& oType) override {
+    oType = mType;
+    return MOX_S_OK;
+  }
+
+ private:
+  const char* mType;
+};
+
+TEST_F(ObjectWeight, WithoutPhysicalIdAsksForThePLMObjectThenWeighsTheEmptyId) {
+  // The empty id is found in every key, so an instance takes in every element (8 + 6 + 2 + 4 + 4); a
+  // reference takes the first element without "physicalid", and the pump result has none.
+  const struct {
+    const char* mType;
+    const char* mIsReference;
+    int mWeight;
+  } cases[] = {{"PLMCoreInstance", "false", 24}, {"PLMCoreReference", "true", 0}};
+  for (const auto& c : cases) {
+    MOXIDesignQualityResult_var result = ResultWith(PumpContent());
+    const auto foreign = MOXBaseUnknown_var::Adopt((new ForeignObject(c.mType))->AsBase());
+    int weight = kUntouched;
+    MOXKweCallRecorder::Clear();
+    EXPECT_MOXRC(mServices->GetObjectWeightFromDesignQualityResult(result, foreign, weight), MOX_S_FALSE) << c.mType;
+    EXPECT_EQ(weight, c.mWeight) << c.mType;
+    EXPECT_EQ(MOXKweCallRecorder::Lines(),
+              (Lines{std::string("IsInstanceOfType(?, PLMCoreReference) -> ") + c.mIsReference,
+                     "GetPhysicalId(?) -> ", "GetPLMObject(?) -> null"}))
+        << c.mType;
+  }
+}
 
 TEST_F(ObjectWeight, AsksTheHostWhetherTheObjectIsAReferenceAndForItsPhysicalId) {
   MOXIDesignQualityResult_var result = ResultWith(PumpContent());

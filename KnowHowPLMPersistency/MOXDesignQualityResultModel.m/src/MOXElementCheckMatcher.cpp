@@ -132,8 +132,10 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const M
                                         const MOXOmxJsonObject& iCheck) {
   MOXUnicodeString title;
   MOXUnicodeString status;
-  iCheck.GetString("Title", title);
-  iCheck.GetString("Status", status);
+  static const MOXOmxKeyString kTitle("Title");
+  static const MOXOmxKeyString kStatus("Status");
+  iCheck.GetString(kTitle, title);
+  iCheck.GetString(kStatus, status);
   MOX_MATCH_TRACE("Processing check " + title);
 
   const MOXICheck_var check = FindCheck(iRuleSet, iCheckKey, title);
