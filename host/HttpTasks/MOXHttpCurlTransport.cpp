@@ -1,6 +1,7 @@
 #include "MOXHttpCurlTransport.h"
 #include <curl/curl.h>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <mutex>
 
@@ -94,6 +95,31 @@ std::string SchemeOf(const std::string& iURL) {
   return scheme;
 }
 
+// Scheme, host and port of an address, as libcurl reads it; empty when it cannot.
+std::string OriginOf(const char* iURL) {
+  CURLU* url = curl_url();
+  if (!url) return {};
+  std::string origin;
+  if (curl_url_set(url, CURLUPART_URL, iURL, 0) == CURLUE_OK) {
+    for (CURLUPart part : {CURLUPART_SCHEME, CURLUPART_HOST, CURLUPART_PORT}) {
+      char* text = nullptr;
+      if (curl_url_get(url, part, &text, CURLU_DEFAULT_PORT) != CURLUE_OK) {
+        origin.clear();
+        break;
+      }
+      origin += text;
+      origin += '|';
+      curl_free(text);
+    }
+  }
+  curl_url_cleanup(url);
+  return origin;
+}
+
+bool IsRedirect(long iStatus) {
+  return iStatus == 301 || iStatus == 302 || iStatus == 303 || iStatus == 307 || iStatus == 308;
+}
+
 MOXResult CodeOf(CURLcode iCode, bool iTooLarge) {
   if (iTooLarge || iCode == CURLE_FILESIZE_EXCEEDED) return MOX_E_HTTP_TOOLARGE;
   switch (iCode) {
@@ -142,7 +168,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
     return;
   }
 
-  // Only the scheme the request started with, for the request and for any redirect.
+  // Only the scheme the request started with.
   const std::string scheme = SchemeOf(ioExchange.URL);
   Sink sink{curl, &ioExchange};
   char error[CURL_ERROR_SIZE] = {};
@@ -151,10 +177,9 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_MAXREDIRS, MOXHttpOptions::MaxRedirects);
-  curl_easy_setopt(curl, CURLOPT_POSTREDIR, static_cast<long>(CURL_REDIR_POST_ALL));
+  // Redirects are followed here, not by libcurl: only to the same scheme, host and port, since
+  // the header lines carry the security context.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   // An empty body still needs a pointer: null would make libcurl read the body from stdin.
@@ -162,7 +187,6 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ioExchange.Body.size()));
   if (std::string_view(ioExchange.Method) != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, ioExchange.Method);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ioExchange.Options.ConnectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, ioExchange.Options.TimeoutMs);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes));
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
   curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
@@ -170,7 +194,36 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
 
-  const CURLcode performed = curl_easy_perform(curl);
+  const std::string origin = OriginOf(ioExchange.URL.c_str());
+  std::string target = ioExchange.URL;
+  CURLcode performed = CURLE_OK;
+  std::string refusal;
+  // The overall timeout covers every hop together.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ioExchange.Options.TimeoutMs);
+  for (long hop = 0;; ++hop) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
+    ioExchange.Answer.clear();
+    sink.received = 0;
+    sink.reserved = false;
+    performed = curl_easy_perform(curl);
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const char* location = nullptr;
+    if (performed != CURLE_OK || !IsRedirect(status) ||
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
+      break;
+    if (hop == MOXHttpOptions::MaxRedirects) {
+      refusal = "more than " + std::to_string(MOXHttpOptions::MaxRedirects) + " redirects";
+      break;
+    }
+    if (origin.empty() || OriginOf(location) != origin) {
+      refusal = "a redirect to another server or scheme is not followed";
+      break;
+    }
+    target = location;
+    curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+  }
 
   curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &ioExchange.HTTPStatus);
   const char* contentType = nullptr;
@@ -180,7 +233,11 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     ioExchange.EffectiveURL = effective;
 
-  if (performed != CURLE_OK) {
+  if (!refusal.empty()) {
+    ioExchange.Code = MOX_E_HTTP_TRANSPORT;
+    ioExchange.Error = refusal;
+    ioExchange.Answer.clear();
+  } else if (performed != CURLE_OK) {
     ioExchange.Code = CodeOf(performed, sink.tooLarge);
     ioExchange.Error = error[0] ? error : curl_easy_strerror(performed);
     ioExchange.Answer.clear();  // a broken-off body is no answer

@@ -11,6 +11,7 @@
 #include "MOXFatalErrorSimple.h"
 #include "MOXHttpExchangeDetail.h"
 #include "MOXTestHttpServer.h"
+#include "MOXCaseName.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -88,13 +89,6 @@ class HttpTasks : public ::testing::Test {
   MOXTestHttpServer server;
 };
 
-// A readable test name from a case's words.
-std::string Named(std::string iWords) {
-  for (char& c : iWords)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return iWords;
-}
-
 }  // namespace
 
 struct MethodCase {
@@ -121,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(Types, HttpRequestTypes,
                          ::testing::Values(MethodCase{0, "POST"}, MethodCase{1, "PUT"}, MethodCase{2, "POST"},
                                            MethodCase{-1, "POST"}),
                          [](const auto& iInfo) {
-                           return Named("type " + std::to_string(iInfo.param.requestType) + " " +
+                           return MOXCaseName("type " + std::to_string(iInfo.param.requestType) + " " +
                                         iInfo.param.method);
                          });
 
@@ -171,7 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusalCase{"CR in the header", "{base}/x", {"SecurityContext: R\r.O.S"}},
                       RefusalCase{"line break in the address", "{base}/x\r\nHost: elsewhere",
                                   {"SecurityContext: R.O.S"}}),
-    [](const auto& iInfo) { return Named(iInfo.param.what); });
+    MOXCaseNameByWhat);
 
 struct StatusCase {
   int status;
@@ -260,11 +254,25 @@ TEST_F(HttpTasks, NeverFollowARedirectToAnotherScheme) {
   EXPECT_EQ(server.Requests().size(), 1u);
 }
 
+TEST_F(HttpTasks, NeverFollowARedirectToAnotherServer) {
+  MOXTestHttpServer elsewhere;
+  const std::string otherPort = elsewhere.BaseURL() + "/kpi";
+  const std::string otherHost = "http://localhost:" + std::to_string(server.Port()) + "/kpi";
+  for (const std::string& location : {otherPort, otherHost}) {
+    server.ClearRequests();
+    server.SetAnswer(MOXTestHttpServer::Answer{307, "", "text/plain", {{"Location", location}}});
+    const Outcome outcome = RunTask(RequestTo(URL(), "{}", 0, {"SecurityContext: Secret.Org.Space"}));
+    EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TRANSPORT) << location;
+    EXPECT_EQ(server.Requests().size(), 1u) << location;
+  }
+  EXPECT_TRUE(elsewhere.Requests().empty());
+}
+
 TEST_F(HttpTasks, StopFollowingRedirectsAfterAFew) {
   server.SetAnswer(MOXTestHttpServer::Answer{302, "", "text/plain", {{"Location", "/again"}}});
   const Outcome outcome = RunTask(RequestTo(URL()));
   EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TRANSPORT);
-  EXPECT_LE(server.Requests().size(), 10u);
+  EXPECT_EQ(server.Requests().size(), 6u);
 }
 
 TEST_F(HttpTasks, GiveUpWhenTheServerDoesNotAnswerInTime) {

@@ -4,6 +4,7 @@
 #include "MOXDesignQualityResultWebserviceUtilities.h"
 #include "MOXHostFaults.h"
 #include "MOXTestHttpServer.h"
+#include "MOXCaseName.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -101,12 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "\xc3\xa9t\xc3\xa9 \xe2\x9c\x93"},
                       AnswerCase{"error status", 500, "{\"error\":\"boom\"}", MOX_E_HTTP_STATUS,
                                  "{\"error\":\"boom\"}"}),
-    [](const auto& iInfo) {
-      std::string name = iInfo.param.what;
-      for (char& c : name)
-        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-      return name;
-    });
+    MOXCaseNameByWhat);
 
 TEST_F(WebserviceUtilities, EmptiesTheAnswerWhenNobodyListens) {
   server.Stop();

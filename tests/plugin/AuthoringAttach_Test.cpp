@@ -12,6 +12,7 @@
 #include "MOXPluginSupport.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestHttpServer.h"
+#include "MOXCaseName.h"
 #include "MOXTestSupport.h"
 #include "MOXTrace.h"
 
@@ -63,12 +64,6 @@ constexpr const char* kAttachLine = "[D] MOXDesignQualityResultServices - Attach
 constexpr const char* kSendingLine = "[D] MOXDesignQualityResultServices - AttachDesignQualityResult Sending request";
 constexpr const char* kResponseLine = "[D] MOXDesignQualityResultServices - AttachDesignQualityResult response ";
 constexpr const char* kCreateLine = "[D] MOXDesignQualityResultServices - CreateDesignQualityResult";
-
-std::string Named(std::string iWords) {
-  for (char& c : iWords)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return iWords;
-}
 
 class Attaching : public MOXSessionFixture {
  protected:
@@ -216,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
                           true},
         AttachFailureCase{"not an instance", [](const AttachFailures&) { return Make<ForeignCkeObject>(); },
                           NoFault, true}),
-    [](const auto& iInfo) { return Named(iInfo.param.what); });
+    MOXCaseNameByWhat);
 
 TEST_F(Attaching, RefusesANullResultBeforeTouchingAnything) {
   EXPECT_MOXRC(services->AttachDesignQualityResult(MOXBaseUnknown_var(Object("T")), MOXIDesignQualityResult_var()),

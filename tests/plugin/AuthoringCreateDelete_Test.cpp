@@ -8,6 +8,7 @@
 #include "MOXNullHandleError.h"
 #include "MOXPluginSupport.h"
 #include "MOXTestHttpServer.h"
+#include "MOXCaseName.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -58,14 +59,6 @@ bool IsIdentifierText(const std::string& iText) {
   }
   return true;
 }
-
-std::string Named(std::string iWords) {
-  for (char& c : iWords)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return iWords;
-}
-
-auto ByWhat = [](const auto& iInfo) { return Named(iInfo.param.what); };
 
 }  // namespace
 
@@ -201,7 +194,7 @@ INSTANTIATE_TEST_SUITE_P(
                           MOX_E_HTTP_STATUS, true, true, true},
         CreateFailureCase{"nobody listening", [](MOXTestHttpServer& ioServer) { ioServer.Stop(); },
                           MOX_E_HTTP_TRANSPORT, false, true, true}),
-    ByWhat);
+    MOXCaseNameByWhat);
 
 TEST_F(Authoring, DeleteSendsTheDeleteBodyAndTracesIt) {
   MOXIDesignQualityResult_var result = MOXMakeResult();
@@ -249,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, AuthoringDeleteFailures,
                          ::testing::Values(DeleteFailureCase{"empty revision", "some-name", "", 0, false},
                                            DeleteFailureCase{"empty name", "", "A", 0, false},
                                            DeleteFailureCase{"utilities not made", "some-name", "A", 1, true}),
-                         ByWhat);
+                         MOXCaseNameByWhat);
 
 TEST_F(Authoring, DeleteOfANullResultRaisesTheNullHandleError) {
   EXPECT_THROW(services->DeleteDesignQualityResult(MOXIDesignQualityResult_var()), MOXNullHandleError);
@@ -291,4 +284,4 @@ INSTANTIATE_TEST_SUITE_P(
                                    static_cast<MOXResult>(0x80004005u), 0},
         CreateAndAttachFailureCase{"server error", [](MOXTestHttpServer& ioServer) { ioServer.SetAnswer(500, "{}"); },
                                    MOX_E_HTTP_STATUS, 1}),
-    ByWhat);
+    MOXCaseNameByWhat);

@@ -4,6 +4,7 @@
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXPluginSupport.h"
 #include "MOXTestHttpServer.h"
+#include "MOXCaseName.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -32,12 +33,6 @@ class WebserviceClient : public MOXPluginTest {
   MOXTestHttpServer server;
   MOXIDesignQualityResultServices_var services;
 };
-
-std::string Named(std::string iWords) {
-  for (char& c : iWords)
-    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-  return iWords;
-}
 
 }  // namespace
 
@@ -94,7 +89,9 @@ INSTANTIATE_TEST_SUITE_P(Contexts, WebserviceSecurityLines,
                          ::testing::Values(SecurityLineCase{"Designer.Acme.Standard", "Designer.Acme.Standard"},
                                            SecurityLineCase{"Leader.Acme.Europe.Common", "Leader.Acme.Europe.Common"},
                                            SecurityLineCase{nullptr, ".."}),
-                         [](const auto& iInfo) { return Named(iInfo.param.context ? iInfo.param.context : "empty"); });
+                         [](const auto& iInfo) {
+                           return MOXCaseName(iInfo.param.context ? iInfo.param.context : "empty");
+                         });
 
 struct RefusedCase {
   const char* what;
@@ -116,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(Requests, WebserviceRefusals,
                                            RefusedCase{"LF in the context", nullptr, "Acme\n"},
                                            RefusedCase{"file scheme", "file:///tmp", "Acme"},
                                            RefusedCase{"ftp scheme", "ftp://127.0.0.1:21", "Acme"}),
-                         [](const auto& iInfo) { return Named(iInfo.param.what); });
+                         MOXCaseNameByWhat);
 
 TEST_F(WebserviceClient, FailsWhenNobodyListens) {
   server.Stop();
