@@ -92,10 +92,13 @@ void MOXDqCommands::Create() {
     throw MOXDqFailure::Usage("the content from " + source + " cannot be stored: " + *problem);
   const std::string profile = ProfileId(session, options.profile);
   const MOXBaseUnknown_var object = options.attach.empty() ? MOXBaseUnknown_var() : session.Object(options.attach);
+  if (object) MOXDqSession::CheckAttachable(object);
+  if (options.title.find_first_of("\r\n") != std::string::npos)
+    throw MOXDqFailure::Usage("the title must be one line of text");
 
   MOXDqResultServices& services = Services();
   std::string title = options.title;
-  const MOXIDesignQualityResult_var result = services.Create(title, profile, content, object);
+  const MOXIDesignQualityResult_var result = services.Create(title, profile, MOXDqContent::Compact(content), object);
   MOXUnicodeString name;
   result->GetName(name);
   mLastCreated = name.UTF8();
@@ -117,6 +120,7 @@ void MOXDqCommands::Attach() {
   const MOXDqOptions& options = *mOptions;
   MOXDqSession& session = Session();
   const MOXBaseUnknown_var object = session.Object(options.object);
+  MOXDqSession::CheckAttachable(object);
   MOXDqResultServices& services = Services();
   services.Attach(object, MOXDqResultServices::NewResult(options.resultName, options.revision));
   if (options.json)

@@ -42,3 +42,26 @@ std::optional<std::string> MOXDqContent::Problem(const std::string& iText) {
   if (!document.IsObject()) return "it is JSON" + once + " but not an object";
   return std::nullopt;
 }
+
+std::string MOXDqContent::Compact(const std::string& iText) {
+  rapidjson::Document document;
+  document.Parse(iText.c_str(), iText.size());
+  if (document.HasParseError()) return iText;
+  // Copied character by character rather than written again, so that numbers and escapes stay as given.
+  std::string compact;
+  compact.reserve(iText.size());
+  bool inString = false;
+  bool escaped = false;
+  for (const char c : iText) {
+    if (inString) {
+      compact += c;
+      if (escaped) escaped = false;
+      else if (c == '\\') escaped = true;
+      else if (c == '"') inString = false;
+    } else if (c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+      compact += c;
+      inString = c == '"';
+    }
+  }
+  return compact;
+}

@@ -14,4 +14,10 @@ class MOXDqContent {
 
   // The text the readers parse.
   static std::string WithoutBackslashes(const std::string& iText);
+
+  // The same JSON without the white space between its tokens. The server sends a line feed or a tab
+  // back as an escape (backslash u000a, backslash t) that turns into stray letters once the readers
+  // drop the backslashes, so a pretty-printed content would not read back. Text that is not JSON as it
+  // stands (a content stored with escaped quotes) is returned unchanged.
+  static std::string Compact(const std::string& iText);
 };

@@ -135,34 +135,37 @@ void MOXDqDemo::Story(MOXDqCommands& ioCommands) {
   step.title = "Demo check of " + label;
   step.profile = profile.name;
   step.contentFile = contentFile.string();
-  step.attach = referenceId;
+  step.attach = equal_to(session.Object(label), reference) ? label : referenceId;
   Heading(1, "Create a result and attach it to " + MOXDqSession::Describe(reference),
           "create --title " + Quoted(step.title) + " --profile " + Quoted(profile.name) + " --content " +
-              Quoted(step.contentFile) + " --attach " + Quoted(label));
+              Quoted(step.contentFile) + " --attach " + Quoted(step.attach));
   run(MOXDqCommand::Create);
   const std::string name = ioCommands.LastCreated();
 
-  step.object = referenceId;
+  // Later steps name the reference as a user would, by its PLM_ExternalID, when that is unambiguous.
+  const std::string byName = equal_to(session.Object(label), reference) ? label : referenceId;
+  const std::string shown = Quoted(byName);
+  step.object = byName;
   step.profile.clear();
-  Heading(2, "List the results attached to it", "list " + referenceId);
+  Heading(2, "List the results attached to it", "list " + shown);
   run(MOXDqCommand::List);
 
-  Heading(3, "The latest of them", "latest " + referenceId);
+  Heading(3, "The latest of them", "latest " + shown);
   run(MOXDqCommand::Latest);
 
   step.resultName = name;
   step.revision = "A";
-  step.attachedTo = referenceId;
+  step.attachedTo = byName;
   step.weightOf = MOXDqWeightOf::Context;
-  Heading(4, "The weight that the result records for its context", "weight " + name + " --on " + referenceId);
+  Heading(4, "The weight that the result records for its context", "weight " + name + " --on " + shown);
   run(MOXDqCommand::Weight);
 
-  Heading(5, "The report tree rebuilt against " + profile.name, "tree " + name + " --on " + referenceId);
+  Heading(5, "The report tree rebuilt against " + profile.name, "tree " + name + " --on " + shown);
   run(MOXDqCommand::Tree);
 
   Heading(6, "Delete the result", "delete " + name);
   run(MOXDqCommand::Delete);
-  Heading(7, "Nothing is attached any more", "list " + referenceId);
+  Heading(7, "Nothing is attached any more", "list " + shown);
   run(MOXDqCommand::List);
   mOut << "\ndemo finished: the result it made is deleted again\n";
 }

@@ -1,5 +1,6 @@
 #include "MOXDqSession.h"
 
+#include "MOXCkeObjectAttrReadServices.h"
 #include "MOXDqFailure.h"
 #include "MOXDqPaths.h"
 #include "MOXDqTerminal.h"
@@ -44,6 +45,16 @@ MOXBaseUnknown_var MOXDqSession::Object(const std::string& iName) const {
 std::string MOXDqSession::PhysicalId(const MOXBaseUnknown_var& iObject) {
   const MOXPLMObject* object = MOXPLMObject::From(iObject.get());
   return object ? object->PhysicalId().UTF8() : std::string();
+}
+
+void MOXDqSession::CheckAttachable(const MOXBaseUnknown_var& iObject) {
+  const MOXICkeObject_var object(iObject);
+  for (const char* attribute : {"revision", "PLM_ExternalID"}) {
+    MOXIValue_var value;
+    if (!object || MOXFailed(MOXCkeObjectAttrReadServices::GetValue(object, MOXUnicodeString(attribute), value)) || !value)
+      throw MOXDqFailure::Usage("a result cannot be attached to " + Describe(iObject) + ": it has no \"" + attribute +
+                                "\" attribute in the session");
+  }
 }
 
 std::string MOXDqSession::Label(const MOXBaseUnknown_var& iObject) {

@@ -30,6 +30,10 @@ class MOXDqSession {
   // session has none.
   MOXBaseUnknown_var Object(const std::string& iName) const;
 
+  // A result can be attached only to an object whose "revision" and "PLM_ExternalID" the library can
+  // read; a usage failure names the one that is missing, before anything is created.
+  static void CheckAttachable(const MOXBaseUnknown_var& iObject);
+
   // The object's label: its PLM_ExternalID, else its physical id.
   static std::string Label(const MOXBaseUnknown_var& iObject);
   // "label (physical id)", for messages.
