@@ -32,6 +32,11 @@ std::vector<MOXDqResultRow> RowsOf(const std::vector<MOXIDesignQualityResult_var
   return rows;
 }
 
+std::string NothingAttached(const MOXBaseUnknown_var& iObject, const MOXBaseUnknown_var& iReference) {
+  if (!iReference) return "no result is attached to " + MOXDqSession::Describe(iObject);
+  return "no result attached to " + MOXDqSession::Describe(iReference) + " mentions " + MOXDqSession::Describe(iObject);
+}
+
 std::string ProfileId(const MOXDqSession& iSession, const std::string& iIdOrName) {
   return iIdOrName.empty() ? std::string() : iSession.FindProfile(iIdOrName).id;
 }
@@ -152,7 +157,7 @@ void MOXDqCommands::List() {
   MOXDqResultServices& services = Services();
   const std::vector<MOXDqResultRow> rows = RowsOf(services.List(object, reference, profile), session);
   if (options.json) MOXDqResultTable::PrintJson(rows, mOut);
-  else if (rows.empty()) mOut << "no result is attached to " << MOXDqSession::Describe(object) << "\n";
+  else if (rows.empty()) mOut << NothingAttached(object, reference) << "\n";
   else MOXDqResultTable::PrintText(rows, mOut);
 }
 
@@ -169,7 +174,7 @@ void MOXDqCommands::Latest() {
     if (rows.empty()) mOut << "null\n";
     else MOXDqResultTable::PrintJson(rows.front(), mOut);
   } else if (rows.empty()) {
-    mOut << "no result is attached to " << MOXDqSession::Describe(object) << "\n";
+    mOut << NothingAttached(object, reference) << "\n";
   } else {
     MOXDqResultTable::PrintText(rows, mOut);
   }
