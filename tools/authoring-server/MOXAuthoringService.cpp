@@ -16,21 +16,14 @@
 namespace {
 using Object = rapidjson::Value;
 
-// A request member that must be a string; the message says which one is missing or wrong.
-struct Member {
-  const char* name;
-  bool mayBeEmpty;
-};
-
-std::optional<std::string> ReadStrings(const Object& iBody, std::initializer_list<Member> iMembers,
+// Members that must be non-empty strings, appended to oValues in order; otherwise what is wrong.
+std::optional<std::string> ReadStrings(const Object& iBody, std::initializer_list<const char*> iNames,
                                        std::vector<std::string>& oValues) {
-  for (const Member& member : iMembers) {
-    const auto found = iBody.FindMember(member.name);
-    if (found == iBody.MemberEnd()) return std::string("missing member \"") + member.name + "\"";
-    if (!found->value.IsString()) return std::string("member \"") + member.name + "\" is not a string";
-    if (!member.mayBeEmpty && found->value.GetStringLength() == 0) {
-      return std::string("member \"") + member.name + "\" is empty";
-    }
+  for (const char* name : iNames) {
+    const auto found = iBody.FindMember(name);
+    if (found == iBody.MemberEnd()) return std::string("missing member \"") + name + "\"";
+    if (!found->value.IsString()) return std::string("member \"") + name + "\" is not a string";
+    if (found->value.GetStringLength() == 0) return std::string("member \"") + name + "\" is empty";
     oValues.emplace_back(found->value.GetString(), found->value.GetStringLength());
   }
   return std::nullopt;
@@ -96,10 +89,10 @@ struct Request {
 using Reply = MOXAuthoringService::Reply;
 
 // Reads name, revision, type and then iMore into the key and oMore.
-std::optional<std::string> ReadKey(Request& ioRequest, std::initializer_list<Member> iMore,
+std::optional<std::string> ReadKey(Request& ioRequest, std::initializer_list<const char*> iMore,
                                    std::vector<std::string>& oMore) {
   std::vector<std::string> values;
-  if (auto problem = ReadStrings(ioRequest.body, {{"name", false}, {"revision", false}, {"type", false}}, values)) {
+  if (auto problem = ReadStrings(ioRequest.body, {"name", "revision", "type"}, values)) {
     return problem;
   }
   ioRequest.key.name = values[0];
@@ -126,7 +119,7 @@ std::optional<std::string> ReadAttributes(const Object& iBody, MOXAuthoringResul
 
 Reply Create(Request& ioRequest) {
   std::vector<std::string> more;
-  if (auto problem = ReadKey(ioRequest, {{"policy", false}}, more)) return MOXAuthoringService::Error(400, *problem);
+  if (auto problem = ReadKey(ioRequest, {"policy"}, more)) return MOXAuthoringService::Error(400, *problem);
   MOXAuthoringResultRecord& result = ioRequest.key;
   result.policy = more[0];
   if (auto problem = ReadAttributes(ioRequest.body, result)) return MOXAuthoringService::Error(400, *problem);
@@ -141,7 +134,7 @@ Reply Create(Request& ioRequest) {
 
 Reply Connect(Request& ioRequest) {
   std::vector<std::string> more;
-  if (auto problem = ReadKey(ioRequest, {{"relName", false}, {"toId", false}}, more)) {
+  if (auto problem = ReadKey(ioRequest, {"relName", "toId"}, more)) {
     return MOXAuthoringService::Error(400, *problem);
   }
   const auto outcome = ioRequest.store.Connect(ioRequest.key, more[0], more[1]);
@@ -165,7 +158,7 @@ Reply Delete(Request& ioRequest) {
 
 Reply Print(Request& ioRequest) {
   std::vector<std::string> values;
-  if (auto problem = ReadStrings(ioRequest.body, {{"id", false}, {"type", false}}, values)) {
+  if (auto problem = ReadStrings(ioRequest.body, {"id", "type"}, values)) {
     return MOXAuthoringService::Error(400, *problem);
   }
   const auto select = ioRequest.body.FindMember("select");
@@ -201,7 +194,7 @@ MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecur
   if (body.HasParseError()) return Error(400, "the body is not JSON");
   if (!body.IsObject()) return Error(400, "the body is not a JSON object");
   std::vector<std::string> values;
-  if (auto problem = ReadStrings(body, {{"action", false}}, values)) return Error(400, *problem);
+  if (auto problem = ReadStrings(body, {"action"}, values)) return Error(400, *problem);
 
   for (const Action& action : kActions) {
     if (action.name != values[0]) continue;
