@@ -84,8 +84,8 @@ MOXDqSession::Profile MOXDqSession::FindProfile(const std::string& iIdOrName) co
 }
 
 std::string MOXDqSession::ProfileName(const std::string& iId) const {
-  const MOXQualityProfile* profile = iId.empty() ? nullptr : mSession->FindProfile(MOXUnicodeString(iId));
-  return profile ? const_cast<MOXQualityProfile*>(profile)->GetName().UTF8() : std::string();
+  MOXQualityProfile* profile = iId.empty() ? nullptr : mSession->FindProfile(MOXUnicodeString(iId));
+  return profile ? profile->GetName().UTF8() : std::string();
 }
 
 MOXIQualityProfile_var MOXDqSession::LoadProfile(const std::string& iId) {
