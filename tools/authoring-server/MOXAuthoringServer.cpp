@@ -1,6 +1,8 @@
 #include "MOXAuthoringServer.h"
 
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -39,6 +41,12 @@ struct MOXAuthoringServer::Impl {
 };
 
 void MOXAuthoringServer::Impl::Route() {
+  // The library's default adds SO_REUSEPORT, which lets a second server bind the same port and
+  // take part of its connections: keep SO_REUSEADDR (quick restarts) alone.
+  http.set_socket_options([](socket_t iSocket) {
+    int yes = 1;
+    setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  });
   http.set_tcp_nodelay(true);
   http.set_keep_alive_max_count(100000);
   http.set_payload_max_length(options.maxBodyBytes);
