@@ -220,6 +220,13 @@ TEST_F(HttpTasks, FailWithATransportErrorWhenNobodyListens) {
   EXPECT_NE(detail.Describe().find("cannot reach " + url), std::string::npos) << detail.Describe();
 }
 
+TEST_F(HttpTasks, NeverFallBackToPlainTextWhenTlsFails) {
+  const Outcome outcome = RunTask(RequestTo("https://127.0.0.1:" + std::to_string(server.Port()) + "/kpi"));
+  EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TRANSPORT);
+  EXPECT_FALSE(outcome.hadBody);
+  EXPECT_TRUE(server.Requests().empty());
+}
+
 TEST_F(HttpTasks, ReuseOneConnectionForSuccessiveCalls) {
   for (int call = 0; call < 5; ++call) ASSERT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
   const auto requests = server.Requests();

@@ -1,3 +1,7 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
@@ -103,6 +107,22 @@ INSTANTIATE_TEST_SUITE_P(
                       AnswerCase{"error status", 500, "{\"error\":\"boom\"}", MOX_E_HTTP_STATUS,
                                  "{\"error\":\"boom\"}"}),
     MOXCaseNameByWhat);
+
+TEST_F(WebserviceUtilities, DecodesAStressfulAnswerFromExactlyItsBytes) {
+  const char* folder = std::getenv("MOX_TESTDATA_DIR");
+  const std::filesystem::path file = folder ? std::filesystem::path(folder) / "UTF-8-test.txt" : std::filesystem::path();
+  if (!folder || !std::filesystem::is_regular_file(file)) GTEST_SKIP() << "MOX_TESTDATA_DIR has no UTF-8-test.txt";
+  std::ifstream in(file, std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(bytes.empty());
+  server.SetAnswer(MOXTestHttpServer::Answer{200, bytes, "text/plain; charset=utf-8", {}});
+  MOXUnicodeString answer;
+  ASSERT_MOXRC(utilities.CallWebservice(Utilities::Post, "{}", answer), MOX_S_OK);
+  MOXUnicodeString expected;
+  expected.BuildFromUTF8(bytes.data(), bytes.size());
+  EXPECT_TRUE(answer == expected);
+  EXPECT_EQ(answer.GetLengthInChar(), expected.GetLengthInChar());
+}
 
 TEST_F(WebserviceUtilities, EmptiesTheAnswerWhenNobodyListens) {
   server.Stop();
