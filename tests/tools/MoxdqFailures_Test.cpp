@@ -217,6 +217,19 @@ INSTANTIATE_TEST_SUITE_P(
                       CreateAndAttachCase{"the attachment", 200, 404, "but could not attach it", "cannot create"}),
     [](const ::testing::TestParamInfo<CreateAndAttachCase>& info) { return MOXDqCaseName(info.param.why); });
 
+// A server that takes every request but lists nothing: the demo fails where it fetches its result.
+TEST_F(MoxdqFailures, TheDemoDeletesWhatItMadeWhenAStepFails) {
+  recorder.SetAnswer(200, "{}");
+  const MOXDqRun run = MoxdqRecorded({"demo"}).Run();
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("is attached to GBX-1000 Gearbox"), std::string::npos) << run.err;
+  const std::vector<MOXTestHttpServer::Request> requests = recorder.Requests();
+  ASSERT_GE(requests.size(), 3u);
+  EXPECT_EQ(requests.front().BodyString("action"), "create");
+  EXPECT_EQ(requests.back().BodyString("action"), "delete");
+  EXPECT_EQ(requests.back().BodyString("name"), requests.front().BodyString("name"));
+}
+
 TEST_F(MoxdqFailures, AnUnreachableServerExitsWithOneAndSaysSo) {
   const std::string url = "http://127.0.0.1:" + std::to_string(UnusedPort());
   const MOXDqRun run = MOXDqProcess({"--url", url, "delete", "R"}).Run();

@@ -38,16 +38,22 @@ std::optional<int> MOXDqCommandLine::Parse(int iArgc, const char* const* iArgv, 
                "Without --url (or the environment variable Url) a reference server runs inside moxdq.",
                "moxdq"};
   app.fallthrough();
+  app.footer("Exit codes: 0 success; 1 an operation failed (the line on stderr says what, with the result\n"
+             "code); 2 a usage error or bad input, in which case nothing was sent.\n"
+             "Run moxdq COMMAND --help for the options of a command.");
   app.require_subcommand(0, 1);
   app.set_version_flag("--version", MOXDQ_VERSION);
 
   app.add_option("--session", oOptions.session,
                  "session file: the product structure and the quality profiles (default: examples/session.json, "
-                 "looked up next to the installed program, then in the source tree)");
+                 "looked up next to the installed program, then in the source tree)")
+      ->type_name("FILE");
   app.add_option("--url", oOptions.url, "address of the authoring server, e.g. http://127.0.0.1:8080 (default: "
-                                        "the environment variable Url, else a server embedded in moxdq)");
+                                        "the environment variable Url, else a server embedded in moxdq)")
+      ->type_name("URL");
   app.add_option("--security-context", oOptions.securityContext,
-                 "role.organization.space (default: MOXDQ_SECURITY_CONTEXT, else Designer.Local.Quality)");
+                 "role.organization.space (default: MOXDQ_SECURITY_CONTEXT, else Designer.Local.Quality)")
+      ->type_name("R.O.S");
   app.add_flag("--trace", oOptions.trace, "write the library's trace lines to stderr");
   app.add_flag("--json", oOptions.json, "print JSON for scripts instead of text");
 
@@ -78,7 +84,8 @@ std::optional<int> MOXDqCommandLine::Parse(int iArgc, const char* const* iArgv, 
   create.add_option("--profile", oOptions.profile,
                     "the quality profile the checks ran with: its physical id or its name in the session");
   create.add_option("--content", oOptions.contentFile, "file holding the result content (JSON); - reads standard input")
-      ->capture_default_str();
+      ->capture_default_str()
+      ->type_name("FILE");
   create.add_option("--attach", oOptions.attach, std::string("also attach the new result to this object: ") + kObjectHelp);
 
   CLI::App& attach = *app.get_subcommand("attach");
