@@ -99,6 +99,8 @@ MOXTestHttpServer::MOXTestHttpServer() : mImpl(std::make_unique<Impl>()) {
   mImpl->server.Get(".*", serve);
   mImpl->server.Delete(".*", serve);
   mImpl->server.Patch(".*", serve);
+  // Every kept-alive connection holds a worker: enough of them for many clients at once.
+  mImpl->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
   mImpl->server.set_keep_alive_max_count(1000);
   // Stopping waits for kept-alive connections to go idle this long; clients keep theirs open.
   mImpl->server.set_keep_alive_timeout(1);
