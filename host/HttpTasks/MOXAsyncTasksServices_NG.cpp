@@ -1,4 +1,5 @@
 #include "MOXAsyncTasksServices_NG.h"
+#include <cctype>
 #include <string>
 #include <string_view>
 #include "MOXAsyncTaskRegistry.h"

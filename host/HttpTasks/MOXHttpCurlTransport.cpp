@@ -1,6 +1,7 @@
 #include "MOXHttpCurlTransport.h"
 #include <curl/curl.h>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <memory>
 #include <mutex>
