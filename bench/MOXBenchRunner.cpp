@@ -1,0 +1,146 @@
+#include "MOXBenchRunner.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <exception>
+#include <limits>
+#include <vector>
+#include "MOXBenchMemory.h"
+
+namespace {
+
+// Keeps the time per iteration of the runs instead of printing them.
+class MOXBenchCapture final : public benchmark::BenchmarkReporter {
+ public:
+  bool ReportContext(const Context&) override { return true; }
+  void ReportRuns(const std::vector<Run>& iRuns) override {
+    for (const Run& run : iRuns) {
+      if (run.error_occurred) {
+        error = run.error_message;
+      } else if (run.iterations > 0) {
+        seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+  }
+  double seconds = -1;
+  std::string error;
+};
+
+// The fixed part of a result, as it crosses the pipe from the case's process.
+struct Wire {
+  int ok;
+  char error[256];
+  double numbers[5];
+};
+
+bool WriteAll(int iFd, const void* iData, std::size_t iSize) {
+  const char* at = static_cast<const char*>(iData);
+  while (iSize > 0) {
+    const ssize_t n = write(iFd, at, iSize);
+    if (n <= 0) return false;
+    at += n;
+    iSize -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+bool ReadAll(int iFd, void* oData, std::size_t iSize) {
+  char* at = static_cast<char*>(oData);
+  while (iSize > 0) {
+    const ssize_t n = read(iFd, at, iSize);
+    if (n <= 0) return false;
+    at += n;
+    iSize -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+double MOXBenchRunner::Time(const std::function<void(benchmark::State&)>& iBody, std::string& oError) const {
+  MOXBenchCapture capture;
+  benchmark::RegisterBenchmark("case", [&iBody](benchmark::State& ioState) { iBody(ioState); })
+      ->MinTime(mMinSeconds)
+      ->UseRealTime();
+  benchmark::RunSpecifiedBenchmarks(&capture);
+  benchmark::ClearRegisteredBenchmarks();
+  if (!capture.error.empty()) oError = capture.error;
+  return capture.seconds;
+}
+
+MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
+  MOXBenchResult result;
+  const MOXBenchPair pair = iCase.prepare();
+  result.referenceBytes = pair.referenceBytes;
+  // Memory first, while nothing is warm: buffers kept from one call to the next count too.
+  result.oursPeakBytes = MOXBenchMemory::PeakAbove(pair.oursOnce);
+  result.anchorPeakBytes = MOXBenchMemory::PeakAbove(pair.anchorOnce);
+  if (pair.verify) result.error = pair.verify();
+  double ours = std::numeric_limits<double>::infinity();
+  double anchor = std::numeric_limits<double>::infinity();
+  for (int round = 0; round < mRounds && result.error.empty(); ++round) {
+    const double o = Time(pair.ours, result.error);
+    const double a = Time(pair.anchor, result.error);
+    if (o > 0) ours = std::min(ours, o);
+    if (a > 0) anchor = std::min(anchor, a);
+  }
+  result.oursSeconds = ours;
+  result.anchorSeconds = anchor;
+  result.ok = result.error.empty() && ours < std::numeric_limits<double>::infinity() &&
+              anchor < std::numeric_limits<double>::infinity();
+  return result;
+}
+
+MOXBenchResult MOXBenchRunner::Run(const MOXBenchCase& iCase) const {
+  MOXBenchResult result;
+  int channel[2];
+  if (pipe(channel) != 0) {
+    result.error = "no pipe";
+    return result;
+  }
+  const pid_t child = fork();
+  if (child < 0) {
+    close(channel[0]);
+    close(channel[1]);
+    result.error = "no fork";
+    return result;
+  }
+  if (child == 0) {
+    close(channel[0]);
+    Wire wire{};
+    try {
+      const MOXBenchResult here = RunHere(iCase);
+      wire.ok = here.ok ? 1 : 0;
+      std::strncpy(wire.error, here.error.c_str(), sizeof wire.error - 1);
+      const double numbers[5] = {here.oursSeconds, here.anchorSeconds, here.oursPeakBytes, here.anchorPeakBytes,
+                                 here.referenceBytes};
+      std::copy(std::begin(numbers), std::end(numbers), wire.numbers);
+    } catch (const std::exception& e) {
+      std::strncpy(wire.error, e.what(), sizeof wire.error - 1);
+    }
+    const bool sent = WriteAll(channel[1], &wire, sizeof wire);
+    _exit(sent ? 0 : 1);
+  }
+  close(channel[1]);
+  Wire wire{};
+  const bool got = ReadAll(channel[0], &wire, sizeof wire);
+  close(channel[0]);
+  int status = 0;
+  waitpid(child, &status, 0);
+  if (!got) {
+    result.error = WIFSIGNALED(status) ? "the case's process died of signal " + std::to_string(WTERMSIG(status))
+                                       : "the case's process gave no result";
+    return result;
+  }
+  result.ok = wire.ok != 0;
+  result.error = wire.error;
+  result.oursSeconds = wire.numbers[0];
+  result.anchorSeconds = wire.numbers[1];
+  result.oursPeakBytes = wire.numbers[2];
+  result.anchorPeakBytes = wire.numbers[3];
+  result.referenceBytes = wire.numbers[4];
+  return result;
+}

@@ -1,0 +1,78 @@
+// Weight of an element through the services, beside simdjson parsing and walking the plain text.
+#include <stdexcept>
+#include "MOXBenchCase.h"
+#include "MOXBenchPlugin.h"
+#include "MOXBenchProductTree.h"
+#include "MOXBenchSimdjsonWalk.h"
+
+namespace {
+
+struct WeightData {
+  WeightData(int iElements, bool iEscaped, bool iExact)
+      : tree(iElements),
+        walk(tree.Content()),
+        services(MOXBenchPlugin::Services()),
+        result(MOXBenchPlugin::Result(MOXUnicodeString(iEscaped ? tree.EscapedContent() : tree.Content()))),
+        // Exact mode walks to the last element; the other mode takes in every key.
+        id(iExact ? tree.LastId() : tree.TopId()),
+        hostId(id.c_str()),
+        exact(iExact) {}
+
+  int Ours() {
+    int weight = 0;
+    if (services->GetElementWeightFromDesignQualityResult(result, hostId, exact, weight) < 0) {
+      throw std::runtime_error("the weight operation failed");
+    }
+    return weight;
+  }
+
+  MOXBenchProductTree tree;
+  MOXBenchSimdjsonWalk walk;
+  MOXIDesignQualityResultServices_var services;
+  MOXIDesignQualityResult_var result;
+  std::string id;
+  MOXUnicodeString hostId;
+  bool exact;
+};
+
+MOXBenchPair Prepare(int iElements, bool iEscaped, bool iExact) {
+  auto data = std::make_shared<WeightData>(iElements, iEscaped, iExact);
+  MOXBenchPair pair;
+  // Both sides must agree, or the comparison means nothing.
+  pair.verify = [data]() -> std::string {
+    const int ours = data->Ours();
+    const int anchor = data->walk.Weight(data->id, data->exact);
+    return ours == anchor && ours > 0 ? "" : "weights differ: " + std::to_string(ours) + " and " + std::to_string(anchor);
+  };
+  pair.ours = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(data->Ours());
+  };
+  pair.anchor = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(data->walk.Weight(data->id, data->exact));
+  };
+  pair.oursOnce = [data] { data->Ours(); };
+  pair.anchorOnce = [data] { data->walk.Weight(data->id, data->exact); };
+  pair.referenceBytes = static_cast<double>(data->tree.Content().size());
+  pair.keep = data;
+  return pair;
+}
+
+}  // namespace
+
+std::vector<MOXBenchCase> MOXBenchWeightCases() {
+  std::vector<MOXBenchCase> cases;
+  for (const bool escaped : {false, true}) {
+    for (const bool exact : {true, false}) {
+      for (const int elements : {1000, 10000, 100000}) {
+        MOXBenchCase c;
+        c.family = std::string("weight ") + (escaped ? "escaped" : "plain") + (exact ? " exact" : " non-exact");
+        c.size = elements;
+        c.limit = escaped ? 1.8 : 1.3;
+        c.anchorName = "simdjson DOM parse + walk, plain";
+        c.prepare = [elements, escaped, exact] { return Prepare(elements, escaped, exact); };
+        cases.push_back(std::move(c));
+      }
+    }
+  }
+  return cases;
+}

@@ -1,0 +1,80 @@
+// mox_bench: our hot paths beside what the underlying libraries do, as ratios measured in one run.
+//   mox_bench [--filter=REGEX] [--rounds=N] [--min-time=SECONDS] [--list]
+// Each case runs in a process of its own; the table goes to stdout. Exit status 0 when every case
+// met its target, 2 when one did not, 1 on a usage error.
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <regex>
+#include <string>
+#include "MOXBenchCase.h"
+#include "MOXBenchRunner.h"
+#include "MOXBenchTable.h"
+
+namespace {
+
+struct Options {
+  std::string filter;
+  int rounds = 3;
+  double minSeconds = 0.2;
+  bool list = false;
+};
+
+bool Parse(int iArgc, char** iArgv, Options& oOptions) {
+  for (int i = 1; i < iArgc; ++i) {
+    const std::string arg = iArgv[i];
+    auto value = [&arg](const char* iName) -> const char* {
+      const std::size_t n = std::strlen(iName);
+      return arg.compare(0, n, iName) == 0 ? arg.c_str() + n : nullptr;
+    };
+    if (const char* v = value("--filter=")) {
+      oOptions.filter = v;
+    } else if (const char* v = value("--rounds=")) {
+      oOptions.rounds = std::atoi(v);
+    } else if (const char* v = value("--min-time=")) {
+      oOptions.minSeconds = std::atof(v);
+    } else if (arg == "--list") {
+      oOptions.list = true;
+    } else {
+      std::cerr << "mox_bench: unknown argument " << arg << "\n";
+      return false;
+    }
+  }
+  return oOptions.rounds > 0 && oOptions.minSeconds > 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  Options options;
+  if (!Parse(argc, argv, options)) return 1;
+
+  std::vector<MOXBenchCase> cases = MOXBenchWeightCases();
+  for (auto* table : {&MOXBenchTreeCases}) {
+    for (MOXBenchCase& c : table()) cases.push_back(std::move(c));
+  }
+
+  std::regex filter;
+  try {
+    filter = std::regex(options.filter);
+  } catch (const std::regex_error&) {
+    std::cerr << "mox_bench: --filter is not a regular expression\n";
+    return 1;
+  }
+  const MOXBenchRunner runner(options.rounds, options.minSeconds);
+  MOXBenchTable table;
+  for (const MOXBenchCase& c : cases) {
+    const std::string name = c.family + " " + std::to_string(c.size);
+    if (!std::regex_search(name, filter)) continue;
+    if (options.list) {
+      std::cout << name << "\n";
+      continue;
+    }
+    std::cerr << "running " << name << "\n";
+    table.Add(c, runner.Run(c));
+  }
+  if (options.list) return 0;
+  table.Print(std::cout);
+  return table.AllMet() ? 0 : 2;
+}
