@@ -126,6 +126,11 @@ TEST_F(MoxdqAgainstServer, DeletesAResultSoThatItIsNoLongerListed) {
   const rapidjson::Document listed = ListJson();
   ASSERT_TRUE(listed.IsArray());
   EXPECT_EQ(listed.Size(), 0u);
+  const MOXDqRun latest = Moxdq({"latest", "--json", kGearbox}).Run();
+  EXPECT_EQ(latest.exitCode, 0) << latest.err;
+  EXPECT_EQ(latest.out, "null\n");
+  const MOXDqRun text = Moxdq({"latest", kGearbox}).Run();
+  EXPECT_EQ(text.out, "no result is attached to GBX-1000 Gearbox (F624ECDAD4909B7B6C7505D5992F03DC)\n");
 }
 
 TEST_F(MoxdqAgainstServer, AttachesAnExistingResultToASecondObject) {

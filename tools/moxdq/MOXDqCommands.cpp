@@ -148,36 +148,26 @@ void MOXDqCommands::Delete() {
   else mOut << "deleted result " << options.resultName << " revision " << options.revision << "\n";
 }
 
-void MOXDqCommands::List() {
+void MOXDqCommands::List() { Query(false); }
+
+void MOXDqCommands::Latest() { Query(true); }
+
+void MOXDqCommands::Query(bool iLatestOnly) {
   const MOXDqOptions& options = *mOptions;
   MOXDqSession& session = Session();
   const MOXBaseUnknown_var object = session.Object(options.object);
   const MOXBaseUnknown_var reference = options.reference.empty() ? MOXBaseUnknown_var() : session.Object(options.reference);
   const std::string profile = ProfileId(session, options.profile);
   MOXDqResultServices& services = Services();
-  const std::vector<MOXDqResultRow> rows = RowsOf(services.List(object, reference, profile), session);
-  if (options.json) MOXDqResultTable::PrintJson(rows, mOut);
+  std::vector<MOXIDesignQualityResult_var> results;
+  if (!iLatestOnly) results = services.List(object, reference, profile);
+  else if (MOXIDesignQualityResult_var latest = services.Latest(object, reference, profile)) results.push_back(latest);
+  const std::vector<MOXDqResultRow> rows = RowsOf(results, session);
+  if (options.json && !iLatestOnly) MOXDqResultTable::PrintJson(rows, mOut);
+  else if (options.json && rows.empty()) mOut << "null\n";
+  else if (options.json) MOXDqResultTable::PrintJson(rows.front(), mOut);
   else if (rows.empty()) mOut << NothingAttached(object, reference) << "\n";
   else MOXDqResultTable::PrintText(rows, mOut);
-}
-
-void MOXDqCommands::Latest() {
-  const MOXDqOptions& options = *mOptions;
-  MOXDqSession& session = Session();
-  const MOXBaseUnknown_var object = session.Object(options.object);
-  const MOXBaseUnknown_var reference = options.reference.empty() ? MOXBaseUnknown_var() : session.Object(options.reference);
-  const std::string profile = ProfileId(session, options.profile);
-  MOXDqResultServices& services = Services();
-  const MOXIDesignQualityResult_var latest = services.Latest(object, reference, profile);
-  const std::vector<MOXDqResultRow> rows = latest ? RowsOf({latest}, session) : std::vector<MOXDqResultRow>();
-  if (options.json) {
-    if (rows.empty()) mOut << "null\n";
-    else MOXDqResultTable::PrintJson(rows.front(), mOut);
-  } else if (rows.empty()) {
-    mOut << NothingAttached(object, reference) << "\n";
-  } else {
-    MOXDqResultTable::PrintText(rows, mOut);
-  }
 }
 
 void MOXDqCommands::Weight() {

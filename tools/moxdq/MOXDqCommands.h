@@ -41,6 +41,7 @@ class MOXDqCommands {
   void Delete();
   void List();
   void Latest();
+  void Query(bool iLatestOnly);
   void Weight();
   void Tree();
 
