@@ -89,8 +89,8 @@ TEST_P(SecurityContextSplit, SplitsAtTheFirstAndTheLastDot) {
 INSTANTIATE_TEST_SUITE_P(
     Contexts, SecurityContextSplit,
     ::testing::Values(ContextCase{"Designer.Acme.Standard", MOX_S_OK, {"alice", "Acme", "Standard", "Designer"}},
-                      ContextCase{"VPLMProjectLeader.Org.With.Dots.Space", MOX_S_OK,
-                                  {"alice", "Org.With.Dots", "Space", "VPLMProjectLeader"}},
+                      ContextCase{"Designer.Org.With.Dots.Space", MOX_S_OK,
+                                  {"alice", "Org.With.Dots", "Space", "Designer"}},
                       ContextCase{"..", MOX_S_OK, {"alice", "", "", ""}},
                       ContextCase{"OnlyOne.Dot", MOX_E_FAIL, {"u", "O", "S", "R"}},
                       ContextCase{"nodot", MOX_E_FAIL, {"u", "O", "S", "R"}},

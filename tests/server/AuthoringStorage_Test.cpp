@@ -112,6 +112,8 @@ TEST(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
     threads.emplace_back([&, c] {
       httplib::Client http(server.Url());
       http.set_keep_alive(true);
+      http.set_read_timeout(MOXAuthoringTestClient::kPatientSeconds, 0);
+      http.set_write_timeout(MOXAuthoringTestClient::kPatientSeconds, 0);
       const httplib::Headers headers{{"SecurityContext", MOXAuthoringTestClient::kContext}};
       for (int r = 0; r < kRequests; ++r) {
         const std::string name = "c" + std::to_string(c) + "r" + std::to_string(r);

@@ -36,6 +36,9 @@ std::string Object(std::initializer_list<std::pair<const char*, std::string>> iM
 
 MOXAuthoringTestAnswer MOXAuthoringTestClient::Post(const std::string& iBody, const char* iContext) const {
   httplib::Client client(_url);
+  // A loaded machine can hold an fsync for seconds; the test asks for correctness, not speed.
+  client.set_read_timeout(kPatientSeconds, 0);
+  client.set_write_timeout(kPatientSeconds, 0);
   httplib::Headers headers;
   if (iContext) headers.emplace("SecurityContext", iContext);
   const auto result = client.Post("/kpi/designquality/authoring", headers, iBody, "application/json");

@@ -11,7 +11,9 @@ struct MOXAuthoringTestAnswer {
 
 class MOXAuthoringTestClient {
  public:
-  static constexpr const char* kContext = "VPLMProjectLeader.OrgA.SpaceA";
+  // How long a test request may wait for its answer.
+  static constexpr int kPatientSeconds = 60;
+  static constexpr const char* kContext = "Designer.OrgA.SpaceA";
 
   explicit MOXAuthoringTestClient(std::string iUrl) : _url(std::move(iUrl)) {}
 
