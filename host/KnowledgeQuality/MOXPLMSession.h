@@ -14,6 +14,8 @@
 // knowledge-quality components made by name work on the session that is current when they are made.
 //
 // A top-level reference is one that no instance of the session instantiates.
+//
+// Build a session on one thread; once built, its lookups may run on many threads at once.
 class MOXHOST_API MOXPLMSession {
  public:
   using Attributes = std::vector<std::pair<MOXUnicodeString, MOXUnicodeString>>;
