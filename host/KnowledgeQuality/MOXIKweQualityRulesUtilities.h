@@ -11,7 +11,8 @@ class MOXHOST_API MOXIKweQualityRulesUtilities : public MOXBaseUnknown {
  public:
   MOX_DECLARE_INTERFACE_ID(IID_MOXIKweQualityRulesUtilities)
   virtual MOXResult IsInstanceOfType(const MOXIInstance_var& iInstance, const MOXUnicodeString& iTypeName, bool& oIsOfType) = 0;
-  // With a null parent: the top-level reference of that physical id. Under a parent: its child
+  // With a null parent: the reference of that physical id, as the top of the product a check ran on
+  // (a sub-assembly may be checked on its own); never an instance. Under a parent: its child
   // instance of that physical id. oInstance stays null when none matches.
   virtual MOXResult FindInstance(const MOXUnicodeString& iId, const MOXIInstance_var& iParent, MOXIInstance_var& oInstance) = 0;
   // The physical id, or empty when the object has none.

@@ -22,7 +22,7 @@ MOXResult MOXKweQualityRulesUtilities::FindInstance(const MOXUnicodeString& iId,
                                                     MOXIInstance_var& oInstance) {
   MOXPLMObject* found = nullptr;
   if (!iParent) {
-    found = mSession ? mSession->FindTopLevelReference(iId) : nullptr;
+    found = mSession ? mSession->FindReference(iId) : nullptr;
   } else if (const MOXPLMObject* parent = MOXPLMObject::From(iParent.get())) {
     found = parent->FindChild(iId);
   }

@@ -14,8 +14,8 @@ class MOXHOST_API MOXKweQualityRulesUtilities final : public MOXImplementation<M
 
   // True when the object's PLM type is that type name.
   MOXResult IsInstanceOfType(const MOXIInstance_var& iInstance, const MOXUnicodeString& iTypeName, bool& oIsOfType) override;
-  // With a null parent, the session's top-level reference of that physical id; under a reference or
-  // an instance, the instance of that id that the reference (or the instantiated reference) aggregates.
+  // With a null parent, the session's reference of that physical id; under a reference or an
+  // instance, the instance of that id that the reference (or the instantiated reference) aggregates.
   MOXResult FindInstance(const MOXUnicodeString& iId, const MOXIInstance_var& iParent, MOXIInstance_var& oInstance) override;
   MOXResult GetPhysicalId(const MOXIInstance_var& iInstance, MOXUnicodeString& oId) override;
   MOXResult GetPLMObject(const MOXIInstance_var& iInstance, MOXBaseUnknown_var& oObject) override;

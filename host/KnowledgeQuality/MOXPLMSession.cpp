@@ -74,9 +74,14 @@ MOXPLMObject* MOXPLMSession::FindObject(const MOXUnicodeString& iPhysicalId) con
   return Lookup(mObjectIndex, iPhysicalId);
 }
 
-MOXPLMObject* MOXPLMSession::FindTopLevelReference(const MOXUnicodeString& iPhysicalId) const {
+MOXPLMObject* MOXPLMSession::FindReference(const MOXUnicodeString& iPhysicalId) const {
   MOXPLMObject* object = FindObject(iPhysicalId);
-  return object && object->IsReference() && object->InstantiationCount() == 0 ? object : nullptr;
+  return object && object->IsReference() ? object : nullptr;
+}
+
+MOXPLMObject* MOXPLMSession::FindTopLevelReference(const MOXUnicodeString& iPhysicalId) const {
+  MOXPLMObject* object = FindReference(iPhysicalId);
+  return object && object->InstantiationCount() == 0 ? object : nullptr;
 }
 
 MOXQualityProfile* MOXPLMSession::FindProfile(const MOXUnicodeString& iPhysicalId) const {

@@ -13,7 +13,9 @@
 // hash index. Host programs fill one from a session file or from code and make it current; the
 // knowledge-quality components made by name work on the session that is current when they are made.
 //
-// A top-level reference is one that no instance of the session instantiates.
+// A top-level reference is one that no instance of the session instantiates. A lookup without a
+// parent ("MOXKweQualityRulesUtilities") finds any reference, so that a result of a sub-assembly
+// checked on its own is found too, and never an instance.
 //
 // Build a session on one thread; once built, its lookups may run on many threads at once.
 class MOXHOST_API MOXPLMSession {
@@ -35,6 +37,7 @@ class MOXHOST_API MOXPLMSession {
 
   // Lookups by physical id; null on a miss.
   MOXPLMObject* FindObject(const MOXUnicodeString& iPhysicalId) const;
+  MOXPLMObject* FindReference(const MOXUnicodeString& iPhysicalId) const;
   MOXPLMObject* FindTopLevelReference(const MOXUnicodeString& iPhysicalId) const;
   MOXQualityProfile* FindProfile(const MOXUnicodeString& iPhysicalId) const;
   // True when the id names an object or a profile.

@@ -141,4 +141,28 @@ TEST_F(KnowledgeQualityExamples, RebuildThroughThePluginPlacesEveryCheck) {
   EXPECT_TRUE(misplaced.empty()) << *misplaced.begin();
 }
 
+// A sub-assembly checked on its own: its result's paths start at its reference.
+TEST_F(KnowledgeQualityExamples, RebuildsTheTreeOfASubAssemblyCheckedOnItsOwn) {
+  ASSERT_TRUE(MOXLoadPlugin());
+  MOXPLMObject* housing = mSession->FindObjectByExternalId("HSG-1100 Housing");
+  MOXPLMObject* lower = mSession->FindObjectByExternalId("LowerHousing.1");
+  ASSERT_TRUE(housing && lower);
+  const MOXIDesignQualityResult_var result = MOXMakeResult();
+  const MOXIDesignQualityResultServices_var services = MOXMakeServices();
+  ASSERT_TRUE(result && services);
+  MOXUnicodeString content("{\"" + housing->PhysicalId().UTF8() + "/" + lower->PhysicalId().UTF8() +
+                           "\": {\"Geometry/Solids\": {\"c\": {\"Title\": \"Closed solid\", \"Status\": \"Pass\"}}}}");
+  result->SetDesignQualityResultContent(content);
+  MOXIKweHierarchyObject_var root;
+  const MOXIQualityProfile_var profile(mSession->FindProfileByName("Mechanical design release"));
+  EXPECT_EQ(services->BuildHierarchyFromDesignQualityResult(result, profile, root), 1);
+  ASSERT_TRUE(root);
+  EXPECT_EQ(MOXKweCallRecorder::NameOf(root->GetInstance().get()), housing->PhysicalId().UTF8());
+  NodeChecks actual;
+  std::set<std::string> misplaced;
+  CollectChecks(root, actual, misplaced);
+  EXPECT_EQ(actual[lower->PhysicalId().UTF8()], std::multiset<std::string>{"Closed solid=3"});
+  EXPECT_TRUE(misplaced.empty());
+}
+
 }  // namespace

@@ -39,7 +39,7 @@ struct Lookup {
 const Lookup kLookups[] = {
     {"T", nullptr, "T"},      // a top-level reference
     {"T2", nullptr, "T2"},    // another one
-    {"R1", nullptr, nullptr}, // a reference that an instance instantiates is not top-level
+    {"R1", nullptr, "R1"},    // a sub-assembly checked on its own
     {"I1", nullptr, nullptr}, // instances are found under their parent only
     {"nothing", nullptr, nullptr},
     {"", nullptr, nullptr},
@@ -53,7 +53,7 @@ const Lookup kLookups[] = {
     {"I3", "I2", nullptr},    // a part has no children
 };
 
-TEST_F(KnowledgeQualityRulesUtilities, FindsTopLevelReferencesAndInstancesUnderTheirParent) {
+TEST_F(KnowledgeQualityRulesUtilities, FindsReferencesAloneAndInstancesUnderTheirParent) {
   for (const Lookup& lookup : kLookups) {
     SCOPED_TRACE(std::string(lookup.mId) + " under " + (lookup.mParent ? lookup.mParent : "nothing"));
     MOXIInstance_var found;

@@ -53,6 +53,8 @@ TEST(SessionBuilding, CountsAsTopLevelOnlyReferencesThatNothingInstantiates) {
   EXPECT_FALSE(session.FindTopLevelReference("R"));
   EXPECT_FALSE(session.FindTopLevelReference("I"));
   EXPECT_FALSE(session.FindTopLevelReference("nothing"));
+  EXPECT_EQ(session.FindReference("R"), part) << "still a reference";
+  EXPECT_FALSE(session.FindReference("I"));
 }
 
 TEST(SessionBuilding, FindsChildrenUnderAReferenceAndUnderItsInstances) {
