@@ -18,7 +18,7 @@ MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
   mServer = std::make_unique<MOXAuthoringServer>(options);
   std::string error;
   if (!mServer->Start(error))
-    throw MOXDqFailure::Operation("cannot start the embedded authoring server on " + options.database + ": " + error);
+    throw MOXDqFailure::Operation("cannot start the authoring server over " + options.database + ": " + error);
   mUrl = mServer->Url();
 }
 
