@@ -107,6 +107,17 @@ TEST_F(MoxdqAgainstServer, PrintsTheListAsATableWithOneLinePerResult) {
   EXPECT_EQ(run.out.find("First run") - run.out.rfind('\n', run.out.find("First run")) - 1, titleColumn);
 }
 
+TEST_F(MoxdqAgainstServer, ShowsTitlesAsTheyWereSent) {
+  // The answer carries these in JSON escapes; the user must see the text that was sent.
+  const std::vector<std::string> titles = {"say \"hi\"", "back\\slash and \\u005c", "Gr\u00fc\u00dfe \u2714 \U0001F527",
+                                           "slash / tab\tend"};
+  for (const std::string& title : titles) CreateOnGearbox(title);
+  const rapidjson::Document listed = ListJson();
+  ASSERT_TRUE(listed.IsArray());
+  ASSERT_EQ(listed.Size(), titles.size());
+  for (rapidjson::SizeType i = 0; i < listed.Size(); ++i) EXPECT_EQ(Member(listed[i], "title"), titles[i]);
+}
+
 TEST_F(MoxdqAgainstServer, TakesTheContentFromStandardInput) {
   const MOXDqRun run = Moxdq({"create", "--json", "--attach", kGearbox}).Input(MOXDqExamples::ContentText()).Run();
   ASSERT_EQ(run.exitCode, 0) << run.err;

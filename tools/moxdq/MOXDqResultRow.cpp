@@ -1,4 +1,5 @@
 #include "MOXDqResultRow.h"
+#include "MOXDqAnswerText.h"
 
 MOXDqResultRow MOXDqResultRow::From(const MOXIDesignQualityResult_var& iResult) {
   MOXDqResultRow row;
@@ -6,7 +7,7 @@ MOXDqResultRow MOXDqResultRow::From(const MOXIDesignQualityResult_var& iResult) 
   const auto read = [&](auto iGetter, std::string& oField) {
     text = MOXUnicodeString();
     ((*iResult).*iGetter)(text);
-    oField = text.UTF8();
+    oField = MOXDqDecodeAnswerText(text.View());
   };
   read(&MOXIDesignQualityResult::GetName, row.name);
   read(&MOXIDesignQualityResult::GetRevision, row.revision);
