@@ -109,13 +109,13 @@ std::atomic<MOXMetaClass*> gRacedImplementation{nullptr};
 std::atomic<MOXMetaClass*> gRacedTie{nullptr};
 
 MOXMetaClass* RacedImplementationMeta() {
-  return MOXTestMetaOnFirstUse(gRacedImplementation, [] {
+  return MOXMetaObjectOnFirstUse(gRacedImplementation, [] {
     return fct_RetrieveMetaObject("MOXTestRaced", Implementation, MOXBaseUnknown::MetaObject(), "MOXNull", "HostTests", 8);
   });
 }
 
 MOXMetaClass* RacedTieMeta() {
-  return MOXTestMetaOnFirstUse(gRacedTie, [] {
+  return MOXMetaObjectOnFirstUse(gRacedTie, [] {
     return Tie_InitMetaObject(IID_MOXITestCounter, "MOXITestCounter",
                               fct_RetrieveInterfaceMetaObject(IID_MOXITestCounter, "MOXITestCounter"),
                               RacedImplementationMeta(), TIE);

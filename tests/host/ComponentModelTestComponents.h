@@ -6,6 +6,7 @@
 #include "MOXDictionary.h"
 #include "MOXImplementation.h"
 #include "MOXMetaClass.h"
+#include "MOXMetaObjectOnFirstUse.h"
 #include "MOXTieSupport.h"
 
 MOX_DEFINE_IID(IID_MOXITestCounter, 0x6a1e0c01, 0x1111, 0x4a2b, 0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07);
@@ -32,19 +33,6 @@ class MOXITestMissing : public MOXBaseUnknown {
 };
 using MOXITestMissing_var = MOXVar<MOXITestMissing>;
 
-// A class's metaclass, made on first use under the object-model guard.
-template <class Make>
-MOXMetaClass* MOXTestMetaOnFirstUse(std::atomic<MOXMetaClass*>& ioSlot, Make&& iMake) {
-  if (MOXMetaClass* meta = ioSlot.load(std::memory_order_acquire)) return meta;
-  hlm::internal::om_guard guard;
-  MOXMetaClass* meta = ioSlot.load(std::memory_order_relaxed);
-  if (!meta) {
-    meta = iMake();
-    ioSlot.store(meta, std::memory_order_release);
-  }
-  return meta;
-}
-
 class MOXTestCounter : public MOXImplementation<MOXITestCounter> {
  public:
   int Next() override { return ++mValue; }
@@ -53,7 +41,7 @@ class MOXTestCounter : public MOXImplementation<MOXITestCounter> {
 
   static MOXMetaClass* MetaObject() {
     static std::atomic<MOXMetaClass*> slot{nullptr};
-    return MOXTestMetaOnFirstUse(slot, [] {
+    return MOXMetaObjectOnFirstUse(slot, [] {
       return hlm::internal::fct_RetrieveMetaObject("MOXTestCounter", Implementation, MOXBaseUnknown::MetaObject(),
                                                    "MOXNull", "HostTests", sizeof(MOXTestCounter));
     });
@@ -91,7 +79,7 @@ class TIEMOXITestNamedMOXTestCounter : public MOXITestNamed {
 
   static MOXMetaClass* MetaObject() {
     static std::atomic<MOXMetaClass*> slot{nullptr};
-    return MOXTestMetaOnFirstUse(slot, [] {
+    return MOXMetaObjectOnFirstUse(slot, [] {
       return hlm::internal::Tie_InitMetaObject(
           IID_MOXITestNamed, "MOXITestNamed",
           hlm::internal::fct_RetrieveInterfaceMetaObject(IID_MOXITestNamed, "MOXITestNamed"),
