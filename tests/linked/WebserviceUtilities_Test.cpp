@@ -36,6 +36,7 @@ struct ModeCase {
   int mode;
   const char* method;
 };
+void PrintTo(const ModeCase& iCase, std::ostream* oStream) { *oStream << "mode " << iCase.mode << " sends " << iCase.method; }
 
 class WebserviceRequestModes : public WebserviceUtilities, public ::testing::WithParamInterface<ModeCase> {};
 
@@ -86,6 +87,7 @@ struct AnswerCase {
   MOXResult code;
   std::string answer;  // what the caller's variable holds afterwards
 };
+void PrintTo(const AnswerCase& iCase, std::ostream* oStream) { *oStream << iCase.what; }
 
 class WebserviceAnswers : public WebserviceUtilities, public ::testing::WithParamInterface<AnswerCase> {};
 
