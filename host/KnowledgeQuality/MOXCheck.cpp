@@ -22,8 +22,8 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
   int count = 0;
   if (!mTuples.empty()) {
     if (const auto found = mByObject.find(Key{mLatestObject, iStatus}); found != mByObject.end()) {
-      for (const MOXIReportObject_var& tuple : found->second) oTuples.Append(tuple);
-      count = static_cast<int>(found->second.size());
+      oTuples.Append(mTuples[found->second]);
+      count = 1;
     }
   }
   MOX_KWE_RECORD("GetTuples(" + mName.UTF8() + ", " + std::to_string(iStatus) + ") -> " + std::to_string(count));
@@ -35,8 +35,11 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
   if (!tuple) return MOX_E_OUTOFMEMORY;
   mLatestObject = FirstObjectIdentity(iObjects);
-  mByObject[Key{mLatestObject, iStatus}].push_back(tuple);
-  mTuples.push_back(std::move(tuple));
+  const auto [slot, isNew] = mByObject.try_emplace(Key{mLatestObject, iStatus}, mTuples.size());
+  if (isNew)
+    mTuples.push_back(std::move(tuple));
+  else
+    mTuples[slot->second] = std::move(tuple);
   return MOX_S_OK;
 }
 

@@ -24,7 +24,7 @@ class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheck
   MOXResult AddOtherTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) override;
 
   const MOXUnicodeString& Name() const noexcept { return mName; }
-  // Every tuple in the order it was recorded, whatever it judged.
+  // The tuple of each first object and status, in the order they were first recorded.
   const std::vector<MOXIReportObject_var>& Tuples() const noexcept { return mTuples; }
 
  private:
@@ -45,7 +45,7 @@ class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheck
 
   MOXUnicodeString mName;
   std::vector<MOXIReportObject_var> mTuples;
-  std::unordered_map<Key, std::vector<MOXIReportObject_var>, KeyHash> mByObject;
+  std::unordered_map<Key, std::size_t, KeyHash> mByObject;  // index into mTuples
   const void* mLatestObject = nullptr;
 };
 

@@ -11,10 +11,11 @@ MOX_DEFINE_IID(IID_MOXICheckReport, 0x6d6f7809, 0x4b51, 0x0001, 0x80, 0x00, 0x00
 class MOXHOST_API MOXICheckReport : public MOXBaseUnknown {
  public:
   MOX_DECLARE_INTERFACE_ID(IID_MOXICheckReport)
-  // Appends to oTuples, in the order they were recorded, the tuples of that status whose first object
-  // is the first object of the latest tuple recorded on this check (the one a caller has just
-  // added). A caller that looks its own tuple up so reads a short list however many objects the
-  // check has judged; every tuple stays reachable through the report tree's nodes.
+  // A check keeps one tuple per first object and status: recording another for them replaces it (a
+  // new run judges anew). GetTuples appends to oTuples the tuple of that status whose first object is
+  // the first object of the latest tuple recorded on this check (the one a caller has just added),
+  // if there is one; so a caller looking its own tuple up reads one entry, however many objects the
+  // check has judged and however often.
   virtual MOXResult GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTuples) = 0;
   virtual MOXResult AddFailedTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) = 0;
   virtual MOXResult AddPassedTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString& iText) = 0;

@@ -141,7 +141,7 @@ std::vector<std::string> Listed(const MOXICheckReport_var& iReport, int iStatus)
   return firsts;
 }
 
-TEST_F(KnowledgeQualityProfile, ListsTheTuplesOfTheLatestJudgedObjectByStatus) {
+TEST_F(KnowledgeQualityProfile, ListsTheTupleOfTheLatestJudgedObjectByStatus) {
   const MOXICheckReport_var report = CheckReport("R", "Check A");
   ASSERT_TRUE(report) << "checks offer their report side";
   using Firsts = std::vector<std::string>;
@@ -150,34 +150,41 @@ TEST_F(KnowledgeQualityProfile, ListsTheTuplesOfTheLatestJudgedObjectByStatus) {
   report->AddPassedTuple(Objects({Object("I1")}), "");
   report->AddPassedTuple(Objects({Object("I2"), Object("I3")}), "");
   report->AddFailedTuple(Objects({Object("I2")}), "");
-  report->AddPassedTuple(Objects({Object("I2")}), "");
-  // The latest tuple judged I2: its passes in order, its failure, nothing else.
-  EXPECT_EQ(Listed(report, 3), (Firsts{"I2", "I2"}));
-  EXPECT_EQ(Listed(report, 2), (Firsts{"I2"}));
+  // The latest tuple judged I2: its pass and its failure, nothing of I1.
+  EXPECT_EQ(Listed(report, 3), Firsts{"I2"});
+  EXPECT_EQ(Listed(report, 2), Firsts{"I2"});
   EXPECT_EQ(Listed(report, 6), Firsts{});
 
+  // Judging I2 again replaces its pass.
+  report->AddPassedTuple(Objects({Object("I2")}), "");
+  MOXListValMOXIReportObject_var tuples;
+  report->GetTuples(3, tuples);
+  ASSERT_EQ(tuples.Size(), 1);
+  EXPECT_FALSE(tuples[1]->GetObjectAt(2)) << "the new tuple judged I2 alone";
+
   report->AddPassedTuple(Objects({Object("I1")}), "");
-  EXPECT_EQ(Listed(report, 3), (Firsts{"I1", "I1"}));
+  EXPECT_EQ(Listed(report, 3), Firsts{"I1"});
   EXPECT_EQ(Listed(report, 2), Firsts{});
 
   report->AddOtherTuple(Objects({}), "");
   EXPECT_EQ(Listed(report, 6), Firsts{""});
   EXPECT_EQ(Listed(report, 3), Firsts{});
 
-  // Every tuple stays with the check, in the order it was recorded.
+  // One tuple per first object and status, in the order they were first recorded.
   std::vector<int> statuses;
   for (const MOXIReportObject_var& tuple : mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check A")->Tuples())
     statuses.push_back(tuple->GetStatus());
-  EXPECT_EQ(statuses, (std::vector<int>{3, 3, 2, 3, 3, 6}));
+  EXPECT_EQ(statuses, (std::vector<int>{3, 3, 2, 6}));
 }
 
-TEST_F(KnowledgeQualityProfile, ListsOnlyTheLatestObjectsTuplesHoweverManyTheCheckHolds) {
+TEST_F(KnowledgeQualityProfile, KeepsOneTuplePerObjectHoweverOftenItIsJudged) {
   const MOXICheckReport_var report = CheckReport("R", "Check B");
   const MOXIInstance_var parts[] = {Object("I2"), Object("I3"), Object("J1")};
   for (int i = 0; i < 3000; ++i) report->AddPassedTuple(Objects({parts[i % 3]}), "");
-  EXPECT_EQ(Listed(report, 3).size(), 1000u);
+  EXPECT_EQ(Listed(report, 3), std::vector<std::string>{"J1"});
   report->AddPassedTuple(Objects({Object("I1")}), "");
   EXPECT_EQ(Listed(report, 3), std::vector<std::string>{"I1"});
+  EXPECT_EQ(mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check B")->Tuples().size(), 4u);
 }
 
 TEST_F(KnowledgeQualityProfile, AppendsTuplesToWhatTheListHolds) {
