@@ -68,20 +68,9 @@ MOXUnicodeString MOXTime::ConvertToString(const char* iFormat, int) const {
       case 'H': AppendNumber(text, mHour, 2); break;
       case 'M': AppendNumber(text, mMinute, 2); break;
       case 'S': AppendNumber(text, mSecond, 2); break;
-      case 'F':
-        AppendNumber(text, mYear, 1);
-        text += '-';
-        AppendNumber(text, mMonth, 2);
-        text += '-';
-        AppendNumber(text, mDay, 2);
-        break;
-      case 'T':
-        AppendNumber(text, mHour, 2);
-        text += ':';
-        AppendNumber(text, mMinute, 2);
-        text += ':';
-        AppendNumber(text, mSecond, 2);
-        break;
+      // The two short forms spell out what they stand for.
+      case 'F': text += ConvertToString("%Y-%m-%d").UTF8(); break;
+      case 'T': text += ConvertToString("%H:%M:%S").UTF8(); break;
       case '%': text += '%'; break;
       default:  // not understood: kept as written
         text += '%';
