@@ -40,6 +40,18 @@ std::map<std::string, std::string> DefinedDynamicSymbols(const std::string& iPat
 
 bool StartsWith(const std::string& iText, const std::string& iPrefix) { return iText.rfind(iPrefix, 0) == 0; }
 
+// The exported names that belong to no exported class.
+const char* const kStandaloneExports[] = {
+    "TIEMOXIDesignQualityResultMOXDesignQualityResult::MetaObject()",
+    "TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices::MetaObject()",
+    "CreateTIEMOXIDesignQualityResultMOXDesignQualityResult(MOXBaseUnknown*, MOXBaseUnknown*)",
+    "CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices(MOXBaseUnknown*, MOXBaseUnknown*)",
+    "MOXDesignQualityResultTrace",
+    "TARVONE_KFW2_INTERNAL_MOXDesignQualityResultModel()",
+    "IID_MOXIDesignQualityResult",
+    "IID_MOXIDesignQualityResultServices",
+};
+
 // What other modules may see: the two exported classes (members, vtable, type information), the tie
 // metaclasses and creation functions, the trace channel, the marker and the interface ids.
 bool IsPartOfTheInterface(const std::string& iName) {
@@ -49,15 +61,7 @@ bool IsPartOfTheInterface(const std::string& iName) {
         iName == "typeinfo name for " + name)
       return true;
   }
-  static const char* const kNames[] = {
-      "TIEMOXIDesignQualityResultMOXDesignQualityResult::MetaObject()",
-      "TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices::MetaObject()",
-      "CreateTIEMOXIDesignQualityResultMOXDesignQualityResult(MOXBaseUnknown*, MOXBaseUnknown*)",
-      "CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices(MOXBaseUnknown*, MOXBaseUnknown*)",
-      "MOXDesignQualityResultTrace",
-      "TARVONE_KFW2_INTERNAL_MOXDesignQualityResultModel()",
-  };
-  for (const char* name : kNames)
+  for (const char* name : kStandaloneExports)
     if (iName == name) return true;
   return StartsWith(iName, "IID_");
 }
@@ -95,16 +99,9 @@ TEST_F(ExportedSymbols, IncludeEveryNameOtherModulesUse) {
       "MOXDesignQualityResultWebserviceUtilities::RequestMode, MOXUnicodeString const&, MOXUnicodeString const&, "
       "MOXUnicodeString&)",
       "vtable for MOXDesignQualityResultWebserviceUtilities",
-      "TIEMOXIDesignQualityResultMOXDesignQualityResult::MetaObject()",
-      "TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices::MetaObject()",
-      "CreateTIEMOXIDesignQualityResultMOXDesignQualityResult(MOXBaseUnknown*, MOXBaseUnknown*)",
-      "CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices(MOXBaseUnknown*, MOXBaseUnknown*)",
-      "MOXDesignQualityResultTrace",
-      "TARVONE_KFW2_INTERNAL_MOXDesignQualityResultModel()",
-      "IID_MOXIDesignQualityResult",
-      "IID_MOXIDesignQualityResultServices",
   };
   for (const char* name : kRequired) EXPECT_EQ(mSymbols.count(name), 1u) << name;
+  for (const char* name : kStandaloneExports) EXPECT_EQ(mSymbols.count(name), 1u) << name;
 }
 
 TEST_F(ExportedSymbols, LeaveNothingElseOfTheLibraryVisible) {
