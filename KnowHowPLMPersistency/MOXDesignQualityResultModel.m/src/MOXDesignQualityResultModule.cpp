@@ -26,38 +26,31 @@ MOXBaseUnknown* CreateComponent() {
   return new Component();
 }
 
-MOXOMModule& RegisterResultTie() {
-  MOXFillDictionary::Register(MOXDesignQualityResult::MetaObject(),
-                              hlm::internal::fct_RetrieveInterfaceMetaObject(IID_MOXIDesignQualityResult,
-                                                                             "MOXIDesignQualityResult"),
-                              &CreateTIEMOXIDesignQualityResultMOXDesignQualityResult, nullptr, 1);
+// Registers the tie that exposes Tie's interface on its implementation class.
+template <class Tie, MOXBaseUnknown* (*CreateTie)(MOXBaseUnknown*, MOXBaseUnknown*)>
+MOXOMModule& RegisterTie() {
+  MOXFillDictionary::Register(
+      Tie::ImplementationClass::MetaObject(),
+      hlm::internal::fct_RetrieveInterfaceMetaObject(Tie::ExposedInterface::InterfaceId(), Tie::InterfaceName), CreateTie,
+      nullptr, 1);
   return Module();
 }
 
-MOXOMModule& RegisterResultCreation() {
-  MOXFillDictionary::RegisterFunctionCreation("MOXDesignQualityResult", &CreateComponent<MOXDesignQualityResult>);
+template <class Component, const char* Name>
+MOXOMModule& RegisterCreation() {
+  MOXFillDictionary::RegisterFunctionCreation(Name, &CreateComponent<Component>);
   return Module();
 }
 
-MOXOMModule& RegisterServicesTie() {
-  MOXFillDictionary::Register(MOXDesignQualityResultServices::MetaObject(),
-                              hlm::internal::fct_RetrieveInterfaceMetaObject(IID_MOXIDesignQualityResultServices,
-                                                                             "MOXIDesignQualityResultServices"),
-                              &CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices, nullptr, 1);
-  return Module();
-}
-
-MOXOMModule& RegisterServicesCreation() {
-  MOXFillDictionary::RegisterFunctionCreation("MOXDesignQualityResultServices",
-                                              &CreateComponent<MOXDesignQualityResultServices>);
-  return Module();
-}
+constexpr char kResultComponent[] = "MOXDesignQualityResult";
+constexpr char kServicesComponent[] = "MOXDesignQualityResultServices";
 
 constexpr MOXRegistrationFunction kRegistrations[] = {
-    &RegisterResultTie,
-    &RegisterResultCreation,
-    &RegisterServicesTie,
-    &RegisterServicesCreation,
+    &RegisterTie<TIEMOXIDesignQualityResultMOXDesignQualityResult, &CreateTIEMOXIDesignQualityResultMOXDesignQualityResult>,
+    &RegisterCreation<MOXDesignQualityResult, kResultComponent>,
+    &RegisterTie<TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices,
+                 &CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices>,
+    &RegisterCreation<MOXDesignQualityResultServices, kServicesComponent>,
 };
 
 constexpr MOXOMModuleInfo kModuleInfo{"MOXDesignQualityResultModel", std::begin(kRegistrations),

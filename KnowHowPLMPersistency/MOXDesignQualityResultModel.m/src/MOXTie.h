@@ -12,6 +12,9 @@
 template <class Interface, class Implementation, class Tie>
 class MOXTie : public Interface {
  public:
+  using ExposedInterface = Interface;
+  using ImplementationClass = Implementation;
+
   MOXResult QueryInterface(const MOXIID& iIID, void** oPointer) override {
     return hlm::internal::Tie_Query(this, TieMetaObject(), 1, iIID, oPointer);
   }
