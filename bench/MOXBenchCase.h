@@ -31,7 +31,8 @@ struct MOXBenchCase {
   std::string family;   // cases of one family differ only in size: growth is read across them
   int size = 0;         // elements or calls
   MOXBenchTarget kind = MOXBenchTarget::MaxRatio;
-  double limit = 0;
+  double limit = 0;         // 0: shown beside its anchor, not held to a target
+  double memoryLimit = 0;   // when set, our peak memory at most this many times the reference bytes
   std::string anchorName;
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
 };
@@ -39,3 +40,4 @@ struct MOXBenchCase {
 // The case tables, one per operation.
 std::vector<MOXBenchCase> MOXBenchWeightCases();
 std::vector<MOXBenchCase> MOXBenchTreeCases();
+std::vector<MOXBenchCase> MOXBenchNetworkCases();

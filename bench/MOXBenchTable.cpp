@@ -29,6 +29,10 @@ void MOXBenchTable::Add(const MOXBenchCase& iCase, const MOXBenchResult& iResult
 bool MOXBenchTable::Met(const Row& iRow) {
   const MOXBenchResult& r = iRow.result;
   if (!r.ok) return false;
+  if (iRow.spec.limit == 0) return true;
+  if (iRow.spec.memoryLimit > 0 && !(r.oursPeakBytes >= 0 && r.oursPeakBytes <= iRow.spec.memoryLimit * r.referenceBytes)) {
+    return false;
+  }
   if (iRow.spec.kind == MOXBenchTarget::MinBytesPerSecond) return r.referenceBytes / r.oursSeconds >= iRow.spec.limit;
   return r.oursSeconds / r.anchorSeconds <= iRow.spec.limit;
 }
@@ -41,7 +45,7 @@ bool MOXBenchTable::AllMet() const {
 }
 
 void MOXBenchTable::Print(std::ostream& oOut) const {
-  oOut << Format("%-28s %8s %11s %11s %7s %11s %4s  %-20s %-20s %s\n", "case", "size", "ours ms", "anchor ms", "ratio",
+  oOut << Format("%-28s %8s %11s %11s %8s %20s %4s  %-20s %-20s %s\n", "case", "size", "ours ms", "anchor ms", "ratio",
                  "target", "met", "ours peak (x content)", "anchor peak", "anchor");
   for (const Row& row : mRows) {
     const MOXBenchResult& r = row.result;
@@ -50,13 +54,15 @@ void MOXBenchTable::Print(std::ostream& oOut) const {
       continue;
     }
     const double ratio = r.oursSeconds / r.anchorSeconds;
-    const std::string target = row.spec.kind == MOXBenchTarget::MinBytesPerSecond
+    std::string target = row.spec.limit == 0 ? std::string("-")
+                         : row.spec.kind == MOXBenchTarget::MinBytesPerSecond
                                    ? Format(">=%.0f MB/s", row.spec.limit / 1e6)
                                    : Format("<=%.2fx", row.spec.limit);
+    if (row.spec.memoryLimit > 0) target += Format(", mem<=%.0fx", row.spec.memoryLimit);
     std::string shown = Format("%.2fx", ratio);
     if (row.spec.kind == MOXBenchTarget::MinBytesPerSecond) shown = Format("%.0fMB/s", r.referenceBytes / r.oursSeconds / 1e6);
-    oOut << Format("%-28s %8d %11.3f %11.3f %7s %11s %4s  %-20s %-20s %s\n", row.spec.family.c_str(), row.spec.size,
-                   r.oursSeconds * 1e3, r.anchorSeconds * 1e3, shown.c_str(), target.c_str(), Met(row) ? "yes" : "NO",
+    oOut << Format("%-28s %8d %11.3f %11.3f %8s %20s %4s  %-20s %-20s %s\n", row.spec.family.c_str(), row.spec.size,
+                   r.oursSeconds * 1e3, r.anchorSeconds * 1e3, shown.c_str(), target.c_str(), row.spec.limit == 0 ? "-" : Met(row) ? "yes" : "NO",
                    Memory(r.oursPeakBytes, r.referenceBytes).c_str(), Memory(r.anchorPeakBytes, r.referenceBytes).c_str(),
                    row.spec.anchorName.c_str());
   }

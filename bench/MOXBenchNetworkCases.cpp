@@ -1,0 +1,283 @@
+// Calls that reach the authoring server on 127.0.0.1: create and attach on one and eight threads,
+// the same with tracing on, and the attached-results reader on a large answer.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstring>
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include "HLMSysTSGetArg.h"
+#include "MOXAdpPublicSecurityServices.h"
+#include "MOXBenchCase.h"
+#include "MOXBenchCurlClient.h"
+#include "MOXBenchPlugin.h"
+#include "MOXBenchProductTree.h"
+#include "MOXBenchServer.h"
+#include "MOXIInstance.h"
+#include "MOXTrace.h"
+#include "MOXUuid.h"
+
+namespace {
+
+constexpr const char* kContext = "Designer.Bench.Default";
+constexpr const char* kReferenceId = "0123456789ABCDEF0123456789ABCDEF";
+constexpr const char* kWeakRef = "BENCHPROFILE";
+constexpr int kCalls = 10000;
+
+// Runs iCall(thread, index) kCalls times in all, spread over iThreads threads; the first failure
+// of any thread is thrown here.
+template <class Call>
+void RunSpread(int iThreads, int iCalls, Call&& iCall) {
+  std::exception_ptr failure;
+  std::mutex guard;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < iThreads; ++t) {
+    threads.emplace_back([&, t] {
+      try {
+        for (int i = t; i < iCalls; i += iThreads) iCall(t, i);
+      } catch (...) {
+        std::lock_guard lock(guard);
+        if (!failure) failure = std::current_exception();
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  if (failure) std::rethrow_exception(failure);
+}
+
+// The text of a JSON string literal's inside, for the bodies the anchor sends.
+std::string Quoted(const std::string& iText) {
+  std::string out = "\"";
+  for (const char c : iText) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + '"';
+}
+
+std::string NewName() {
+  char text[64] = {};
+  MOXUuid().UUID_to_chaine(text);
+  return text;
+}
+
+// A server, the host's settings pointing at it, a session with one reference to attach to, and one
+// services component per thread.
+struct NetworkData {
+  explicit NetworkData(int iThreads, int iContentElements)
+      : content(MOXBenchProductTree(iContentElements).Content()), session(std::make_shared<MOXPLMSession>()) {
+    HLMSysTSSetArg("Url", server.Url().c_str());
+    MOXAdpPublicSecurityServices::SetSecurityContext(kContext, "bench");
+    session->AddReference(kReferenceId, {{"revision", "A"}, {"PLM_ExternalID", "Bench reference"}});
+    MOXPLMSession::SetCurrent(session);
+    object = MOXBaseUnknown_var(MOXIInstance_var(session->FindObject(kReferenceId)));
+    for (int t = 0; t < iThreads; ++t) services.push_back(MOXBenchPlugin::Services());
+    hostContent = MOXUnicodeString(content);
+    for (int t = 0; t < iThreads; ++t) {
+      clients.push_back(std::make_unique<MOXBenchCurlClient>(server.Url() + "/kpi/designquality/authoring",
+                                                             std::string("SecurityContext: ") + kContext));
+    }
+  }
+
+  void CreateAndAttach(int iThread) {
+    MOXUnicodeString title;
+    MOXIDesignQualityResult_var result;
+    if (services[iThread]->CreateAndAttachDesignQualityResult(title, kWeakRef, hostContent, object, result) < 0) {
+      throw std::runtime_error("create and attach failed");
+    }
+  }
+
+  // The two bodies that create and attach sends, on the thread's kept-alive connection.
+  void Post(int iThread) {
+    const std::string name = Quoted(NewName());
+    clients[iThread]->Post(R"({"action":"create","name":)" + name +
+                           R"(,"revision":"A","type":"DesignQualityResult","policy":"DesignQualityResultPolicy",)"
+                           R"("attributes":["Title",)" + name + R"(,"DesignQualityResultContent",)" + Quoted(content) +
+                           R"(,"PLMProfileWeakRef",")" + kWeakRef + R"("]})");
+    clients[iThread]->Post(R"({"action":"connect","name":)" + name +
+                           R"(,"revision":"A","type":"DesignQualityResult","relName":"DesignQualityResultToReference",)"
+                           R"("toId":")" + kReferenceId + R"(","delimiter":";"})");
+  }
+
+  MOXBenchServer server;
+  std::string content;
+  MOXUnicodeString hostContent;
+  std::shared_ptr<MOXPLMSession> session;
+  MOXBaseUnknown_var object;
+  std::vector<MOXIDesignQualityResultServices_var> services;
+  std::vector<std::unique_ptr<MOXBenchCurlClient>> clients;
+};
+
+// Lines written while it lives go nowhere: a benchmark with tracing on must not flood the terminal.
+class QuietStderr {
+ public:
+  QuietStderr() : mSaved(dup(2)) {
+    const int sink = open("/dev/null", O_WRONLY);
+    if (sink >= 0) {
+      dup2(sink, 2);
+      close(sink);
+    }
+  }
+  ~QuietStderr() {
+    if (mSaved >= 0) {
+      dup2(mSaved, 2);
+      close(mSaved);
+    }
+  }
+
+ private:
+  int mSaved;
+};
+
+MOXBenchPair PrepareCreateAndAttach(int iThreads) {
+  auto data = std::make_shared<NetworkData>(iThreads, 1);
+  MOXBenchPair pair;
+  pair.ours = [data, iThreads](benchmark::State& ioState) {
+    for (auto _ : ioState) RunSpread(iThreads, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
+  };
+  pair.anchor = [data, iThreads](benchmark::State& ioState) {
+    for (auto _ : ioState) RunSpread(iThreads, kCalls, [&](int t, int) { data->Post(t); });
+  };
+  pair.verify = [data]() -> std::string {
+    data->CreateAndAttach(0);
+    data->Post(0);
+    return "";
+  };
+  pair.keep = data;
+  return pair;
+}
+
+MOXBenchPair PrepareTracing() {
+  auto data = std::make_shared<NetworkData>(1, 1);
+  MOXBenchPair pair;
+  pair.ours = [data](benchmark::State& ioState) {
+    QuietStderr quiet;
+    MOXTrace::SetEnabled("MOXDesignQualityResultTrace", true);
+    for (auto _ : ioState) RunSpread(1, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
+    MOXTrace::SetEnabled("MOXDesignQualityResultTrace", false);
+  };
+  pair.anchor = [data](benchmark::State& ioState) {
+    MOXTrace::SetEnabled("MOXDesignQualityResultTrace", false);
+    for (auto _ : ioState) RunSpread(1, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
+  };
+  pair.keep = data;
+  return pair;
+}
+
+// 1,000 results of about 100 KB of content each attached to the reference.
+// Where the reader's answer comes from, and what is timed.
+enum class ReaderMode { Operation, OperationFromReferenceServer, TransferAlone };
+
+struct ReaderData : NetworkData {
+  explicit ReaderData(ReaderMode iMode) : NetworkData(1, 80) {
+    RunSpread(1, 1000, [this](int t, int) { CreateAndAttach(t); });
+    std::string select;
+    for (const char* field : {"name", "revision", "physicalid", "modified", "owner",
+                              "attribute[DesignQualityResultContent]", "attribute[PLMProfileWeakRef]",
+                              "attribute[Title]"}) {
+      select += std::string(select.empty() ? "" : ",") + "\"to[DesignQualityResultToReference].from." + field + "\"";
+    }
+    answer = clients[0]->Post(R"({"action":"print","delimiter":"default","id":")" + std::string(kReferenceId) +
+                              R"(","type":"PLMCoreReference","select":[)" + select + "]}");
+    if (iMode != ReaderMode::OperationFromReferenceServer) {
+      fixed = std::make_unique<MOXBenchServer>(answer);
+      HLMSysTSSetArg("Url", fixed->Url().c_str());
+      clients[0] = std::make_unique<MOXBenchCurlClient>(fixed->Url() + "/kpi/designquality/authoring",
+                                                        std::string("SecurityContext: ") + kContext);
+    }
+  }
+
+  int Read() {
+    MOXListValMOXIDesignQualityResult_var results;
+    services[0]->GetListOfAttachedDesignQualityResult(object, MOXBaseUnknown_var(), "", results);
+    return results.Size();
+  }
+
+  // The separators of the answer, found with memchr.
+  std::size_t Scan() const {
+    std::size_t count = 0;
+    const char* at = answer.data();
+    const char* end = at + answer.size();
+    while ((at = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)))) != nullptr) {
+      if (++at < end && *at == 'n') ++count;
+    }
+    return count;
+  }
+
+  std::string answer;
+  std::unique_ptr<MOXBenchServer> fixed;
+};
+
+MOXBenchPair PrepareReader(ReaderMode iMode) {
+  auto data = std::make_shared<ReaderData>(iMode);
+  MOXBenchPair pair;
+  if (iMode == ReaderMode::TransferAlone) {
+    pair.ours = [data](benchmark::State& ioState) {
+      for (auto _ : ioState) benchmark::DoNotOptimize(data->clients[0]->Post("{}").size());
+    };
+  } else {
+    pair.ours = [data](benchmark::State& ioState) {
+      for (auto _ : ioState) benchmark::DoNotOptimize(data->Read());
+    };
+  }
+  pair.anchor = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(data->Scan());
+  };
+  pair.oursOnce = [data] { data->Read(); };
+  pair.anchorOnce = [data] { data->Scan(); };
+  pair.verify = [data]() -> std::string {
+    const int read = data->Read();
+    return read == 1000 ? "" : "the reader gave " + std::to_string(read) + " results, not 1000";
+  };
+  pair.referenceBytes = static_cast<double>(data->answer.size());
+  pair.keep = data;
+  return pair;
+}
+
+}  // namespace
+
+std::vector<MOXBenchCase> MOXBenchNetworkCases() {
+  std::vector<MOXBenchCase> cases;
+  // The reference server takes most of a second to build a 100 MB answer: the target is held against
+  // a server that sends the same answer ready-made; the whole trip and the bare transfer (libcurl
+  // alone) are shown beside it.
+  struct ReaderRow {
+    const char* family;
+    ReaderMode mode;
+    double limit;
+    double memoryLimit;
+  };
+  for (const ReaderRow& row : {ReaderRow{"attached results reader", ReaderMode::Operation, 500e6, 3},
+                               ReaderRow{"reader, reference server", ReaderMode::OperationFromReferenceServer, 0, 0},
+                               ReaderRow{"answer transfer alone", ReaderMode::TransferAlone, 0, 0}}) {
+    MOXBenchCase reader;
+    reader.family = row.family;
+    reader.size = 1000;
+    reader.kind = MOXBenchTarget::MinBytesPerSecond;
+    reader.limit = row.limit;
+    reader.memoryLimit = row.memoryLimit;
+    reader.anchorName = "memchr scan of the answer";
+    reader.prepare = [mode = row.mode] { return PrepareReader(mode); };
+    cases.push_back(std::move(reader));
+  }
+  for (const int threads : {1, 8}) {
+    MOXBenchCase c;
+    c.family = "create+attach " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
+    c.size = kCalls;
+    c.limit = 1.25;  // a rate of at least 0.8 times the anchor's
+    c.anchorName = "libcurl POSTs, one kept-alive connection per thread";
+    c.prepare = [threads] { return PrepareCreateAndAttach(threads); };
+    cases.push_back(std::move(c));
+  }
+  MOXBenchCase tracing;
+  tracing.family = "create+attach tracing on";
+  tracing.size = kCalls;
+  tracing.limit = 0;  // shown, not held to a target: tracing on writes every line
+  tracing.anchorName = "the same with tracing off";
+  tracing.prepare = [] { return PrepareTracing(); };
+  cases.push_back(std::move(tracing));
+  return cases;
+}
