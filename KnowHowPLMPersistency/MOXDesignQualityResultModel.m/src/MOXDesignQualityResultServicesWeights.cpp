@@ -22,6 +22,11 @@ int AddWrapping(int iA, int iB) {
   return static_cast<int>(static_cast<unsigned int>(iA) + static_cast<unsigned int>(iB));
 }
 
+// The member's value as the element object; a value that is not an object gives an empty one.
+void TakeElement(const MOXOmxJsonObject& iContent, const MOXUnicodeString& iKey, MOXOmxJsonObject& ioElement) {
+  if (MOXFailed(iContent.GetJsonObject(iKey, ioElement))) ioElement = MOXOmxJsonObject();
+}
+
 }  // namespace
 
 MOXResult MOXDesignQualityResultServices::GetObjectWeightFromDesignQualityResult(const MOXIDesignQualityResult_var& iResult,
@@ -60,20 +65,22 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
   MOXOmxOSet keys;
   content.GetKeys(keys);
   const MOXOmxKeyString physicalIdKey("physicalid");
+  // One element object and one text for the whole walk: a loaded object reuses its storage when it
+  // is taken again, which saves making and freeing one per element.
+  MOXOmxJsonObject element;
+  MOXUnicodeString physicalId;
   for (const MOXUnicodeString& key : keys) {
     // Each mode reads only what it compares: exact mode the "physicalid", the other the key.
     if (iExact) {
-      MOXOmxJsonObject element;
-      content.GetJsonObject(key, element);
-      MOXUnicodeString physicalId;
+      TakeElement(content, key, element);
+      physicalId.UTF8().clear();
       element.GetString(physicalIdKey, physicalId);
       if (physicalId == iId) {
         oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
         break;
       }
     } else if (key.SearchSubString(iId, 0, 1) != -1) {
-      MOXOmxJsonObject element;
-      content.GetJsonObject(key, element);
+      TakeElement(content, key, element);
       oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
     }
   }
@@ -93,18 +100,20 @@ int MOXDesignQualityResultServices::SumElementCheckWeights(const MOXOmxJsonObjec
   const MOXOmxKeyString weightKey("Weight");
   MOXOmxOSet members;
   iElement.GetKeys(members);
-  MOXOmxOSet checkKeys;  // reused from one ruleset entry to the next
+  // Reused from one entry and check to the next; a failed take leaves them as they were, and is
+  // skipped.
+  MOXOmxOSet checkKeys;
+  MOXOmxJsonObject entry;
+  MOXOmxJsonObject check;
+  MOXUnicodeString weightText;
   for (const MOXUnicodeString& member : members) {
     if (IsNonRulesetMember(member.View())) continue;
-    MOXOmxJsonObject entry;
     if (MOXFailed(iElement.GetJsonObject(member, entry))) continue;
     // Only the two levels below the element count: the entry's members are its checks.
-    checkKeys.Clear();
     entry.GetKeys(checkKeys);
     for (const MOXUnicodeString& checkKey : checkKeys) {
-      MOXOmxJsonObject check;
       if (MOXFailed(entry.GetJsonObject(checkKey, check))) continue;
-      MOXUnicodeString weightText;
+      weightText.UTF8().clear();
       check.GetString(weightKey, weightText);
       int weight = 0;
       if (weightText.ConvertToNum(&weight, "%d")) sum = AddWrapping(sum, weight);
