@@ -1,6 +1,7 @@
 #include "MOXDesignQualityResultWebserviceAsyncTaskCB.h"
 #include <cstdio>
-#include <cstdlib>
+#include <new>
+#include <string_view>
 #include "MOXFatalErrorSimple.h"
 #include "MOXSysMultiBuffer.h"
 #include "MOXSysTSUnicodeString.h"
@@ -21,20 +22,15 @@ void MOXDesignQualityResultWebserviceAsyncTaskCB::OnTaskCompleted(const MOXAsync
   MOXSysMultiBuffer* buffer = nullptr;
   result.GetHTTPFullAnswer(contentType, effectiveURL, buffer);
   if (buffer) {
-    std::size_t size = 0;
-    buffer->GetSize(size);
-    // Without memory for the bytes the answer stays as it was: empty, since it is written once.
-    if (char* memory = static_cast<char*>(std::malloc(size + 1))) {
-      std::size_t read = 0;
-      buffer->Read(0, memory, size, read);
-      buffer->Release();
-      buffer = nullptr;
-      memory[size] = '\0';
-      mAnswer.BuildFromUTF8(memory, size);
-      std::free(memory);
-    } else {
-      buffer->Release();
+    // Read in place: an answer can be large, and a copy of it first would double what it costs.
+    // Without memory for the text the answer stays as it was: empty, since it is written once.
+    const std::string_view bytes = buffer->View();
+    try {
+      mAnswer.BuildFromUTF8(bytes.data(), bytes.size());
+    } catch (const std::bad_alloc&) {
+      mAnswer = MOXUnicodeString();
     }
+    buffer->Release();
   }
   std::fflush(stdout);
 }
