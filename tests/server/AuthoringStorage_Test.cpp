@@ -107,6 +107,7 @@ TEST(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
   constexpr int kClients = 16;
   constexpr int kRequests = 20;
   std::vector<int> failures(kClients, 0);
+  std::vector<std::string> firstFailure(kClients);
   std::vector<std::thread> threads;
   for (int c = 0; c < kClients; ++c) {
     threads.emplace_back([&, c] {
@@ -120,13 +121,16 @@ TEST(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
         for (const std::string& body : {MOXAuthoringTestClient::CreateBody(name),
                                         MOXAuthoringTestClient::ConnectBody(name, "REF" + std::to_string(c))}) {
           const auto answer = http.Post("/kpi/designquality/authoring", headers, body, "application/json");
-          if (!answer || answer->status != 200) ++failures[c];
+          if (answer && answer->status == 200) continue;
+          if (failures[c]++ == 0)
+            firstFailure[c] = name + ": " + (answer ? std::to_string(answer->status) + " " + answer->body
+                                                    : "no answer: " + httplib::to_string(answer.error()));
         }
       }
     });
   }
   for (auto& thread : threads) thread.join();
-  for (int c = 0; c < kClients; ++c) EXPECT_EQ(failures[c], 0) << "client " << c;
+  for (int c = 0; c < kClients; ++c) EXPECT_EQ(failures[c], 0) << "client " << c << ", first " << firstFailure[c];
 
   MOXAuthoringTestClient client(server.Url());
   std::string expected = "\"PLMCoreReference REF3";

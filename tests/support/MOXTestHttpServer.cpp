@@ -1,7 +1,15 @@
 #include "MOXTestHttpServer.h"
 #include <httplib.h>
 #include <rapidjson/document.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <strings.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <stdexcept>
 
@@ -12,10 +20,113 @@ bool IsServerNote(const std::string& iName) {
     if (iName == note) return true;
   return false;
 }
+
+// One accepted connection, read through a small buffer. A wait for readiness is cut into short
+// slices so that a stopping server is noticed.
+class ConnectionStream final : public httplib::Stream {
+ public:
+  ConnectionStream(socket_t iSocket, const std::atomic<bool>& iStopping, int iTimeoutMs)
+      : mSocket(iSocket), mStopping(iStopping), mTimeoutMs(iTimeoutMs) {}
+
+  // True when bytes (or the peer's close) can be read within iTimeoutMs; between requests
+  // (iBetweenRequests) also false as soon as the server stops.
+  bool WaitReadable(int iTimeoutMs, bool iBetweenRequests = false) const {
+    if (mBegin < mEnd) return true;
+    for (int waited = 0; waited < iTimeoutMs && !(iBetweenRequests && mStopping); waited += kSliceMs) {
+      pollfd ready{mSocket, POLLIN, 0};
+      const int polled = poll(&ready, 1, kSliceMs);
+      if (polled > 0) return true;
+      if (polled < 0 && errno != EINTR) return false;
+    }
+    return false;
+  }
+
+  bool is_readable() const override { return WaitReadable(mTimeoutMs); }
+  bool is_writable() const override {
+    pollfd ready{mSocket, POLLOUT, 0};
+    return poll(&ready, 1, mTimeoutMs) > 0;
+  }
+  ssize_t read(char* oBytes, size_t iSize) override {
+    if (mBegin == mEnd) {
+      if (!WaitReadable(mTimeoutMs)) return -1;
+      const ssize_t got = recv(mSocket, mBuffer, sizeof mBuffer, 0);
+      if (got <= 0) return got;
+      mBegin = 0;
+      mEnd = static_cast<size_t>(got);
+    }
+    const size_t taken = std::min(iSize, mEnd - mBegin);
+    std::copy(mBuffer + mBegin, mBuffer + mBegin + taken, oBytes);
+    mBegin += taken;
+    return static_cast<ssize_t>(taken);
+  }
+  ssize_t write(const char* iBytes, size_t iSize) override {
+    if (!is_writable()) return -1;
+    return send(mSocket, iBytes, iSize, MSG_NOSIGNAL);
+  }
+  void get_remote_ip_and_port(std::string& oIp, int& oPort) const override { Address(getpeername, oIp, oPort); }
+  void get_local_ip_and_port(std::string& oIp, int& oPort) const override { Address(getsockname, oIp, oPort); }
+  socket_t socket() const override { return mSocket; }
+
+ private:
+  static constexpr int kSliceMs = 10;
+
+  template <typename Query>
+  void Address(Query iQuery, std::string& oIp, int& oPort) const {
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    oIp.clear();
+    oPort = 0;
+    if (iQuery(mSocket, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET) return;
+    char text[INET_ADDRSTRLEN] = {};
+    if (inet_ntop(AF_INET, &address.sin_addr, text, sizeof text)) oIp = text;
+    oPort = ntohs(address.sin_port);
+  }
+
+  socket_t mSocket;
+  const std::atomic<bool>& mStopping;
+  int mTimeoutMs;
+  char mBuffer[4096];
+  size_t mBegin = 0;
+  size_t mEnd = 0;
+};
+
+// The library's own connection loop lets an idle kept-alive connection hold its worker, and with
+// it the stop, until the keep-alive timeout; clients that pool connections (as the host's
+// transport does) keep one open for as long as the process lives. This loop ends idle connections
+// as soon as the server stops, and a request being answered still gets its answer.
+class PromptlyStoppingServer final : public httplib::Server {
+ public:
+  // The library listens with a backlog of 5, too few for tests that connect many clients at once.
+  void WidenBacklog() {
+    if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+  }
+
+  void StopNow() {
+    mStopping = true;
+    stop();
+  }
+
+ private:
+  bool process_and_close_socket(socket_t iSocket) override {
+    {
+      ConnectionStream stream(iSocket, mStopping, static_cast<int>(read_timeout_sec_ * 1000));
+      const int idleMs = static_cast<int>(keep_alive_timeout_sec_ * 1000);
+      for (size_t left = keep_alive_max_count_; left > 0 && stream.WaitReadable(idleMs, true); --left) {
+        bool closed = false;
+        if (!process_request(stream, left == 1 || mStopping, closed, [](httplib::Request&) {}) || closed) break;
+      }
+    }
+    shutdown(iSocket, SHUT_RDWR);
+    close(iSocket);
+    return true;
+  }
+
+  std::atomic<bool> mStopping{false};
+};
 }  // namespace
 
 struct MOXTestHttpServer::Impl {
-  httplib::Server server;
+  PromptlyStoppingServer server;
   std::thread thread;
   mutable std::mutex mutex;
   std::vector<Request> requests;
@@ -102,10 +213,15 @@ MOXTestHttpServer::MOXTestHttpServer() : mImpl(std::make_unique<Impl>()) {
   // Every kept-alive connection holds a worker: enough of them for many clients at once.
   mImpl->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
   mImpl->server.set_keep_alive_max_count(1000);
-  // Stopping waits for kept-alive connections to go idle this long; clients keep theirs open.
-  mImpl->server.set_keep_alive_timeout(1);
+  // Kept-alive connections end when the server stops, so they may stay open as long as a slow
+  // machine needs between the calls of a test that checks they are reused.
+  mImpl->server.set_keep_alive_timeout(10);
+  // A fresh port each time: the default SO_REUSEADDR and SO_REUSEPORT could let two test servers
+  // of parallel tests share one port and each other's connections.
+  mImpl->server.set_socket_options([](socket_t) {});
   mPort = mImpl->server.bind_to_any_port("127.0.0.1");
   if (mPort <= 0) throw std::runtime_error("the test HTTP server could not bind a loopback port");
+  mImpl->server.WidenBacklog();
   mImpl->thread = std::thread([this] { mImpl->server.listen_after_bind(); });
   // Stop() only ends a server that runs, so wait for the accept loop (bounded: about 10 s).
   for (int wait = 0; wait < 10000 && !mImpl->server.is_running(); ++wait)
@@ -121,7 +237,7 @@ void MOXTestHttpServer::Stop() {
     if (mImpl->stopped) return;
     mImpl->stopped = true;
   }
-  mImpl->server.stop();
+  mImpl->server.StopNow();
   if (mImpl->thread.joinable()) mImpl->thread.join();
 }
 

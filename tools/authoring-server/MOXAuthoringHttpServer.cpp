@@ -20,6 +20,11 @@ int LocalPort(int iDescriptor) {
 }
 }  // namespace
 
+void MOXAuthoringHttpServer::WidenBacklog() {
+  // Listening again on a listening socket only changes its backlog.
+  if (svr_sock_ != INVALID_SOCKET) ::listen(svr_sock_, SOMAXCONN);
+}
+
 void MOXAuthoringHttpServer::StopAndCloseConnections(int iPort) {
   stop();
   if (iPort <= 0) return;

@@ -9,4 +9,7 @@ class MOXAuthoringHttpServer : public httplib::Server {
   // Stops accepting, then ends the reading side of every connection accepted on iPort: idle ones
   // close at once, a request being answered still gets its answer.
   void StopAndCloseConnections(int iPort);
+  // The library listens with a backlog of 5: more clients than that connecting at once overflow it
+  // and wait for retransmissions, or lose their first request. Call after binding.
+  void WidenBacklog();
 };

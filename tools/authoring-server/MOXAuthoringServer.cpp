@@ -108,6 +108,7 @@ bool MOXAuthoringServer::Start(std::string& oError) {
     _impl->store.reset();
     return false;
   }
+  _impl->http.WidenBacklog();
   _impl->listenerDone = false;
   _impl->listener = std::thread([impl = _impl.get()] {
     impl->http.listen_after_bind();
