@@ -3,6 +3,7 @@
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXTestSupport.h"
+#include "MOXCaseName.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ struct ContextCase {
   MOXResult code;
   SecurityTexts texts;  // what the parameters hold afterwards (before: user "u", "O", "S", "R")
 };
+MOX_PRINTS_CASE_AS(ContextCase, "\"" + std::string(iCase.context) + "\"")
 
 class SecurityContextSplit : public ::testing::TestWithParam<ContextCase> {
  protected:

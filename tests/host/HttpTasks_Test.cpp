@@ -95,6 +95,7 @@ struct MethodCase {
   std::int32_t requestType;
   const char* method;
 };
+MOX_PRINTS_CASE_AS(MethodCase, iCase.method)
 
 class HttpRequestTypes : public HttpTasks, public ::testing::WithParamInterface<MethodCase> {};
 
@@ -139,6 +140,7 @@ struct RefusalCase {
   std::string url;  // "{base}" stands for the test server's address
   std::vector<MOXUnicodeString> headers;
 };
+MOX_PRINTS_CASE_AS(RefusalCase, iCase.what)
 
 class HttpRefusals : public HttpTasks, public ::testing::WithParamInterface<RefusalCase> {};
 
@@ -171,6 +173,7 @@ struct StatusCase {
   int status;
   MOXResult code;
 };
+MOX_PRINTS_CASE_AS(StatusCase, "status " + std::to_string(iCase.status))
 
 class HttpStatuses : public HttpTasks, public ::testing::WithParamInterface<StatusCase> {};
 

@@ -5,6 +5,7 @@
 #include "MOXPLMSessionLoader.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
+#include "MOXCaseName.h"
 
 namespace {
 
@@ -13,6 +14,7 @@ struct BadSession {
   std::string_view mText;
   const char* mMessage;  // the whole message after "bad.json"
 };
+MOX_PRINTS_CASE_AS(BadSession, iCase.mWhat)
 
 const BadSession kBadSessions[] = {
     {"empty text", "", ":1:1: The document is empty."},

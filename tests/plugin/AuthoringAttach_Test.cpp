@@ -160,6 +160,7 @@ struct AttachFailureCase {
   std::function<void()> fault;
   bool contextSet;  // the result's context is the object afterwards
 };
+MOX_PRINTS_CASE_AS(AttachFailureCase, iCase.what)
 
 class AttachFailures : public Attaching, public ::testing::WithParamInterface<AttachFailureCase> {
  public:

@@ -142,6 +142,7 @@ struct CreateFailureCase {
   bool titleGetsName;   // the empty title has received the identifier text
   bool handleReplaced;  // the caller's handle holds a new result
 };
+MOX_PRINTS_CASE_AS(CreateFailureCase, iCase.what)
 
 class AuthoringCreateFailures : public Authoring, public ::testing::WithParamInterface<CreateFailureCase> {};
 
@@ -223,6 +224,7 @@ struct DeleteFailureCase {
   int failAllocations;
   bool traced;
 };
+MOX_PRINTS_CASE_AS(DeleteFailureCase, iCase.what)
 
 class AuthoringDeleteFailures : public Authoring, public ::testing::WithParamInterface<DeleteFailureCase> {};
 
@@ -255,6 +257,7 @@ struct CreateAndAttachFailureCase {
   MOXResult code;
   std::size_t sent;
 };
+MOX_PRINTS_CASE_AS(CreateAndAttachFailureCase, iCase.what)
 
 class AuthoringCreateAndAttachFailures : public Authoring,
                                          public ::testing::WithParamInterface<CreateAndAttachFailureCase> {};

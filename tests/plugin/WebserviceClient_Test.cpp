@@ -72,6 +72,7 @@ struct SecurityLineCase {
   const char* context;  // null: all four parameters empty
   const char* value;    // what follows "SecurityContext: "
 };
+MOX_PRINTS_CASE_AS(SecurityLineCase, iCase.context ? iCase.context : "empty")
 
 class WebserviceSecurityLines : public WebserviceClient, public ::testing::WithParamInterface<SecurityLineCase> {};
 
@@ -98,6 +99,7 @@ struct RefusedCase {
   const char* url;  // null: the test server
   const char* organization;
 };
+MOX_PRINTS_CASE_AS(RefusedCase, iCase.what)
 
 class WebserviceRefusals : public WebserviceClient, public ::testing::WithParamInterface<RefusedCase> {};
 

@@ -10,6 +10,7 @@
 #include "MOXAuthoringServerFixture.h"
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
+#include "MOXCaseName.h"
 
 namespace {
 
@@ -171,6 +172,7 @@ struct WeightCase {
   std::string id;
   bool exact;
 };
+MOX_PRINTS_CASE_AS(WeightCase, iCase.why)
 
 class MoxdqWeights : public MoxdqAgainstServer, public ::testing::WithParamInterface<WeightCase> {};
 
@@ -242,6 +244,7 @@ struct ColourCase {
   const char* noColour;  // null: unset
   bool coloured;
 };
+MOX_PRINTS_CASE_AS(ColourCase, iCase.why)
 
 class MoxdqTreeColour : public MoxdqAgainstServer, public ::testing::WithParamInterface<ColourCase> {};
 

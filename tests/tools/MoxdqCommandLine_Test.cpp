@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MOXDqProcess.h"
+#include "MOXCaseName.h"
 
 namespace {
 
@@ -14,6 +15,7 @@ struct UsageCase {
   std::vector<std::string> arguments;
   const char* saying;
 };
+MOX_PRINTS_CASE_AS(UsageCase, iCase.why)
 
 class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
 
@@ -58,6 +60,7 @@ struct ContextCase {
   const char* why;
   std::string context;
 };
+MOX_PRINTS_CASE_AS(ContextCase, iCase.why)
 
 class MalformedSecurityContext : public ::testing::TestWithParam<ContextCase> {};
 

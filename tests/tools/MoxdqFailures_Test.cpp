@@ -16,6 +16,7 @@
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
 #include "MOXTestHttpServer.h"
+#include "MOXCaseName.h"
 
 namespace {
 
@@ -71,6 +72,7 @@ struct BadInput {
   std::vector<std::string> arguments;  // "@name=text" makes a scratch file and passes its path
   const char* saying;
 };
+MOX_PRINTS_CASE_AS(BadInput, iCase.why)
 
 class MoxdqBadInput : public MoxdqFailures, public ::testing::WithParamInterface<BadInput> {};
 
@@ -143,6 +145,7 @@ struct HeaderCase {
   const char* environment;  // MOXDQ_SECURITY_CONTEXT, or null
   const char* header;
 };
+MOX_PRINTS_CASE_AS(HeaderCase, iCase.why)
 
 class MoxdqSecurityHeader : public MoxdqFailures, public ::testing::WithParamInterface<HeaderCase> {};
 
@@ -186,6 +189,7 @@ struct CreateAndAttachCase {
   const char* saying;
   const char* notSaying;
 };
+MOX_PRINTS_CASE_AS(CreateAndAttachCase, iCase.why)
 
 class MoxdqCreateAndAttach : public MoxdqFailures, public ::testing::WithParamInterface<CreateAndAttachCase> {};
 
