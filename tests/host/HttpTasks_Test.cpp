@@ -1,4 +1,7 @@
 #include <algorithm>
+#include <chrono>
+#include <future>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -287,11 +290,14 @@ TEST_F(HttpTasks, StopFollowingRedirectsAfterAFew) {
 
 TEST_F(HttpTasks, GiveUpWhenTheServerDoesNotAnswerInTime) {
   HLMSysTSSetArg("HttpTimeoutMs", "100");
-  server.SetHandler([](const MOXTestHttpServer::Request&) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+  // The server answers only after the client has given up, however slow the machine (bounded).
+  auto gaveUp = std::make_shared<std::promise<void>>();
+  server.SetHandler([answerAfter = gaveUp->get_future().share()](const MOXTestHttpServer::Request&) {
+    answerAfter.wait_for(std::chrono::seconds(30));
     return MOXTestHttpServer::Answer{200, "{}", "application/json", {}};
   });
   const Outcome outcome = RunTask(RequestTo(URL()));
+  gaveUp->set_value();
   EXPECT_MOXRC(outcome.code, MOX_E_HTTP_TIMEOUT);
   EXPECT_FALSE(outcome.hadBody);
 }

@@ -219,6 +219,9 @@ MOXTestHttpServer::MOXTestHttpServer() : mImpl(std::make_unique<Impl>()) {
   // A fresh port each time: the default SO_REUSEADDR and SO_REUSEPORT could let two test servers
   // of parallel tests share one port and each other's connections.
   mImpl->server.set_socket_options([](socket_t) {});
+  // The library writes an answer's head and body apart: without this, each answer waits for the
+  // client's delayed acknowledgement.
+  mImpl->server.set_tcp_nodelay(true);
   mPort = mImpl->server.bind_to_any_port("127.0.0.1");
   if (mPort <= 0) throw std::runtime_error("the test HTTP server could not bind a loopback port");
   mImpl->server.WidenBacklog();
