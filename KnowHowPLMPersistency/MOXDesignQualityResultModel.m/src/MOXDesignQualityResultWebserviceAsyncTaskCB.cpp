@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <new>
 #include <string_view>
+#include <utility>
 #include "MOXFatalErrorSimple.h"
 #include "MOXSysMultiBuffer.h"
 #include "MOXSysTSUnicodeString.h"
@@ -38,3 +39,5 @@ void MOXDesignQualityResultWebserviceAsyncTaskCB::OnTaskCompleted(const MOXAsync
 void MOXDesignQualityResultWebserviceAsyncTaskCB::OnTaskDiscarded(const MOXAsyncTaskContext_NG&) {}
 
 MOXUnicodeString MOXDesignQualityResultWebserviceAsyncTaskCB::GetAnswer() const { return mAnswer; }
+
+MOXUnicodeString MOXDesignQualityResultWebserviceAsyncTaskCB::TakeAnswer() noexcept { return std::move(mAnswer); }

@@ -13,6 +13,8 @@ class MOXDesignQualityResultWebserviceAsyncTaskCB : public MOXAsyncTaskCompletio
   void OnTaskDiscarded(const MOXAsyncTaskContext_NG& iAsyncTaskContext) override;
 
   MOXUnicodeString GetAnswer() const;
+  // Hands the answer over without copying it; the call-back holds an empty text afterwards.
+  MOXUnicodeString TakeAnswer() noexcept;
 
  private:
   MOXUnicodeString mAnswer;

@@ -108,7 +108,8 @@ MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(const MOXUni
   request->Release();
 
   const MOXResult code = services.StartAsyncTaskAndWait(taskId);
-  oAnswer = callBack->GetAnswer();
+  // The call-back is done with once the wait has returned: its answer moves out, it is not copied.
+  oAnswer = callBack->TakeAnswer();
   callBack->Release();
   return code;
 }
