@@ -15,7 +15,7 @@ class MOXBenchTable {
 
  private:
   struct Row {
-    MOXBenchCase spec;
+    MOXBenchCase benchCase;
     MOXBenchResult result;
   };
   static bool Met(const Row& iRow);
