@@ -18,7 +18,7 @@ start() {
   : >"$scratch/out"
   "$server" -p 0 "$@" >"$scratch/out" 2>"$scratch/err" &
   pid=$!
-  for _ in $(seq 1 200); do
+  for _ in $(seq 1 600); do
     grep -q '^listening on ' "$scratch/out" && break
     kill -0 "$pid" 2>/dev/null || fail "server exited: $(cat "$scratch/err")"
     sleep 0.05

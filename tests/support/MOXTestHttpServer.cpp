@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <stdexcept>
 
 namespace {
@@ -123,6 +124,23 @@ class PromptlyStoppingServer final : public httplib::Server {
 
   std::atomic<bool> mStopping{false};
 };
+// A socket bound to iPort without listening: connections there are refused, and no server started
+// elsewhere (on a port the system picks) can be given the port while it is held. -1 if not bound.
+int HoldPort(int iPort) {
+  const int held = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (held < 0) return -1;
+  const int yes = 1;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(iPort));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (setsockopt(held, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes) != 0 ||
+      bind(held, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(held);
+    return -1;
+  }
+  return held;
+}
 }  // namespace
 
 struct MOXTestHttpServer::Impl {
@@ -133,6 +151,7 @@ struct MOXTestHttpServer::Impl {
   Answer answer;
   Handler handler;
   bool stopped = false;
+  int heldPort = -1;  // HoldPort() after the stop
 };
 
 std::string MOXTestHttpServer::Request::Header(const std::string& iName) const {
@@ -216,9 +235,13 @@ MOXTestHttpServer::MOXTestHttpServer() : mImpl(std::make_unique<Impl>()) {
   // Kept-alive connections end when the server stops, so they may stay open as long as a slow
   // machine needs between the calls of a test that checks they are reused.
   mImpl->server.set_keep_alive_timeout(10);
-  // A fresh port each time: the default SO_REUSEADDR and SO_REUSEPORT could let two test servers
-  // of parallel tests share one port and each other's connections.
-  mImpl->server.set_socket_options([](socket_t) {});
+  // A fresh port each time. The library's default SO_REUSEADDR could let two test servers of
+  // parallel tests share one port; SO_REUSEPORT alone only lets Stop() hold the port afterwards
+  // (a port the system picks is never one shared that way).
+  mImpl->server.set_socket_options([](socket_t iSocket) {
+    const int yes = 1;
+    setsockopt(iSocket, SOL_SOCKET, SO_REUSEPORT, &yes, sizeof yes);
+  });
   // The library writes an answer's head and body apart: without this, each answer waits for the
   // client's delayed acknowledgement.
   mImpl->server.set_tcp_nodelay(true);
@@ -232,7 +255,10 @@ MOXTestHttpServer::MOXTestHttpServer() : mImpl(std::make_unique<Impl>()) {
   if (!mImpl->server.is_running()) throw std::runtime_error("the test HTTP server did not start");
 }
 
-MOXTestHttpServer::~MOXTestHttpServer() { Stop(); }
+MOXTestHttpServer::~MOXTestHttpServer() {
+  Stop();
+  if (mImpl->heldPort >= 0) close(mImpl->heldPort);
+}
 
 void MOXTestHttpServer::Stop() {
   {
@@ -240,6 +266,9 @@ void MOXTestHttpServer::Stop() {
     if (mImpl->stopped) return;
     mImpl->stopped = true;
   }
+  // Tests that stop the server expect nobody to answer at its address: keep the port from other
+  // tests' servers.
+  mImpl->heldPort = HoldPort(mPort);
   mImpl->server.StopNow();
   if (mImpl->thread.joinable()) mImpl->thread.join();
 }

@@ -63,7 +63,8 @@ class MOXTestHttpServer {
 
   std::vector<Request> Requests() const;
   void ClearRequests();
-  // Stops listening now (the port is then free: nothing answers there).
+  // Stops listening now; connections to the port are refused from then on (it stays held, so that
+  // no other server gets it while this one lives).
   void Stop();
 
  private:
