@@ -27,6 +27,7 @@ if(MOX_BUILD_TESTS)
   add_test(NAME InstalledPackage.BuildsAndRunsAConsumerProject
     COMMAND ${CMAKE_COMMAND} -DBUILD_DIR=${CMAKE_BINARY_DIR}
       -DCONSUMER_DIR=${PROJECT_SOURCE_DIR}/tests/install -DWORK_DIR=${CMAKE_BINARY_DIR}/install-test
+      "-DSANITIZE=${MOX_SANITIZE}"
       -P ${CMAKE_CURRENT_LIST_DIR}/MOXInstallTest.cmake)
   set_tests_properties(InstalledPackage.BuildsAndRunsAConsumerProject PROPERTIES
     ENVIRONMENT "MOX_MODULE_PATH=" TIMEOUT 300)
