@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 namespace {
 
@@ -66,7 +67,24 @@ struct Sink {
   std::uint64_t received = 0;
   bool reserved = false;
   bool tooLarge = false;
+  // libcurl reports success for an answer that ends inside its headers: tell such an answer apart.
+  bool headersOpen = false;
+  bool headersEnded = false;
 };
+
+// Follows the header blocks (one per answer, redirects and trailers included): each ends in a blank line.
+std::size_t WatchHeaders(char* iBytes, std::size_t iSize, std::size_t iCount, void* iSink) {
+  Sink& sink = *static_cast<Sink*>(iSink);
+  const std::size_t bytes = iSize * iCount;
+  const std::string_view line(iBytes, bytes);
+  if (line == "\r\n" || line == "\n") {
+    sink.headersOpen = false;
+    sink.headersEnded = true;
+  } else {
+    sink.headersOpen = true;
+  }
+  return bytes;
+}
 
 std::size_t Collect(char* iBytes, std::size_t iSize, std::size_t iCount, void* iSink) {
   Sink& sink = *static_cast<Sink*>(iSink);
@@ -121,14 +139,15 @@ bool IsRedirect(long iStatus) {
   return iStatus == 301 || iStatus == 302 || iStatus == 303 || iStatus == 307 || iStatus == 308;
 }
 
-MOXResult CodeOf(CURLcode iCode, bool iTooLarge) {
+MOXResult CodeOf(CURLcode iCode, bool iTooLarge, bool iSent) {
   if (iTooLarge || iCode == CURLE_FILESIZE_EXCEEDED) return MOX_E_HTTP_TOOLARGE;
   switch (iCode) {
     case CURLE_OPERATION_TIMEDOUT:
       return MOX_E_HTTP_TIMEOUT;
+    // Also what libcurl says of an answer that is not HTTP: refused only when nothing went out.
     case CURLE_UNSUPPORTED_PROTOCOL:
     case CURLE_URL_MALFORMAT:
-      return MOX_E_HTTP_REFUSED;
+      return iSent ? MOX_E_HTTP_TRANSPORT : MOX_E_HTTP_REFUSED;
     default:
       return MOX_E_HTTP_TRANSPORT;
   }
@@ -194,6 +213,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   if (!ioExchange.Options.CAFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ioExchange.Options.CAFile.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WatchHeaders);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
   const std::string origin = OriginOf(ioExchange.URL.c_str());
   std::string target = ioExchange.URL;
@@ -207,6 +228,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
     ioExchange.Answer.clear();
     sink.received = 0;
     sink.reserved = false;
+    sink.headersOpen = false;
+    sink.headersEnded = false;
     performed = curl_easy_perform(curl);
     long status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -234,14 +257,20 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     ioExchange.EffectiveURL = effective;
 
+  long sentBytes = 0;
+  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sentBytes);
   if (!refusal.empty()) {
     ioExchange.Code = MOX_E_HTTP_TRANSPORT;
     ioExchange.Error = refusal;
     ioExchange.Answer.clear();
   } else if (performed != CURLE_OK) {
-    ioExchange.Code = CodeOf(performed, sink.tooLarge);
+    ioExchange.Code = CodeOf(performed, sink.tooLarge, sentBytes > 0);
     ioExchange.Error = error[0] ? error : curl_easy_strerror(performed);
     ioExchange.Answer.clear();  // a broken-off body is no answer
+  } else if (sink.headersOpen || !sink.headersEnded) {
+    ioExchange.Code = MOX_E_HTTP_TRANSPORT;
+    ioExchange.Error = "the answer ended inside its headers";
+    ioExchange.Answer.clear();
   } else if (ioExchange.HTTPStatus >= 400) {
     ioExchange.Code = MOX_E_HTTP_STATUS;
   }
@@ -249,4 +278,5 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
 }
