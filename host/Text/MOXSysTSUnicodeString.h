@@ -11,6 +11,7 @@ class MOXHOST_API MOXSysTSUnicodeString {
     mText = iText ? iText : "";
     return *this;
   }
+  MOXSysTSUnicodeString(const MOXSysTSUnicodeString&) = default;
   MOXSysTSUnicodeString& operator=(const MOXSysTSUnicodeString&) = default;
   const char* ConvertToChar() const noexcept { return mText.c_str(); }
   bool IsEmpty() const noexcept { return mText.empty(); }

@@ -1,4 +1,5 @@
-// Servers on 127.0.0.1 that misbehave on purpose, reached through the plugin's services: each
+// Servers on 127.0.0.1 that misbehave on purpose, reached through the plugin's services (create,
+// attach, delete and the attached results query): each
 // fault gives a negative result code or the right result, never a crash or a hang, and the caller's
 // data is what the failure tables promise.
 #include <memory>
@@ -146,8 +147,15 @@ TEST_P(FaultServers, FailOrSucceedAsTheAnswerSaysAndKeepTheCallersData) {
   EXPECT_TRUE(answers[0] == c.mAnswer()) << "traced answer of " << answers[0].size() << " bytes";
 
   EXPECT_MOXRC(mServices->DeleteDesignQualityResult(result), c.mCode);
+
+  // Query: without an answer the caller's list stays as it was; any answer replaces it (none of
+  // these is a "print" answer, so nothing is listed).
+  MOXListValMOXIDesignQualityResult_var list;
+  list.Append(result);
+  EXPECT_MOXRC(mServices->GetListOfAttachedDesignQualityResult(object, nullptr, MOXUnicodeString(""), list), c.mCode);
+  EXPECT_EQ(list.Size(), c.mAnswer().empty() ? 1 : 0);
   if (server) {
-    EXPECT_EQ(server->Requests(), 3);
+    EXPECT_EQ(server->Requests(), 4);
   }
 }
 

@@ -1,0 +1,226 @@
+// Load and no lost data: many threads writing through one loaded plugin against the reference
+// server, and a server stopped with SIGTERM in the middle of a run and started again on its data.
+#include <signal.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "HLMSysTSGetArg.h"
+#include "MOXAdpPublicSecurityServices.h"
+#include "MOXAuthoringServerFixture.h"
+#include "MOXAuthoringServerProcess.h"
+#include "MOXSessionFixture.h"
+#include "MOXTestSupport.h"
+
+namespace {
+
+// What one result was created with; read back, it must be the same.
+struct Written {
+  std::string title;
+  std::string content;
+  int weight = 0;
+};
+
+// A content that names the reference, carries a weight of its own and text beyond ASCII. (Contents
+// hold no backslash: the readers remove every one before parsing.)
+std::string ContentFor(int iThread, int iIndex, int iWeight) {
+  return R"({"T":{"physicalid":"T","G/R":{"c":{"Title":"t)" + std::to_string(iThread) + "-" + std::to_string(iIndex) +
+         " \xc3\xa9" + R"(","Status":"Pass","Weight":")" + std::to_string(iWeight) + R"("}}}})";
+}
+
+// The "print" answer is cut without decoding: a listed content keeps the backslashes that escape its
+// quotes.
+std::string WithoutBackslashes(std::string iText) {
+  std::erase(iText, '\\');
+  return iText;
+}
+
+class LoadTest : public MOXSessionFixture {
+ protected:
+  void SetUp() override {
+    MOXSessionFixture::SetUp();
+    ASSERT_TRUE(MOXLoadPlugin());
+    mServices = MOXMakeServices();
+    ASSERT_TRUE(!!mServices);
+    ASSERT_GE(MOXAdpPublicSecurityServices::SetSecurityContext("Designer.Org.Space", "user"), 0);
+  }
+  void TearDown() override {
+    HLMSysTSClearArg("Url");
+    MOXAdpPublicSecurityServices::ClearSecurityParameters();
+    MOXSessionFixture::TearDown();
+  }
+
+  // Creates and attaches one result to "T"; the name once the create was answered, and whether the
+  // attach was too.
+  bool CreateAndAttach(int iThread, int iIndex, std::string& oName, Written& oWritten, bool& oAttached) {
+    oWritten.weight = iThread * 1000 + iIndex + 1;
+    oWritten.title = "Load " + std::to_string(iThread) + "/" + std::to_string(iIndex) + " \xc3\xa9";
+    oWritten.content = ContentFor(iThread, iIndex, oWritten.weight);
+    MOXUnicodeString title(oWritten.title);
+    MOXIDesignQualityResult_var result;
+    oAttached = false;
+    if (MOXFailed(mServices->CreateDesignQualityResult(title, MOXUnicodeString("W"),
+                                                       MOXUnicodeString(oWritten.content), result))) {
+      return false;
+    }
+    MOXUnicodeString name;
+    result->GetName(name);
+    oName = name.UTF8();
+    oAttached = MOXSucceeded(mServices->AttachDesignQualityResult(MOXBaseUnknown_var(Object("T")), result));
+    return true;
+  }
+
+  // Everything attached to "T", by name.
+  std::map<std::string, MOXIDesignQualityResult_var> Attached() {
+    MOXListValMOXIDesignQualityResult_var list;
+    EXPECT_GE(mServices->GetListOfAttachedDesignQualityResult(MOXBaseUnknown_var(Object("T")), nullptr,
+                                                              MOXUnicodeString(""), list),
+              0);
+    std::map<std::string, MOXIDesignQualityResult_var> byName;
+    for (const MOXIDesignQualityResult_var& result : list) {
+      MOXUnicodeString name;
+      result->GetName(name);
+      EXPECT_TRUE(byName.emplace(name.UTF8(), result).second) << "listed twice: " << name.UTF8();
+    }
+    return byName;
+  }
+
+  // The listed result holds what it was written with: title, content and the weight read from it.
+  void ExpectIntact(const std::string& iName, const MOXIDesignQualityResult_var& iResult, const Written& iWritten) {
+    MOXUnicodeString title, content;
+    iResult->GetTitle(title);
+    iResult->GetDesignQualityResultContent(content);
+    EXPECT_EQ(title.UTF8(), iWritten.title) << iName;
+    EXPECT_EQ(WithoutBackslashes(content.UTF8()), WithoutBackslashes(iWritten.content)) << iName;
+    int weight = -1;
+    EXPECT_GE(mServices->GetElementWeightFromDesignQualityResult(iResult, MOXUnicodeString("T"), true, weight), 0);
+    EXPECT_EQ(weight, iWritten.weight) << iName;
+  }
+
+  MOXIDesignQualityResultServices_var mServices;
+};
+
+constexpr int kThreads = 16;
+constexpr int kPerThread = 100;
+
+TEST_F(LoadTest, SixteenConcurrentWritersLoseNoResult) {
+  MOXAuthoringServerFixture server;
+  ASSERT_TRUE(server.IsRunning());
+  HLMSysTSSetArg("Url", server.Url().c_str());
+
+  std::mutex mutex;
+  std::map<std::string, Written> written;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        std::string name;
+        Written one;
+        bool attached = false;
+        if (!CreateAndAttach(t, i, name, one, attached) || !attached) {
+          ++failures;
+          continue;
+        }
+        const std::lock_guard<std::mutex> lock(mutex);
+        written.emplace(name, one);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(failures.load(), 0);
+  ASSERT_EQ(written.size(), std::size_t{kThreads * kPerThread});
+
+  const auto listed = Attached();
+  EXPECT_EQ(listed.size(), written.size());
+  for (const auto& [name, one] : written) {
+    const auto found = listed.find(name);
+    if (found == listed.end()) {
+      ADD_FAILURE() << "lost: " << name;
+      continue;
+    }
+    ExpectIntact(name, found->second, one);
+  }
+}
+
+TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("moxdq-load-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  MOXAuthoringServerProcess server((folder / "authoring.sqlite").string());
+  std::string error;
+  ASSERT_TRUE(server.Start(error)) << error;
+  HLMSysTSSetArg("Url", server.Url().c_str());
+
+  constexpr int kWriters = 8;
+  std::mutex mutex;
+  std::map<std::string, Written> created;   // the create was answered
+  std::map<std::string, bool> connected;    // ... and so was the connect
+  std::atomic<int> answered{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kWriters; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < kPerThread; ++i) {
+        std::string name;
+        Written one;
+        bool attached = false;
+        if (!CreateAndAttach(t, i, name, one, attached)) break;  // the server has gone
+        ++answered;
+        const std::lock_guard<std::mutex> lock(mutex);
+        created.emplace(name, one);
+        if (attached) connected.emplace(name, true);
+        if (!attached) break;
+      }
+    });
+  }
+  // Stop the server once a third of the run has been answered (or the writers have all finished).
+  for (int i = 0; i < 60000 && answered.load() < kWriters * kPerThread / 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  EXPECT_EQ(server.Stop(SIGTERM), 0);
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_LT(answered.load(), kWriters * kPerThread) << "the stop came after the run";
+
+  ASSERT_TRUE(server.Start(error)) << error;
+  HLMSysTSSetArg("Url", server.Url().c_str());
+  const auto listed = Attached();
+  // Every connect that was answered is there, whole.
+  for (const auto& [name, ignored] : connected) {
+    const auto found = listed.find(name);
+    if (found == listed.end()) {
+      ADD_FAILURE() << "lost: " << name;
+      continue;
+    }
+    ExpectIntact(name, found->second, created.at(name));
+  }
+  // Nothing is listed that was not created, and nothing listed is half-written.
+  for (const auto& [name, result] : listed) {
+    const auto found = created.find(name);
+    if (found == created.end()) {
+      ADD_FAILURE() << "listed but never answered as created: " << name;
+      continue;
+    }
+    ExpectIntact(name, result, found->second);
+  }
+  // Every create that was answered exists, connected or not: its delete finds it.
+  for (const auto& [name, one] : created) {
+    if (listed.count(name)) continue;
+    MOXIDesignQualityResult_var result = MOXMakeResult();
+    result->SetName(MOXUnicodeString(name));
+    result->SetRevision(MOXUnicodeString("A"));
+    EXPECT_GE(mServices->DeleteDesignQualityResult(result), 0) << "created but gone: " << name;
+  }
+  server.Stop(SIGTERM);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace
