@@ -1,6 +1,10 @@
 // Starting the embedded server: where it fails it says why and serves nothing.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -8,6 +12,38 @@
 #include "MOXAuthoringServer.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXAuthoringTestClient.h"
+
+namespace {
+// How many connections the listening socket of this process on iPort queues before it accepts
+// them, or -1 when there is no such socket.
+int ListenBacklogOn(int iPort) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd", error)) {
+    const int fd = std::atoi(entry.path().filename().c_str());
+    int listening = 0;
+    socklen_t size = sizeof listening;
+    sockaddr_in address{};
+    socklen_t length = sizeof address;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &size) != 0 || !listening ||
+        getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0 || address.sin_family != AF_INET ||
+        ntohs(address.sin_port) != iPort)
+      continue;
+    tcp_info info{};
+    socklen_t infoSize = sizeof info;
+    // For a listening socket the kernel reports its backlog here.
+    if (getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &infoSize) == 0) return static_cast<int>(info.tcpi_sacked);
+  }
+  return -1;
+}
+}  // namespace
+
+// Clients that connect together beyond the backlog wait for retransmissions or lose their first
+// request; the server serves many kept-alive clients at once.
+TEST(AuthoringServerStart, QueuesManyConnectionsThatComeAtOnce) {
+  MOXAuthoringServerFixture running;
+  ASSERT_TRUE(running.IsRunning());
+  EXPECT_GE(ListenBacklogOn(running.Port()), 64);
+}
 
 TEST(AuthoringServerStart, RefusesAPortOrADatabaseItCannotHave) {
   MOXAuthoringServerFixture running;
