@@ -32,14 +32,25 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
 
 MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus) {
   MOX_KWE_RECORD(std::string(iOperation) + "(" + mName.UTF8() + ")");
+  const void* identity = FirstObjectIdentity(iObjects);
+  const auto found = mByObject.find(Key{identity, iStatus});
+  if (found != mByObject.end()) {
+    // A tuple is never changed once made: one that holds the same objects and status stands for the
+    // new one as well, and keeping it spares an allocation per outcome when a tree is rebuilt.
+    MOXIReportObject_var& slot = mTuples[found->second];
+    if (!static_cast<const MOXReportObject*>(slot.get())->Holds(iObjects, iStatus)) {
+      MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
+      if (!tuple) return MOX_E_OUTOFMEMORY;
+      slot = std::move(tuple);
+    }
+    mLatestObject = identity;
+    return MOX_S_OK;
+  }
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
   if (!tuple) return MOX_E_OUTOFMEMORY;
-  mLatestObject = FirstObjectIdentity(iObjects);
-  const auto [slot, isNew] = mByObject.try_emplace(Key{mLatestObject, iStatus}, mTuples.size());
-  if (isNew)
-    mTuples.push_back(std::move(tuple));
-  else
-    mTuples[slot->second] = std::move(tuple);
+  mByObject.emplace(Key{identity, iStatus}, mTuples.size());
+  mTuples.push_back(std::move(tuple));
+  mLatestObject = identity;
   return MOX_S_OK;
 }
 

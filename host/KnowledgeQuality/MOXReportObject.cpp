@@ -8,3 +8,11 @@ MOXBaseUnknown_var MOXReportObject::GetObjectAt(int iIndex) {
   if (iIndex < 1 || iIndex > mObjects.Size()) return {};
   return MOXBaseUnknown_var(mObjects[iIndex]);
 }
+
+bool MOXReportObject::Holds(const MOXListValMOXICkeObject_var& iObjects, int iStatus) const noexcept {
+  if (iStatus != mStatus || iObjects.Size() != mObjects.Size()) return false;
+  auto mine = mObjects.begin();
+  for (const MOXICkeObject_var& object : iObjects)
+    if ((mine++)->get() != object.get()) return false;
+  return true;
+}

@@ -12,6 +12,10 @@ class MOXHOST_API MOXReportObject final : public MOXImplementation<MOXIReportObj
   MOXBaseUnknown_var GetObjectAt(int iIndex) override;
   int GetStatus() override { return mStatus; }
 
+  // True when this tuple holds exactly these objects (the same pointers, in order) with this status,
+  // so that recording it again may keep this one.
+  bool Holds(const MOXListValMOXICkeObject_var& iObjects, int iStatus) const noexcept;
+
  private:
   MOXReportObject(const MOXListValMOXICkeObject_var& iObjects, int iStatus) : mObjects(iObjects), mStatus(iStatus) {}
 

@@ -207,6 +207,22 @@ TEST_F(KnowledgeQualityProfile, HoldsEveryObjectOfATupleAtItsPlace) {
   EXPECT_FALSE(tuples[1]->GetObjectAt(3));
 }
 
+TEST_F(KnowledgeQualityProfile, HoldsTheObjectsOfTheLatestJudgementOfAnObject) {
+  const MOXICheckReport_var report = CheckReport("R1", "Check C");
+  const auto second = [&] {
+    MOXListValMOXIReportObject_var tuples;
+    report->GetTuples(2, tuples);
+    return tuples.Size() == 1 ? MOXIInstance_var(tuples[1]->GetObjectAt(2)) : MOXIInstance_var();
+  };
+  report->AddFailedTuple(Objects({Object("I2"), Object("I3")}), "");
+  report->AddFailedTuple(Objects({Object("I2"), Object("I3")}), "");
+  EXPECT_TRUE(equal_to(second(), Object("I3"))) << "the same judgement again";
+  report->AddFailedTuple(Objects({Object("I2"), Object("J1")}), "");
+  EXPECT_TRUE(equal_to(second(), Object("J1"))) << "same first object and status, other companions";
+  report->AddFailedTuple(Objects({Object("I2")}), "");
+  EXPECT_FALSE(second()) << "fewer objects";
+}
+
 TEST_F(KnowledgeQualityProfile, RecordsLookupsAndTuples) {
   const MOXIRuleSet_var g = Group(Profile("P1"), 1);
   const MOXIRuleSet_var r = g->FindRuleSet("R", 0);
