@@ -48,6 +48,13 @@ TEST_F(AttachedResults, ReadsEachResultFromItsLineInEveryGroup) {
        }(),
        {{"n1", "A", "2026-12-22 13:05:09", "jdoe", "{\"a\":1}", "w1", "First"},
         {"n2", "B", "2026-01-05 11:00:00", "mmax", "{}", "w2", "Second"}}},
+      {"a final separator: the empty piece after it is a ninth line, traced and passed over",
+       [&] {
+         auto lines = LinesOf({first});
+         lines.push_back("");
+         return lines;
+       }(),
+       {{"n1", "A", "2026-12-22 13:05:09", "jdoe", "{\"a\":1}", "w1", "First"}}},
       {"empty values", {ValueLine(1, ""), ValueLine(2, ""), ValueLine(3, ""), ValueLine(4, ""), ValueLine(5, ""),
                         ValueLine(6, ""), ValueLine(7, ""), ValueLine(8, "")},
        {{"", "", "default", "", "", "", ""}}},
