@@ -7,11 +7,26 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <unistd.h>
+
 #include "MOXAuthoringServer.h"
+
+namespace {
+// Where scratch databases go: TMPDIR when set, else memory-backed /dev/shm when there is one (every
+// committed write syncs, and on a disk a test of many writes spends seconds on that), else the
+// temporary folder.
+std::filesystem::path ScratchRoot() {
+  std::error_code error;
+  if (std::getenv("TMPDIR") == nullptr && std::filesystem::is_directory("/dev/shm", error) &&
+      access("/dev/shm", W_OK | X_OK) == 0)
+    return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
+}  // namespace
 
 MOXAuthoringServerFixture::MOXAuthoringServerFixture(MOXAuthoringServerOptions iOptions)
     : _options(std::move(iOptions)), _pinned(std::make_shared<std::atomic<std::int64_t>>(kNotPinned)) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-authoring-XXXXXX").string();
+  std::string pattern = (ScratchRoot() / "moxdq-authoring-XXXXXX").string();
   if (mkdtemp(pattern.data()) == nullptr) {
     ADD_FAILURE() << "cannot make a scratch folder";
     return;
