@@ -1,4 +1,5 @@
 #include "MOXCheck.h"
+#include <new>
 #include <string>
 #include "MOXKweCallRecorder.h"
 #include "MOXReportObject.h"
@@ -21,8 +22,8 @@ const void* FirstObjectIdentity(const MOXListVal<MOXICkeObject_var>& iObjects) {
 MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTuples) {
   int count = 0;
   if (!mTuples.empty()) {
-    if (const auto found = mByObject.find(Key{mLatestObject, iStatus}); found != mByObject.end()) {
-      oTuples.Append(mTuples[found->second]);
+    if (const std::size_t found = mByObject.Find(mLatestObject, iStatus); found != MOXTupleIndex::kNone) {
+      oTuples.Append(mTuples[found]);
       count = 1;
     }
   }
@@ -33,11 +34,10 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
 MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus) {
   MOX_KWE_RECORD(std::string(iOperation) + "(" + mName.UTF8() + ")");
   const void* identity = FirstObjectIdentity(iObjects);
-  const auto found = mByObject.find(Key{identity, iStatus});
-  if (found != mByObject.end()) {
+  if (const std::size_t found = mByObject.Find(identity, iStatus); found != MOXTupleIndex::kNone) {
     // A tuple is never changed once made: one that holds the same objects and status stands for the
     // new one as well, and keeping it spares an allocation per outcome when a tree is rebuilt.
-    MOXIReportObject_var& slot = mTuples[found->second];
+    MOXIReportObject_var& slot = mTuples[found];
     if (!static_cast<const MOXReportObject*>(slot.get())->Holds(iObjects, iStatus)) {
       MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
       if (!tuple) return MOX_E_OUTOFMEMORY;
@@ -48,8 +48,13 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
   }
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
   if (!tuple) return MOX_E_OUTOFMEMORY;
-  mByObject.emplace(Key{identity, iStatus}, mTuples.size());
   mTuples.push_back(std::move(tuple));
+  try {
+    mByObject.Insert(identity, iStatus, mTuples.size() - 1);
+  } catch (const std::bad_alloc&) {
+    mTuples.pop_back();  // the report stays as it was
+    return MOX_E_OUTOFMEMORY;
+  }
   mLatestObject = identity;
   return MOX_S_OK;
 }

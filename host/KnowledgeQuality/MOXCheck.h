@@ -1,9 +1,9 @@
 #pragma once
-#include <unordered_map>
 #include <vector>
 #include "MOXICheck.h"
 #include "MOXICheckReport.h"
 #include "MOXImplementation.h"
+#include "MOXTupleIndex.h"
 
 // A check of a quality profile with its report side: the tuples recorded for it.
 class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheckReport> {
@@ -31,21 +31,10 @@ class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheck
   explicit MOXCheck(MOXUnicodeString iName) : mName(std::move(iName)) {}
   MOXResult AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus);
 
-  // Tuples by (first object's identity, status); the identity is null for a tuple without objects.
-  struct Key {
-    const void* mObject;
-    int mStatus;
-    bool operator==(const Key&) const = default;
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& iKey) const noexcept {
-      return std::hash<const void*>{}(iKey.mObject) ^ (static_cast<std::size_t>(iKey.mStatus) << 1);
-    }
-  };
-
   MOXUnicodeString mName;
   std::vector<MOXIReportObject_var> mTuples;
-  std::unordered_map<Key, std::size_t, KeyHash> mByObject;  // index into mTuples
+  // Places in mTuples by (first object's identity, status); the identity is null for a tuple without objects.
+  MOXTupleIndex mByObject;
   const void* mLatestObject = nullptr;
 };
 
