@@ -141,6 +141,9 @@ TEST_F(LoadTest, SixteenConcurrentWritersLoseNoResult) {
 
   const auto listed = Attached();
   EXPECT_EQ(listed.size(), written.size());
+  RecordProperty("threads", kThreads);
+  RecordProperty("write_requests", static_cast<int>(2 * written.size()));
+  RecordProperty("listed", static_cast<int>(listed.size()));
   for (const auto& [name, one] : written) {
     const auto found = listed.find(name);
     if (found == listed.end()) {
@@ -192,6 +195,9 @@ TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {
   ASSERT_TRUE(server.Start(error)) << error;
   HLMSysTSSetArg("Url", server.Url().c_str());
   const auto listed = Attached();
+  RecordProperty("answered_creates", static_cast<int>(created.size()));
+  RecordProperty("answered_connects", static_cast<int>(connected.size()));
+  RecordProperty("listed_after_restart", static_cast<int>(listed.size()));
   // Every connect that was answered is there, whole.
   for (const auto& [name, ignored] : connected) {
     const auto found = listed.find(name);
