@@ -5,6 +5,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -108,6 +109,12 @@ MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(const char* iBytes, std::size_
   decoded.reserve(iLength + iLength / 2);
   DecodeInto(decoded, reinterpret_cast<const unsigned char*>(iBytes), iLength);
   mText = std::move(decoded);
+  return *this;
+}
+
+MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(std::string&& iBytes) {
+  if (!simdjson::validate_utf8(iBytes.data(), iBytes.size())) return BuildFromUTF8(iBytes.data(), iBytes.size());
+  mText = std::move(iBytes);
   return *this;
 }
 

@@ -22,6 +22,8 @@ class MOXHOST_API MOXUnicodeString {
 
   // The string decoded from that many UTF-8 bytes; every invalid sequence becomes U+FFFD.
   MOXUnicodeString& BuildFromUTF8(const char* iBytes, std::size_t iLength);
+  // The same decoding of bytes handed over: valid UTF-8 is adopted without a copy.
+  MOXUnicodeString& BuildFromUTF8(std::string&& iBytes);
 
   const char* ConvertToChar() const noexcept { return mText.c_str(); }
   const char* CastToCharPtr() const noexcept { return mText.c_str(); }

@@ -64,6 +64,9 @@ TEST_P(UnicodeStringDecoding, ReplacesEachMaximalInvalidSubpartOnce) {
   EXPECT_EQ(text.UTF8(), c.expected);
   EXPECT_EQ(text.GetLengthInChar(), c.chars);
   EXPECT_TRUE(IsValidUTF8(text.UTF8()));
+  MOXUnicodeString adopted("previous");
+  adopted.BuildFromUTF8(std::string(c.bytes));
+  EXPECT_EQ(adopted.UTF8(), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
