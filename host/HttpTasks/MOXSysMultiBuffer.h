@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include "MOXOmxSharable.h"
 #include "MOXResult.h"
 
@@ -17,6 +18,8 @@ class MOXHOST_API MOXSysMultiBuffer : public MOXOmxSharable {
   MOXResult Read(std::size_t iPosition, void* oMemory, std::size_t iCount, std::size_t& oRead) const noexcept;
   // The bytes themselves, for host code that needs no copy.
   std::string_view View() const noexcept { return mBytes; }
+  // Moves the bytes out, for the answer's last reader: the buffer holds none afterwards.
+  std::string TakeBytes() noexcept { return std::move(mBytes); }
 
  protected:
   ~MOXSysMultiBuffer() override;

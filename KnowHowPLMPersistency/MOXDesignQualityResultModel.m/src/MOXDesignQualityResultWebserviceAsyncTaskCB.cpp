@@ -1,7 +1,6 @@
 #include "MOXDesignQualityResultWebserviceAsyncTaskCB.h"
 #include <cstdio>
 #include <new>
-#include <string_view>
 #include <utility>
 #include "MOXFatalErrorSimple.h"
 #include "MOXSysMultiBuffer.h"
@@ -23,11 +22,10 @@ void MOXDesignQualityResultWebserviceAsyncTaskCB::OnTaskCompleted(const MOXAsync
   MOXSysMultiBuffer* buffer = nullptr;
   result.GetHTTPFullAnswer(contentType, effectiveURL, buffer);
   if (buffer) {
-    // Read in place: an answer can be large, and a copy of it first would double what it costs.
-    // Without memory for the text the answer stays as it was: empty, since it is written once.
-    const std::string_view bytes = buffer->View();
+    // The call-back is the answer's last reader: its bytes are taken over, not copied, and kept as
+    // they are when they are valid UTF-8. Without memory for a decoded text the answer stays empty.
     try {
-      mAnswer.BuildFromUTF8(bytes.data(), bytes.size());
+      mAnswer.BuildFromUTF8(buffer->TakeBytes());
     } catch (const std::bad_alloc&) {
       mAnswer = MOXUnicodeString();
     }
