@@ -2,20 +2,47 @@
 
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace {
+
+// The first backslash followed by n in [iFrom, iEnd), or null. The contents escape their quotes, so a
+// backslash comes every few bytes: a search for it alone stops too often. Sixteen pairs are tested at
+// once instead.
+const char* FindSeparator(const char* iFrom, const char* iEnd) noexcept {
+  const char* cursor = iFrom;
+#if defined(__SSE2__)
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i letter = _mm_set1_epi8('n');
+  while (iEnd - cursor >= 17) {
+    const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor));
+    const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i*>(cursor + 1));
+    const int hits = _mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(first, backslash), _mm_cmpeq_epi8(second, letter)));
+    if (hits) return cursor + __builtin_ctz(static_cast<unsigned>(hits));
+    cursor += 16;
+  }
+#endif
+  while (cursor + 1 < iEnd) {
+    const auto* found = static_cast<const char*>(std::memchr(cursor, '\\', static_cast<std::size_t>(iEnd - cursor - 1)));
+    if (!found) return nullptr;
+    if (found[1] == 'n') return found;
+    cursor = found + 1;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string_view iText) {
   const char* const begin = iText.data();
   const char* const end = begin + iText.size();
   const char* pieceStart = nullptr;  // null until the first separator: the header is dropped
   const char* cursor = begin;
-  while (cursor < end) {
-    const auto* backslash = static_cast<const char*>(std::memchr(cursor, '\\', static_cast<std::size_t>(end - cursor)));
-    if (!backslash || backslash + 1 >= end) break;
-    if (backslash[1] != 'n') {
-      cursor = backslash + 1;
-      continue;
-    }
-    if (pieceStart) mLines.emplace_back(pieceStart, static_cast<std::size_t>(backslash - pieceStart));
-    pieceStart = backslash + 2;
+  while (const char* separator = FindSeparator(cursor, end)) {
+    if (pieceStart) mLines.emplace_back(pieceStart, static_cast<std::size_t>(separator - pieceStart));
+    pieceStart = separator + 2;
     cursor = pieceStart;
   }
   if (pieceStart) {
@@ -26,6 +53,13 @@ MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string_view iText) {
 }
 
 MOXUnicodeString MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLastCharacter) const {
+  MOXUnicodeString text;
+  Value(iLine, iPrefixBytes, iDropLastCharacter, text);
+  return text;
+}
+
+void MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLastCharacter,
+                                     MOXUnicodeString& oValue) const {
   std::string_view value = Line(iLine).substr(static_cast<std::size_t>(iPrefixBytes));
   if (iDropLastCharacter && !value.empty()) {
     // One character, not one byte: step back over UTF-8 continuation bytes.
@@ -33,7 +67,5 @@ MOXUnicodeString MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bo
     while (last > 0 && (static_cast<unsigned char>(value[last]) & 0xC0) == 0x80) --last;
     value = value.substr(0, last);
   }
-  MOXUnicodeString text;
-  text.BuildFromUTF8(value.data(), value.size());
-  return text;
+  oValue.BuildFromUTF8(value.data(), value.size());
 }

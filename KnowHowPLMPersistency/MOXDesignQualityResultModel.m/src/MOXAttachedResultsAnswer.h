@@ -20,6 +20,8 @@ class MOXAttachedResultsAnswer {
   // The value of a line: what follows its first iPrefixBytes bytes, optionally without its final
   // character. The line must be at least that long (IsLongEnough).
   MOXUnicodeString Value(int iLine, int iPrefixBytes, bool iDropLastCharacter = false) const;
+  // The same value written into oValue, whose memory is reused from one line to the next.
+  void Value(int iLine, int iPrefixBytes, bool iDropLastCharacter, MOXUnicodeString& oValue) const;
   bool IsLongEnough(int iLine, int iPrefixBytes) const { return Line(iLine).size() >= static_cast<std::size_t>(iPrefixBytes); }
 
  private:

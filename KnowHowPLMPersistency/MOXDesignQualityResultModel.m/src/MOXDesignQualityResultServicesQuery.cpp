@@ -26,8 +26,11 @@ constexpr std::array<const char*, 8> kSelects = {
     "to[DesignQualityResultToReference].from.attribute[Title]",
 };
 
-// A value line starts with four blanks, the expression and " = ".
-int PrefixLength(int iGroup) { return MOXUnicodeString(kSelects[static_cast<std::size_t>(iGroup - 1)]).GetLengthInChar() + 7; }
+// A value line starts with four blanks, the expression and " = "; the expressions are ASCII, so
+// characters and bytes are one.
+constexpr int PrefixLength(int iGroup) {
+  return static_cast<int>(std::char_traits<char>::length(kSelects[static_cast<std::size_t>(iGroup - 1)])) + 7;
+}
 
 MOXUnicodeString PrintBody(const MOXUnicodeString& iId) {
   MOXOmxJsonArray selects;
@@ -58,13 +61,14 @@ bool ValueLinesAreWhole(const MOXAttachedResultsAnswer& iAnswer) {
 void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQualityResult_var& oResults) {
   const int results = iAnswer.ResultCount();
   oResults.Reserve(results);
+  MOXUnicodeString value;  // one buffer for every line's value: the setters keep copies of their own
   for (int line = 1; line <= iAnswer.LineCount(); ++line) {
     MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(iAnswer.Line(line)));
     if (line > 8 * results) continue;
     const int group = (line - 1) / results + 1;
     const int entry = (line - 1) % results + 1;
     if (group == 3) continue;  // the physical id is not kept
-    const MOXUnicodeString value = iAnswer.Value(line, PrefixLength(group), line == 8 * results);
+    iAnswer.Value(line, PrefixLength(group), line == 8 * results, value);
     if (group == 1) {
       MOXIDesignQualityResult_var result;
       MOXInstantiateComponent("MOXDesignQualityResult", result);
