@@ -22,7 +22,9 @@ const void* FirstObjectIdentity(const MOXListVal<MOXICkeObject_var>& iObjects) {
 MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTuples) {
   int count = 0;
   if (!mTuples.empty()) {
-    if (const std::size_t found = mByObject.Find(mLatestObject, iStatus); found != MOXTupleIndex::kNone) {
+    // The caller most often asks for the tuple it has just recorded: no lookup for that one.
+    const std::size_t found = iStatus == mLatestStatus ? mLatestPlace : mByObject.Find(mLatestObject, iStatus);
+    if (found != MOXTupleIndex::kNone) {
       oTuples.Append(mTuples[found]);
       count = 1;
     }
@@ -43,7 +45,7 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
       if (!tuple) return MOX_E_OUTOFMEMORY;
       slot = std::move(tuple);
     }
-    mLatestObject = identity;
+    Remember(identity, iStatus, found);
     return MOX_S_OK;
   }
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
@@ -55,8 +57,14 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
     mTuples.pop_back();  // the report stays as it was
     return MOX_E_OUTOFMEMORY;
   }
-  mLatestObject = identity;
+  Remember(identity, iStatus, mTuples.size() - 1);
   return MOX_S_OK;
+}
+
+void MOXCheck::Remember(const void* iObject, int iStatus, std::size_t iPlace) noexcept {
+  mLatestObject = iObject;
+  mLatestStatus = iStatus;
+  mLatestPlace = iPlace;
 }
 
 MOXResult MOXCheck::AddFailedTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString&) {

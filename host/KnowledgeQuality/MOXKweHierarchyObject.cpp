@@ -17,6 +17,8 @@ MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOX
   MOX_KWE_RECORD("AddCheck(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
                  (iCheck ? iCheck->GetName().UTF8() : std::string("null")) + ", " + (iTuple ? "tuple" : "null") + ")");
   if (!iCheck) return MOX_E_FAIL;
+  // A node usually takes a handful of checks at once: start with room for several.
+  if (mChecks.empty()) mChecks.reserve(8);
   mChecks.emplace_back(iCheck, iTuple);
   return MOX_S_OK;
 }

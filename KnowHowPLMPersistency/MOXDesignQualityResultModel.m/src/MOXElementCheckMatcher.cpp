@@ -172,11 +172,13 @@ MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport
                                                            const MOXIInstance_var& iInstance,
                                                            const MOXUnicodeString& iStatus) {
   const MOXOutcome& outcome = OutcomeOf(iStatus);
-  MOXListValMOXICkeObject_var objects;
-  objects.Append(MOXICkeObject_var(iInstance));
-  (iReport.get()->*outcome.mAdd)(objects, MOXUnicodeString());
+  mObjects.RemoveAll();
+  mObjects.Append(MOXICkeObject_var(iInstance));
+  (iReport.get()->*outcome.mAdd)(mObjects, MOXUnicodeString());
+  mObjects.RemoveAll();  // the instance is not held longer than the call
 
-  MOXListValMOXIReportObject_var tuples;
+  MOXListValMOXIReportObject_var& tuples = mTuples;
+  tuples.RemoveAll();
   iReport->GetTuples(outcome.mCode, tuples);
   MOX_MATCH_TRACE("Instance added " + MOXUnicodeString(std::to_string(tuples.Size())));
   // Every tuple of the status is listed, so this loop runs once per element that the check judged:

@@ -37,4 +37,7 @@ class MOXElementCheckMatcher {
   // Both keyed by bytes; lookups by view avoid a copy per entry.
   std::map<std::string, MOXIQualityProcessingGroup_var, std::less<>> mMissingGroups;
   std::map<std::string, MOXICheck_var, std::less<>> mChecks;
+  // Kept from one outcome to the next so that each outcome does not allocate two lists.
+  MOXListValMOXICkeObject_var mObjects;
+  MOXListValMOXIReportObject_var mTuples;
 };

@@ -1,6 +1,6 @@
 #pragma once
 #include <functional>
-#include <map>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include "MOXIKweHierarchyObject.h"
@@ -38,6 +38,11 @@ class MOXReportTreeBuilder {
   const MOXIKweManageInstance_HierarchyObject_var& mRootManager;
   const MOXIKweManageInstance_HierarchyObject_var& mNodeManager;
   MOXIKweHierarchyObject_var& mRoot;
-  std::map<std::string, MOXIKweHierarchyObject_var, std::less<>> mNodes;
+  // Looked up by view: no string is made per id of a path.
+  struct IdHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view iId) const noexcept { return std::hash<std::string_view>{}(iId); }
+  };
+  std::unordered_map<std::string, MOXIKweHierarchyObject_var, IdHash, std::equal_to<>> mNodes;
   MOXIKweHierarchyObject_var mCurrent;
 };
