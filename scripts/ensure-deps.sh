@@ -5,7 +5,7 @@ packages=(cmake g++ make pkg-config git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libsqlite3-dev uuid-dev
   rapidjson-dev libsimdjson-dev libcpp-httplib-dev libcli11-dev libssl-dev
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev openssl)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
