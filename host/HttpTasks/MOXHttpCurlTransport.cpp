@@ -1,8 +1,10 @@
 #include "MOXHttpCurlTransport.h"
 #include <curl/curl.h>
+#include <sys/mman.h>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -61,6 +63,21 @@ CURL* ThreadHandle() {
   return easy.handle;
 }
 
+// A large answer is written once into memory that is new to the process: in huge pages, that costs
+// one fault for every 2 MB instead of one for every 4 KB. Only a hint; nothing changes without it.
+void PreferHugePages(std::string& ioAnswer) noexcept {
+#if defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (ioAnswer.capacity() < 2 * kHuge) return;
+  const auto begin = reinterpret_cast<std::uintptr_t>(ioAnswer.data());
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = (begin + ioAnswer.capacity()) & ~(kHuge - 1);
+  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)ioAnswer;
+#endif
+}
+
 struct Sink {
   CURL* handle;
   MOXHttpCurlTransport::Exchange* exchange;
@@ -100,8 +117,10 @@ std::size_t Collect(char* iBytes, std::size_t iSize, std::size_t iCount, void* i
   if (!sink.reserved) {
     sink.reserved = true;
     curl_off_t announced = -1;
-    if (curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0)
+    if (curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0) {
       answer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(announced), limit)));
+      PreferHugePages(answer);
+    }
   }
   answer.append(iBytes, bytes);
   return bytes;
