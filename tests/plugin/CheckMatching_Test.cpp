@@ -313,3 +313,26 @@ TEST_F(CheckMatching, ReadsTheStepsOfAnEntryNameAsTheRegexIteratorYieldsThem) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CheckMatching, AnElementWithManyCheckKeysTakesTheCheckFoundFirstForEach) {
+  // Enough keys that the element's remembered checks outgrow a short list.
+  constexpr int kKeys = 70;
+  std::string solids;
+  std::string annotations;
+  for (int i = 0; i < kKeys; ++i) {
+    const std::string key = "\"k" + std::to_string(i) + "\":";
+    solids += (i ? "," : "") + key + R"({"Title":"Closed solid","Status":"Pass"})";
+    annotations += (i ? "," : "") + key + R"({"Title":"Title block","Status":"Fail"})";
+  }
+  MOXIKweHierarchyObject_var root;
+  ASSERT_MOXRC(Rebuild(R"({"PMP":{"Geometry/Solids":{)" + solids + R"(},"Drafting/Annotations":{)" + annotations + "}}}",
+                       root),
+               MOX_S_FALSE);
+  const Lines finds = Calls({"FindCheck"});
+  EXPECT_EQ(finds, Lines(kKeys, "FindCheck(Solids, Closed solid) -> Closed solid")) << "each key looked up once";
+  EXPECT_EQ(Calls({"AddCheck"}), Lines(2 * kKeys, "AddCheck(PMP, Closed solid, tuple)"));
+}
+
+}  // namespace

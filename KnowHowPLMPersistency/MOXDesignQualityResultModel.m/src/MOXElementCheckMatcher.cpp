@@ -154,9 +154,9 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const M
 MOXICheck_var MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey,
                                                 const MOXUnicodeString& iTitle) {
   // A key seen before in this element takes the check found for it, whatever the title now says.
-  if (const auto known = mChecks.find(iCheckKey.View()); known != mChecks.end()) {
+  if (const MOXICheck_var* known = KnownCheck(iCheckKey.View())) {
     MOX_MATCH_TRACE("Check found on map");
-    return known->second;
+    return *known;
   }
   const MOXICheck_var check(iRuleSet->FindCheck(iTitle, 0));
   if (!check) {
@@ -164,8 +164,27 @@ MOXICheck_var MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iRuleSet,
     return check;
   }
   MOX_MATCH_TRACE("Check found on vol ");
-  mChecks.emplace(iCheckKey.UTF8(), check);
+  RememberCheck(iCheckKey.View(), check);
   return check;
+}
+
+const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) const {
+  if (!mCheckIndex.empty()) {
+    const auto found = mCheckIndex.find(iKey);
+    return found == mCheckIndex.end() ? nullptr : &mChecks[found->second].second;
+  }
+  for (const auto& [key, check] : mChecks)
+    if (key == iKey) return &check;
+  return nullptr;
+}
+
+void MOXElementCheckMatcher::RememberCheck(std::string_view iKey, const MOXICheck_var& iCheck) {
+  mChecks.emplace_back(std::string(iKey), iCheck);
+  if (mChecks.size() > kScanLimit) {
+    if (mCheckIndex.empty())
+      for (std::size_t i = 0; i + 1 < mChecks.size(); ++i) mCheckIndex.emplace(mChecks[i].first, i);
+    mCheckIndex.emplace(mChecks.back().first, mChecks.size() - 1);
+  }
 }
 
 MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport_var& iReport,

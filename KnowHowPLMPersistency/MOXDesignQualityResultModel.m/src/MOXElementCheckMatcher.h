@@ -3,6 +3,9 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 #include "MOXICheck.h"
 #include "MOXICheckReport.h"
 #include "MOXIKweHierarchyObject.h"
@@ -36,7 +39,18 @@ class MOXElementCheckMatcher {
   const MOXIQualityProfile_var& mProfile;
   // Both keyed by bytes; lookups by view avoid a copy per entry.
   std::map<std::string, MOXIQualityProcessingGroup_var, std::less<>> mMissingGroups;
-  std::map<std::string, MOXICheck_var, std::less<>> mChecks;
+  // The checks found in this element by key. An element holds a few dozen check keys at most as a
+  // rule: a list scanned in order costs far less than a tree of nodes; past kScanLimit a hash index
+  // takes over so that a large element stays linear.
+  static constexpr std::size_t kScanLimit = 32;
+  const MOXICheck_var* KnownCheck(std::string_view iKey) const;
+  void RememberCheck(std::string_view iKey, const MOXICheck_var& iCheck);
+  struct KeyHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view iKey) const noexcept { return std::hash<std::string_view>{}(iKey); }
+  };
+  std::vector<std::pair<std::string, MOXICheck_var>> mChecks;
+  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> mCheckIndex;  // only past kScanLimit
   // Kept from one outcome to the next so that each outcome does not allocate two lists.
   MOXListValMOXICkeObject_var mObjects;
   MOXListValMOXIReportObject_var mTuples;
