@@ -13,7 +13,8 @@ void MOXReportTreeBuilder::Walk(std::string_view iKey) {
 
     MOXIInstance_var found;
     bool topLevel = false;
-    if (!FindComponent(MOXUnicodeString(id), elementInstance, found, topLevel)) return;
+    mId.UTF8().assign(id);  // keeps its buffer from one id to the next
+    if (!FindComponent(mId, elementInstance, found, topLevel)) return;
 
     if (!madeNode) {
       if (const auto placed = mNodes.find(id); placed != mNodes.end()) {

@@ -45,4 +45,5 @@ class MOXReportTreeBuilder {
   };
   std::unordered_map<std::string, MOXIKweHierarchyObject_var, IdHash, std::equal_to<>> mNodes;
   MOXIKweHierarchyObject_var mCurrent;
+  MOXUnicodeString mId;  // the id being looked up
 };
