@@ -47,3 +47,14 @@ TEST_F(AttachedResultSeparators, TakesABackslashAtTheEndOfTheAnswerAsPartOfTheLa
   ASSERT_EQ(list.Size(), 1);
   EXPECT_EQ(Get(list[1], &MOXIDesignQualityResult::GetTitle), "t\\");
 }
+
+TEST_F(AttachedResultSeparators, ReplacesTheRestOfACharacterThatThePrefixCutsInTwo) {
+  std::vector<std::string> lines = LinesOf({AttachedRecord{}});
+  const std::size_t prefix = ValueLine(2, "").size();
+  lines[1] = std::string(prefix - 1, ' ') + "\xC3\xA9" "B";  // the prefix ends inside the character
+  Serve(AnswerOfLines(lines));
+  MOXListValMOXIDesignQualityResult_var list;
+  EXPECT_MOXRC(List(mReference, nullptr, "", list), MOX_S_OK);
+  ASSERT_EQ(list.Size(), 1);
+  EXPECT_EQ(Get(list[1], &MOXIDesignQualityResult::GetRevision), "\xEF\xBF\xBD" "B");
+}

@@ -9,7 +9,9 @@
 
 class MOXAttachedResultsAnswer {
  public:
-  explicit MOXAttachedResultsAnswer(std::string_view iText);
+  // iValidUTF8: the caller knows the whole text to be valid UTF-8, so that a value needs no check of
+  // its own.
+  explicit MOXAttachedResultsAnswer(std::string_view iText, bool iValidUTF8 = false);
 
   int LineCount() const noexcept { return static_cast<int>(mLines.size()); }
   // Eight lines per result; lines past the last full result are extra.
@@ -26,4 +28,5 @@ class MOXAttachedResultsAnswer {
 
  private:
   std::vector<std::string_view> mLines;
+  bool mValidUTF8 = false;
 };
