@@ -78,6 +78,8 @@ void PreferHugePages(std::string& ioAnswer) noexcept {
 #endif
 }
 
+constexpr long kReceiveBufferBytes = 512L * 1024;
+
 struct Sink {
   CURL* handle;
   MOXHttpCurlTransport::Exchange* exchange;
@@ -232,6 +234,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   if (!ioExchange.Options.CAFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ioExchange.Options.CAFile.c_str());
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+  // Fewer, larger reads for large answers; a small answer still takes one read.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WatchHeaders);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
