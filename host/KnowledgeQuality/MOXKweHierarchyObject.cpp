@@ -25,6 +25,9 @@ MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOX
 
 bool MOXKweHierarchyObject::Below(MOXIKweHierarchyObject* iNode) {
   // Nodes made elsewhere cannot be walked here; the rebuild only attaches fresh nodes, so the walk is short.
+  if (iNode == this) return true;
+  const auto* fresh = dynamic_cast<MOXKweHierarchyObject*>(iNode);
+  if (!fresh || fresh->mChildren.empty()) return false;  // the usual case needs no list
   std::vector<MOXIKweHierarchyObject*> pending{iNode};
   while (!pending.empty()) {
     MOXIKweHierarchyObject* node = pending.back();
