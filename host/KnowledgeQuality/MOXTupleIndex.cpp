@@ -1,4 +1,5 @@
 #include "MOXTupleIndex.h"
+#include <new>
 #include <utility>
 
 std::size_t MOXTupleIndex::Start(const void* iObject, int iStatus) const noexcept {
@@ -12,16 +13,17 @@ std::size_t MOXTupleIndex::Find(const void* iObject, int iStatus) const noexcept
   if (mSlots.empty()) return kNone;
   for (std::size_t i = Start(iObject, iStatus);; i = (i + 1) & (mSlots.size() - 1)) {
     const Slot& slot = mSlots[i];
-    if (slot.mPlace == kNone) return kNone;
+    if (slot.mPlace == kFree) return kNone;
     if (slot.mObject == iObject && slot.mStatus == iStatus) return slot.mPlace;
   }
 }
 
 void MOXTupleIndex::Insert(const void* iObject, int iStatus, std::size_t iPlace) {
+  if (iPlace >= kFree) throw std::bad_alloc();  // beyond what a slot holds
   if (2 * (mCount + 1) > mSlots.size()) Grow();
   std::size_t i = Start(iObject, iStatus);
-  while (mSlots[i].mPlace != kNone) i = (i + 1) & (mSlots.size() - 1);
-  mSlots[i] = Slot{iObject, iStatus, iPlace};
+  while (mSlots[i].mPlace != kFree) i = (i + 1) & (mSlots.size() - 1);
+  mSlots[i] = Slot{iObject, iStatus, static_cast<std::uint32_t>(iPlace)};
   ++mCount;
 }
 
@@ -30,5 +32,5 @@ void MOXTupleIndex::Grow() {
   old.swap(mSlots);
   mCount = 0;
   for (const Slot& slot : old)
-    if (slot.mPlace != kNone) Insert(slot.mObject, slot.mStatus, slot.mPlace);
+    if (slot.mPlace != kFree) Insert(slot.mObject, slot.mStatus, slot.mPlace);
 }

@@ -17,10 +17,12 @@ class MOXHOST_API MOXTupleIndex {
   void Insert(const void* iObject, int iStatus, std::size_t iPlace);
 
  private:
+  // 16 bytes, so that four slots share a cache line; a check never holds 2^32 tuples.
+  static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
   struct Slot {
     const void* mObject = nullptr;
     int mStatus = 0;
-    std::size_t mPlace = kNone;  // kNone: the slot is free
+    std::uint32_t mPlace = kFree;
   };
 
   std::size_t Start(const void* iObject, int iStatus) const noexcept;
