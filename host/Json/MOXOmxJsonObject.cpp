@@ -81,10 +81,13 @@ struct MOXOmxJsonObject::Impl {
 
   static std::shared_ptr<Impl> Make() { return std::allocate_shared<Impl>(MOXJsonBlockCache<Impl>()); }
   static std::shared_ptr<Impl> Built() { return Make(); }
+  // Parses the text into a pooled document; iPadded when the text has simdjson::SIMDJSON_PADDING readable
+  // bytes after its end, so that the parser needs no copy of its own.
+  static MOXResult Load(std::shared_ptr<Impl>& ioTarget, const char* iText, std::size_t iSize, bool iPadded);
 
   // Points target at a member object of a loaded document, reusing target's storage when it is the
   // only owner.
-  static void AssignLoaded(std::shared_ptr<Impl>& ioTarget, std::shared_ptr<simdjson::dom::document> iDocument,
+  static void AssignLoaded(std::shared_ptr<Impl>& ioTarget, const std::shared_ptr<simdjson::dom::document>& iDocument,
                            simdjson::dom::object iObject) {
     if (!ioTarget || ioTarget.use_count() > 1) {
       ioTarget = Make();
@@ -95,7 +98,8 @@ struct MOXOmxJsonObject::Impl {
       delete ioTarget->mLoadedIndex.exchange(nullptr, std::memory_order_acq_rel);
     }
     ioTarget->loaded = true;
-    ioTarget->document = std::move(iDocument);
+    // A walk takes one member after another from the same document: keep the count as it is.
+    if (ioTarget->document != iDocument) ioTarget->document = iDocument;
     ioTarget->object = iObject;
     ioTarget->memberCount = iObject.size();
     ioTarget->smallCount = 0;
@@ -281,19 +285,37 @@ MOXUnicodeString MOXOmxJsonObject::ToString() const {
   return writer.Take();
 }
 
-// Lookups and loads may need memory for an index or a document; running out is reported, not thrown.
-MOXResult MOXOmxJsonObject::LoadFromString(const MOXOmxUTF8String& iText) try {
-  const std::string_view text = iText.View();
+MOXResult MOXOmxJsonObject::Impl::Load(std::shared_ptr<Impl>& ioTarget, const char* iText, std::size_t iSize,
+                                       bool iPadded) {
   std::shared_ptr<simdjson::dom::document> document = MOXJsonDocumentPool::Instance().Acquire();
   simdjson::dom::element root;
   simdjson::dom::object object;
-  if (ThreadParser().parse_into_document(*document, text.data(), text.size()).get(root) ||
+  if (ThreadParser().parse_into_document(*document, iText, iSize, !iPadded).get(root) ||
       root.get_object().get(object)) {
-    mImpl.reset();
+    ioTarget.reset();
     return MOX_E_FAIL;
   }
-  Impl::AssignLoaded(mImpl, std::move(document), object);
+  AssignLoaded(ioTarget, document, object);
   return MOX_S_OK;
+}
+
+// Lookups and loads may need memory for an index or a document; running out is reported, not thrown.
+MOXResult MOXOmxJsonObject::LoadFromString(const MOXOmxUTF8String& iText) try {
+  const std::string_view text = iText.View();
+  return Impl::Load(mImpl, text.data(), text.size(), false);
+} catch (const std::bad_alloc&) {
+  mImpl.reset();
+  return MOX_E_OUTOFMEMORY;
+}
+
+MOXResult MOXOmxJsonObject::LoadFromString(std::string& ioText) try {
+  static_assert(MOXUnicodeString::kSpareAfterLarge >= simdjson::SIMDJSON_PADDING, "large copies must be ready to parse");
+  const std::size_t size = ioText.size();
+  if (ioText.capacity() < size + simdjson::SIMDJSON_PADDING) ioText.reserve(size + simdjson::SIMDJSON_PADDING);
+  // The parser may read the spare bytes: give them a value. Within the capacity, this moves nothing.
+  ioText.append(simdjson::SIMDJSON_PADDING, '\0');
+  ioText.resize(size);
+  return Impl::Load(mImpl, ioText.data(), size, true);
 } catch (const std::bad_alloc&) {
   mImpl.reset();
   return MOX_E_OUTOFMEMORY;
@@ -312,9 +334,8 @@ MOXResult MOXOmxJsonObject::GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJso
   const std::optional<simdjson::dom::element> value = mImpl->FindLoaded(iKey.View());
   simdjson::dom::object object;
   if (!value || value->get_object().get(object)) return MOX_E_FAIL;
-  // Take the document before oObject's storage is reused: oObject may be this very object.
-  std::shared_ptr<simdjson::dom::document> document = mImpl->document;
-  Impl::AssignLoaded(oObject.mImpl, std::move(document), object);
+  // oObject may be this very object: its storage is then reused with the same document.
+  Impl::AssignLoaded(oObject.mImpl, mImpl->document, object);
   return MOX_S_OK;
 } catch (const std::bad_alloc&) {
   return MOX_E_OUTOFMEMORY;
@@ -369,6 +390,37 @@ MOXResult MOXOmxJsonObject::GetKeys(MOXOmxOSet& oNames) const try {
   return MOX_S_OK;
 } catch (const std::bad_alloc&) {
   oNames.Clear();
+  return MOX_E_OUTOFMEMORY;
+}
+
+MOXResult MOXOmxJsonObject::VisitMembers(MemberVisit iVisit, void* iContext) const try {
+  if (!mImpl) return MOX_S_OK;
+  MOXOmxJsonObject value;  // one for the whole walk: a loaded one keeps its storage
+  if (!mImpl->loaded) {
+    for (const Impl::Member& member : mImpl->members) {
+      const bool isObject = member.kind == Impl::Kind::Raw && !member.text.empty() && member.text.front() == '{' &&
+                            MOXSucceeded(value.LoadFromString(MOXOmxUTF8String(std::string_view(member.text))));
+      if (!iVisit(iContext, member.name, isObject ? &value : nullptr)) break;
+    }
+    return MOX_S_OK;
+  }
+  const auto visit = [&](std::string_view iName, const simdjson::dom::element& iValue) {
+    simdjson::dom::object object;
+    if (iValue.get_object().get(object)) return iVisit(iContext, iName, nullptr);
+    Impl::AssignLoaded(value.mImpl, mImpl->document, object);
+    return iVisit(iContext, iName, &value);
+  };
+  if (mImpl->memberCount > kScanLimit) {
+    for (const auto& [name, element] : mImpl->Index().members) {
+      if (!visit(name, element)) break;
+    }
+  } else {
+    for (std::uint32_t i = 0; i < mImpl->smallCount; ++i) {
+      if (!visit(mImpl->small.at[i].first, mImpl->small.at[i].second)) break;
+    }
+  }
+  return MOX_S_OK;
+} catch (const std::bad_alloc&) {
   return MOX_E_OUTOFMEMORY;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
 #include "MOXHostExport.h"
 #include "MOXOmxJsonArray.h"
 #include "MOXOmxKeyString.h"
@@ -26,6 +29,10 @@ class MOXHOST_API MOXOmxJsonObject {
   // MOX_E_FAIL when the text is not exactly one JSON object (trailing text included); the object is
   // then empty.
   MOXResult LoadFromString(const MOXOmxUTF8String& iText);
+  // The same, parsing ioText where it lies: its bytes stay as they are, but it may gain spare
+  // capacity after its end (a copy of a large MOXUnicodeString already has it, and then nothing is
+  // copied).
+  MOXResult LoadFromString(std::string& ioText);
 
   // MOX_E_FAIL when the member is missing or of another type; the output then keeps its value.
   MOXResult GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const;
@@ -34,6 +41,20 @@ class MOXHOST_API MOXOmxJsonObject {
   // Every member name once, in document order (for duplicate names, the first counts); the set's
   // earlier content is replaced.
   MOXResult GetKeys(MOXOmxOSet& oNames) const;
+
+  // Calls iVisit(name, value) for every member in the order and with the duplicate rule of GetKeys;
+  // value is the member's object, or null when the member holds something else. The value is valid
+  // during the call only (copy it to keep it). A visit that returns false ends the walk.
+  template <class Visit>
+  MOXResult VisitMembers(Visit&& iVisit) const {
+    return VisitMembers(
+        [](void* iContext, std::string_view iName, const MOXOmxJsonObject* iValue) {
+          return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(iContext))(iName, iValue));
+        },
+        const_cast<void*>(static_cast<const void*>(&iVisit)));
+  }
+  using MemberVisit = bool (*)(void* iContext, std::string_view iName, const MOXOmxJsonObject* iValue);
+  MOXResult VisitMembers(MemberVisit iVisit, void* iContext) const;
   int GetSize() const noexcept;
 
   struct Impl;

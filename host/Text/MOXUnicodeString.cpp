@@ -120,6 +120,22 @@ MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(std::string&& iBytes) {
 
 int MOXUnicodeString::GetLengthInChar() const noexcept { return static_cast<int>(CountChars(mText)); }
 
+MOXUnicodeString::MOXUnicodeString(const MOXUnicodeString& iOther) {
+  if (iOther.mText.size() >= kLargeText) mText.reserve(iOther.mText.size() + kSpareAfterLarge);
+  mText = iOther.mText;
+}
+
+MOXUnicodeString& MOXUnicodeString::operator=(const MOXUnicodeString& iOther) {
+  if (this == &iOther) return *this;
+  const std::size_t size = iOther.mText.size();
+  if (size >= kLargeText && mText.capacity() < size + kSpareAfterLarge) {
+    mText.clear();  // nothing to keep: the reserve then copies nothing
+    mText.reserve(size + kSpareAfterLarge);
+  }
+  mText = iOther.mText;
+  return *this;
+}
+
 int MOXUnicodeString::FindPosition(const MOXUnicodeString& iText, int iStart) const {
   const std::size_t startChar = iStart < 0 ? 0 : static_cast<std::size_t>(iStart);
   const std::size_t startByte = ByteOffsetOf(mText, startChar);

@@ -9,14 +9,19 @@
 // (Unicode code points).
 class MOXHOST_API MOXUnicodeString {
  public:
+  // A copy of a text this large keeps this many spare bytes after its end: large texts are mostly
+  // JSON on its way to the parser, which reads a little past the end and can then parse in place.
+  static constexpr std::size_t kLargeText = 4096;
+  static constexpr std::size_t kSpareAfterLarge = 64;
+
   MOXUnicodeString() = default;
   MOXUnicodeString(const char* iText);  // null gives the empty string
   MOXUnicodeString(const char* iText, std::size_t iBytes);
   explicit MOXUnicodeString(std::string iUTF8) noexcept : mText(std::move(iUTF8)) {}
   explicit MOXUnicodeString(std::string_view iUTF8) : mText(iUTF8) {}
-  MOXUnicodeString(const MOXUnicodeString&) = default;
+  MOXUnicodeString(const MOXUnicodeString& iOther);
   MOXUnicodeString(MOXUnicodeString&&) noexcept = default;
-  MOXUnicodeString& operator=(const MOXUnicodeString&) = default;
+  MOXUnicodeString& operator=(const MOXUnicodeString& iOther);
   MOXUnicodeString& operator=(MOXUnicodeString&&) noexcept = default;
   MOXUnicodeString& operator=(const char* iText);
 

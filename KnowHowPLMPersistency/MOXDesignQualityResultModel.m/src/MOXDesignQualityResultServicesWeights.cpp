@@ -22,11 +22,6 @@ int AddWrapping(int iA, int iB) {
   return static_cast<int>(static_cast<unsigned int>(iA) + static_cast<unsigned int>(iB));
 }
 
-// The member's value as the element object; a value that is not an object gives an empty one.
-void TakeElement(const MOXOmxJsonObject& iContent, const MOXUnicodeString& iKey, MOXOmxJsonObject& ioElement) {
-  if (MOXFailed(iContent.GetJsonObject(iKey, ioElement))) ioElement = MOXOmxJsonObject();
-}
-
 }  // namespace
 
 MOXResult MOXDesignQualityResultServices::GetObjectWeightFromDesignQualityResult(const MOXIDesignQualityResult_var& iResult,
@@ -62,28 +57,25 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
   MOXOmxJsonObject content;
   if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 
-  MOXOmxOSet keys;
-  content.GetKeys(keys);
   const MOXOmxKeyString physicalIdKey("physicalid");
-  // One element object and one text for the whole walk: a loaded object reuses its storage when it
-  // is taken again, which saves making and freeing one per element.
-  MOXOmxJsonObject element;
+  const std::string_view id = iId.View();
+  // A member that is not an object counts as an empty element.
+  const MOXOmxJsonObject noElement;
+  // One text for the whole walk: its storage is reused from one element to the next.
   MOXUnicodeString physicalId;
-  for (const MOXUnicodeString& key : keys) {
+  content.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
+    const MOXOmxJsonObject& element = iElement ? *iElement : noElement;
     // Each mode reads only what it compares: exact mode the "physicalid", the other the key.
     if (iExact) {
-      TakeElement(content, key, element);
       physicalId.UTF8().clear();
       element.GetString(physicalIdKey, physicalId);
-      if (physicalId == iId) {
-        oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
-        break;
-      }
-    } else if (key.SearchSubString(iId, 0, 1) != -1) {
-      TakeElement(content, key, element);
+      if (physicalId != iId) return true;
       oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
+      return false;
     }
-  }
+    if (iKey.find(id) != std::string_view::npos) oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
+    return true;
+  });
   return MOX_S_FALSE;  // success is reported as 1
 }
 
@@ -98,26 +90,19 @@ MOXResult MOXDesignQualityResultServices::GetContextWeightFromDesignQualityResul
 int MOXDesignQualityResultServices::SumElementCheckWeights(const MOXOmxJsonObject& iElement) {
   int sum = 0;
   const MOXOmxKeyString weightKey("Weight");
-  MOXOmxOSet members;
-  iElement.GetKeys(members);
-  // Reused from one entry and check to the next; a failed take leaves them as they were, and is
-  // skipped.
-  MOXOmxOSet checkKeys;
-  MOXOmxJsonObject entry;
-  MOXOmxJsonObject check;
-  MOXUnicodeString weightText;
-  for (const MOXUnicodeString& member : members) {
-    if (IsNonRulesetMember(member.View())) continue;
-    if (MOXFailed(iElement.GetJsonObject(member, entry))) continue;
+  MOXUnicodeString weightText;  // reused from one check to the next
+  iElement.VisitMembers([&](std::string_view iMember, const MOXOmxJsonObject* iEntry) {
+    if (IsNonRulesetMember(iMember) || !iEntry) return true;
     // Only the two levels below the element count: the entry's members are its checks.
-    entry.GetKeys(checkKeys);
-    for (const MOXUnicodeString& checkKey : checkKeys) {
-      if (MOXFailed(entry.GetJsonObject(checkKey, check))) continue;
+    iEntry->VisitMembers([&](std::string_view, const MOXOmxJsonObject* iCheck) {
+      if (!iCheck) return true;
       weightText.UTF8().clear();
-      check.GetString(weightKey, weightText);
+      iCheck->GetString(weightKey, weightText);
       int weight = 0;
       if (weightText.ConvertToNum(&weight, "%d")) sum = AddWrapping(sum, weight);
-    }
-  }
+      return true;
+    });
+    return true;
+  });
   return sum;
 }

@@ -8,5 +8,6 @@ MOXResult MOXResultContentLoader::Load(MOXUnicodeString& ioText, MOXOmxJsonObjec
   std::string& bytes = ioText.UTF8();
   if (const std::size_t first = bytes.find('\\'); first != std::string::npos)
     bytes.erase(std::remove(bytes.begin() + static_cast<std::ptrdiff_t>(first), bytes.end(), '\\'), bytes.end());
-  return MOXFailed(oContent.LoadFromString(MOXOmxUTF8String(ioText))) ? MOX_E_FAIL : MOX_S_OK;
+  // Parsed where it lies: after a removal the text has spare room, and a large copy has it anyway.
+  return MOXFailed(oContent.LoadFromString(bytes)) ? MOX_E_FAIL : MOX_S_OK;
 }

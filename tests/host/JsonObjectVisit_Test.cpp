@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "MOXOmxJson.h"
+#include "MOXTestSupport.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+// What a visit saw of one member: its name, and the value's text or "-" when it is not an object.
+using Seen = std::vector<std::pair<std::string, std::string>>;
+
+Seen Visit(const MOXOmxJsonObject& iObject, std::size_t iStopAfter = SIZE_MAX) {
+  Seen seen;
+  EXPECT_MOXRC(iObject.VisitMembers([&](std::string_view iName, const MOXOmxJsonObject* iValue) {
+    seen.emplace_back(std::string(iName), iValue ? iValue->ToString().UTF8() : "-");
+    return seen.size() < iStopAfter;
+  }),
+               MOX_S_OK);
+  return seen;
+}
+
+// What "list the names, then look each one up" gives for the same object.
+Seen ListThenLookUp(const MOXOmxJsonObject& iObject) {
+  MOXOmxOSet names;
+  EXPECT_MOXRC(iObject.GetKeys(names), MOX_S_OK);
+  Seen seen;
+  for (const MOXUnicodeString& name : names) {
+    MOXOmxJsonObject value;
+    const bool isObject = MOXSucceeded(iObject.GetJsonObject(name, value));
+    seen.emplace_back(name.UTF8(), isObject ? value.ToString().UTF8() : "-");
+  }
+  return seen;
+}
+
+MOXOmxJsonObject Loaded(const std::string& iText) {
+  MOXOmxJsonObject object;
+  EXPECT_MOXRC(object.LoadFromString(MOXOmxUTF8String(std::string_view(iText))), MOX_S_OK) << iText;
+  return object;
+}
+
+// Member counts on both sides of the point where lookups switch from a scan to a hash index; every
+// third name comes again later with another value, and every other value is not an object.
+class JsonObjectVisitSizes : public ::testing::TestWithParam<int> {};
+INSTANTIATE_TEST_SUITE_P(Members, JsonObjectVisitSizes, ::testing::Values(2, 5, 8, 9, 40));
+
+std::string MixedMembers(int iCount) {
+  std::string text = "{";
+  for (int i = 0; i < iCount; ++i) {
+    if (i) text += ",";
+    text += "\"k" + std::to_string(i) + "\":" + (i % 2 ? "\"s\"" : "{\"n\":\"" + std::to_string(i) + "\"}");
+  }
+  for (int i = 0; i < iCount; i += 3) text += ",\"k" + std::to_string(i) + "\":{\"again\":\"x\"}";
+  return text + "}";
+}
+
+TEST_P(JsonObjectVisitSizes, VisitsWhatListingAndLookingUpGives) {
+  const MOXOmxJsonObject object = Loaded(MixedMembers(GetParam()));
+  const Seen seen = Visit(object);
+  EXPECT_EQ(seen, ListThenLookUp(object));
+  ASSERT_EQ(seen.size(), static_cast<std::size_t>(GetParam()));
+  EXPECT_EQ(seen[0], (std::pair<std::string, std::string>("k0", "{\"n\":\"0\"}")));
+  EXPECT_EQ(seen[1].second, "-");
+}
+
+TEST_P(JsonObjectVisitSizes, VisitsBuiltMembersAsLookingUpGives) {
+  // Putting into a loaded object keeps its members, object values included.
+  MOXOmxJsonObject object = Loaded(MixedMembers(GetParam()));
+  object.PutString("added", MOXUnicodeString("{}"));
+  const Seen seen = Visit(object);
+  EXPECT_EQ(seen, ListThenLookUp(object));
+  EXPECT_EQ(seen.back(), (std::pair<std::string, std::string>("added", "-")));
+}
+
+TEST_P(JsonObjectVisitSizes, StopsWhenTheVisitSaysSo) {
+  const MOXOmxJsonObject object = Loaded(MixedMembers(GetParam()));
+  const Seen seen = Visit(object, 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].first, "k1");
+}
+
+TEST(JsonObjectVisit, VisitsNothingInAnEmptyObject) {
+  EXPECT_TRUE(Visit(MOXOmxJsonObject()).empty());
+  EXPECT_TRUE(Visit(Loaded("{}")).empty());
+}
+
+TEST(JsonObjectVisit, KeepsACopiedValueAfterTheWalkAndTheParent) {
+  std::vector<MOXOmxJsonObject> kept;
+  {
+    const MOXOmxJsonObject object = Loaded(R"({"a":{"v":"1"},"b":{"v":"2"},"c":{"v":"3"}})");
+    object.VisitMembers([&](std::string_view, const MOXOmxJsonObject* iValue) {
+      kept.push_back(*iValue);
+      return true;
+    });
+  }
+  ASSERT_EQ(kept.size(), 3u);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    MOXUnicodeString value;
+    EXPECT_MOXRC(kept[i].GetString("v", value), MOX_S_OK);
+    EXPECT_EQ(value.UTF8(), std::to_string(i + 1));
+  }
+}
+
+TEST(JsonObjectVisit, DescendsIntoNestedObjectsDuringTheWalk) {
+  const MOXOmxJsonObject object = Loaded(R"({"a":{"x":{"w":"1"},"y":{"w":"2"}},"b":{"z":{"w":"3"}}})");
+  std::string path;
+  object.VisitMembers([&](std::string_view iName, const MOXOmxJsonObject* iValue) {
+    iValue->VisitMembers([&](std::string_view iInner, const MOXOmxJsonObject* iCheck) {
+      MOXUnicodeString weight;
+      iCheck->GetString("w", weight);
+      path += std::string(iName) + "/" + std::string(iInner) + "=" + weight.UTF8() + " ";
+      return true;
+    });
+    return true;
+  });
+  EXPECT_EQ(path, "a/x=1 a/y=2 b/z=3 ");
+}
+
+// Loading from a string that may be parsed in place answers as loading from a view does, and leaves
+// the text's bytes as they were.
+TEST(JsonObjectInPlace, LoadsAsTheViewDoesAndKeepsTheText) {
+  const std::string texts[] = {"{}", " {\"a\":{\"b\":[1,2,{}]},\"c\":null}\n", "{\"a\":\"\\u00e9\\\"\"}",
+                               "", "[]", "{} x", "{\"a\":1", "{\"a\":\"\xFF\"}", "{}\x00"s,
+                               MixedMembers(40), std::string(5000, ' ') + "{\"k\":\"v\"}"};
+  for (const std::string& original : texts) {
+    SCOPED_TRACE(original.substr(0, 60));
+    MOXOmxJsonObject fromView;
+    const MOXResult viewResult = fromView.LoadFromString(MOXOmxUTF8String(std::string_view(original)));
+    std::string text = original;
+    text.shrink_to_fit();
+    MOXOmxJsonObject inPlace = Loaded("{\"before\":\"x\"}");
+    EXPECT_MOXRC(inPlace.LoadFromString(text), viewResult);
+    EXPECT_EQ(text, original);
+    EXPECT_EQ(inPlace.ToString().UTF8(), fromView.ToString().UTF8());
+    EXPECT_EQ(Visit(inPlace), Visit(fromView));
+  }
+}
+
+TEST(JsonObjectInPlace, LeavesTheTextReadyForTheNextLoad) {
+  std::string text = MixedMembers(9);
+  MOXOmxJsonObject object;
+  ASSERT_MOXRC(object.LoadFromString(text), MOX_S_OK);
+  const std::size_t capacity = text.capacity();
+  EXPECT_GE(capacity, text.size() + MOXUnicodeString::kSpareAfterLarge);
+  ASSERT_MOXRC(object.LoadFromString(text), MOX_S_OK);
+  EXPECT_EQ(text.capacity(), capacity);
+}
+
+TEST(UnicodeStringCopies, LeaveSpareBytesAfterALargeText) {
+  const MOXUnicodeString large{std::string(MOXUnicodeString::kLargeText, 'x')};
+  const MOXUnicodeString constructed(large);
+  MOXUnicodeString assigned("short");
+  assigned = large;
+  for (const MOXUnicodeString* copy : {&constructed, static_cast<const MOXUnicodeString*>(&assigned)}) {
+    EXPECT_EQ(*copy, large);
+    EXPECT_GE(copy->UTF8().capacity(), large.GetLengthInBytes() + MOXUnicodeString::kSpareAfterLarge);
+  }
+  MOXUnicodeString self = large;
+  const MOXUnicodeString& alias = self;
+  self = alias;
+  EXPECT_EQ(self, large);
+}
+
+}  // namespace
