@@ -7,6 +7,7 @@
 #include "MOXHostFaults.h"
 #include "MOXNullHandleError.h"
 #include "MOXPluginSupport.h"
+#include "MOXServicesTest.h"
 #include "MOXTestHttpServer.h"
 #include "MOXCaseName.h"
 #include "MOXTestSupport.h"
@@ -15,20 +16,11 @@ namespace {
 
 using Member = MOXTestHttpServer::Request::Member;
 
-class Authoring : public MOXPluginTest {
+class Authoring : public MOXServicesTest {
  protected:
   void SetUp() override {
-    MOXPluginTest::SetUp();
-    HLMSysTSSetArg("Url", server.BaseURL().c_str());
-    MOXAdpPublicSecurityServices::SetSecurityContext("Designer.Acme.Standard", "alice");
-    services = MOXMakeServices();
-    ASSERT_TRUE(services);
+    MOXServicesTest::SetUp();
     mTrace.Clear();
-  }
-  void TearDown() override {
-    MOXHostFaults::ClearAll();
-    HLMSysTSClearAllArgs();
-    MOXAdpPublicSecurityServices::ClearSecurityParameters();
   }
   // The services' own lines (the result object writes lines of its own).
   std::vector<std::string> ServiceLines() const {
@@ -43,9 +35,6 @@ class Authoring : public MOXPluginTest {
     iResult->GetName(name);
     return name.UTF8();
   }
-
-  MOXTestHttpServer server;
-  MOXIDesignQualityResultServices_var services;
 };
 
 constexpr const char* kCreateLine = "[D] MOXDesignQualityResultServices - CreateDesignQualityResult";

@@ -9,6 +9,7 @@
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXScriptedHttpServer.h"
+#include "MOXServicesTest.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
 
@@ -81,20 +82,11 @@ std::vector<FaultCase> FaultCases() {
 }
 
 // The plugin over the small session, with the server address and security context that a host sets.
-class FaultServerTest : public MOXSessionFixture {
+class FaultServerTest : public MOXSessionServicesTest {
  protected:
   void SetUp() override {
-    MOXSessionFixture::SetUp();
-    ASSERT_TRUE(MOXLoadPlugin());
-    mServices = MOXMakeServices();
-    ASSERT_TRUE(!!mServices);
-    ASSERT_GE(MOXAdpPublicSecurityServices::SetSecurityContext("Designer.Org.Space", "user"), 0);
+    MOXSessionServicesTest::SetUp();
     mTrace = std::make_unique<MOXPluginTrace>();
-  }
-  void TearDown() override {
-    for (const char* name : {"Url", "HttpTimeoutMs", "HttpMaxAnswerBytes"}) HLMSysTSClearArg(name);
-    MOXAdpPublicSecurityServices::ClearSecurityParameters();
-    MOXSessionFixture::TearDown();
   }
 
   // The answers that the attach traced, in order.
@@ -105,7 +97,6 @@ class FaultServerTest : public MOXSessionFixture {
     return answers;
   }
 
-  MOXIDesignQualityResultServices_var mServices;
   std::unique_ptr<MOXPluginTrace> mTrace;
 };
 

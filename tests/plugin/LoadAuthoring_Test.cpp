@@ -17,6 +17,7 @@
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXAuthoringServerProcess.h"
+#include "MOXServicesTest.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
 
@@ -43,20 +44,8 @@ std::string WithoutBackslashes(std::string iText) {
   return iText;
 }
 
-class LoadTest : public MOXSessionFixture {
+class LoadTest : public MOXSessionServicesTest {
  protected:
-  void SetUp() override {
-    MOXSessionFixture::SetUp();
-    ASSERT_TRUE(MOXLoadPlugin());
-    mServices = MOXMakeServices();
-    ASSERT_TRUE(!!mServices);
-    ASSERT_GE(MOXAdpPublicSecurityServices::SetSecurityContext("Designer.Org.Space", "user"), 0);
-  }
-  void TearDown() override {
-    HLMSysTSClearArg("Url");
-    MOXAdpPublicSecurityServices::ClearSecurityParameters();
-    MOXSessionFixture::TearDown();
-  }
 
   // Creates and attaches one result to "T"; the name once the create was answered, and whether the
   // attach was too.
@@ -105,7 +94,6 @@ class LoadTest : public MOXSessionFixture {
     EXPECT_EQ(weight, iWritten.weight) << iName;
   }
 
-  MOXIDesignQualityResultServices_var mServices;
 };
 
 constexpr int kThreads = 16;

@@ -14,25 +14,14 @@
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXScriptedHttpServer.h"
+#include "MOXServicesTest.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
 
 namespace {
 
-class SecurityTest : public MOXSessionFixture {
+class SecurityTest : public MOXSessionServicesTest {
  protected:
-  void SetUp() override {
-    MOXSessionFixture::SetUp();
-    ASSERT_TRUE(MOXLoadPlugin());
-    mServices = MOXMakeServices();
-    ASSERT_TRUE(!!mServices);
-    ASSERT_GE(MOXAdpPublicSecurityServices::SetSecurityContext("Designer.Org.Space", "user"), 0);
-  }
-  void TearDown() override {
-    for (const char* name : {"Url", "HttpCAFile"}) HLMSysTSClearArg(name);
-    MOXAdpPublicSecurityServices::ClearSecurityParameters();
-    MOXSessionFixture::TearDown();
-  }
 
   MOXResult Create() {
     MOXUnicodeString title;
@@ -40,7 +29,6 @@ class SecurityTest : public MOXSessionFixture {
     return mServices->CreateDesignQualityResult(title, MOXUnicodeString("W"), MOXUnicodeString("{}"), result);
   }
 
-  MOXIDesignQualityResultServices_var mServices;
 };
 
 // Schemes that libcurl knows but the plugin must never use, in front of a listening server.

@@ -3,25 +3,15 @@
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXPluginSupport.h"
+#include "MOXServicesTest.h"
 #include "MOXTestHttpServer.h"
 #include "MOXCaseName.h"
 #include "MOXTestSupport.h"
 
 namespace {
 
-class WebserviceClient : public MOXPluginTest {
+class WebserviceClient : public MOXServicesTest {
  protected:
-  void SetUp() override {
-    MOXPluginTest::SetUp();
-    HLMSysTSSetArg("Url", server.BaseURL().c_str());
-    MOXAdpPublicSecurityServices::SetSecurityContext("Designer.Acme.Standard", "alice");
-    services = MOXMakeServices();
-    ASSERT_TRUE(services);
-  }
-  void TearDown() override {
-    HLMSysTSClearAllArgs();
-    MOXAdpPublicSecurityServices::ClearSecurityParameters();
-  }
   // A stored result to delete: the simplest request the services send.
   MOXResult DeleteResult(const char* iName = "3f2a9c1e-0000-4000-8000-000000000001") {
     MOXIDesignQualityResult_var result = MOXMakeResult();
@@ -29,9 +19,6 @@ class WebserviceClient : public MOXPluginTest {
     result->SetRevision("A");
     return services->DeleteDesignQualityResult(result);
   }
-
-  MOXTestHttpServer server;
-  MOXIDesignQualityResultServices_var services;
 };
 
 }  // namespace
