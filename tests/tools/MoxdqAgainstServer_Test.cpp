@@ -10,6 +10,7 @@
 #include "MOXAuthoringServerFixture.h"
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
+#include "MOXDqServerTest.h"
 #include "MOXCaseName.h"
 
 namespace {
@@ -31,19 +32,8 @@ std::string Member(const rapidjson::Value& iObject, const char* iName) {
   return found != iObject.MemberEnd() && found->value.IsString() ? found->value.GetString() : "(absent)";
 }
 
-class MoxdqAgainstServer : public ::testing::Test {
+class MoxdqAgainstServer : public MOXDqServerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.IsRunning());
-    if (!std::filesystem::exists(MOXDqExamples::Session())) GTEST_SKIP() << "no example session";
-  }
-
-  // moxdq with the example session and the test's server.
-  MOXDqProcess Moxdq(std::vector<std::string> iArguments) const {
-    iArguments.insert(iArguments.begin(), {"--url", server.Url(), "--session", MOXDqExamples::Session().string()});
-    return MOXDqProcess(std::move(iArguments));
-  }
-
   // Creates and attaches a result to the gearbox; its name.
   std::string CreateOnGearbox(const std::string& iTitle = "Gearbox release") const {
     const MOXDqRun run = Moxdq({"create", "--json", "--title", iTitle, "--profile", kRelease, "--content",
@@ -58,8 +48,6 @@ class MoxdqAgainstServer : public ::testing::Test {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     return ParseJson(run.out);
   }
-
-  MOXAuthoringServerFixture server;
 };
 
 TEST_F(MoxdqAgainstServer, CreatesAndAttachesAResultThatListAndLatestThenShow) {

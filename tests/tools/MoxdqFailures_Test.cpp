@@ -15,6 +15,7 @@
 #include "MOXAuthoringServerFixture.h"
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
+#include "MOXDqServerTest.h"
 #include "MOXTestHttpServer.h"
 #include "MOXCaseName.h"
 
@@ -35,18 +36,8 @@ int UnusedPort() {
   return ntohs(address.sin_port);
 }
 
-class MoxdqFailures : public ::testing::Test {
+class MoxdqFailures : public MOXDqServerTest {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(server.IsRunning());
-    if (!std::filesystem::exists(MOXDqExamples::Session())) GTEST_SKIP() << "no example session";
-  }
-
-  MOXDqProcess Moxdq(std::vector<std::string> iArguments) const {
-    iArguments.insert(iArguments.begin(), {"--url", server.Url(), "--session", MOXDqExamples::Session().string()});
-    return MOXDqProcess(std::move(iArguments));
-  }
-
   // moxdq with the example session and a server that only records what reaches it.
   MOXDqProcess MoxdqRecorded(std::vector<std::string> iArguments) const {
     if (std::find(iArguments.begin(), iArguments.end(), "--session") == iArguments.end())
@@ -62,7 +53,6 @@ class MoxdqFailures : public ::testing::Test {
     return path.string();
   }
 
-  MOXAuthoringServerFixture server;
   MOXTestHttpServer recorder;
   MOXDqScratch scratch;
 };
