@@ -1,6 +1,7 @@
 // What moxdq shows of the texts a server sends back: whatever they hold, they stay on their line and
 // cannot steer the terminal.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -16,7 +17,7 @@ namespace {
 constexpr const char* kGearbox = "GBX-1000 Gearbox";
 
 // A "print" answer for one result, laid out as the authoring service lays it out.
-std::string PrintAnswer(const std::string& iTitle, const std::string& iOwner) {
+std::string PrintAnswer(const std::string& iTitle, const std::string& iOwner, const std::string& iProfile = "W") {
   const std::string prefix = "    to[DesignQualityResultToReference].from.";
   const std::vector<std::pair<std::string, std::string>> lines{
       {"name", "n1"},
@@ -25,7 +26,7 @@ std::string PrintAnswer(const std::string& iTitle, const std::string& iOwner) {
       {"modified", "12/22/2026 1:05:09 PM"},
       {"owner", iOwner},
       {"attribute[DesignQualityResultContent]", "{}"},
-      {"attribute[PLMProfileWeakRef]", "W"},
+      {"attribute[PLMProfileWeakRef]", iProfile},
       {"attribute[Title]", iTitle},
   };
   std::string text = "\"PLMCoreReference F624ECDAD4909B7B6C7505D5992F03DC";
@@ -74,6 +75,55 @@ TEST_F(MoxdqDisplay, KeepsColumnsAlignedForTextsBeyondAscii) {
   for (const char c : before)
     if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++width;
   EXPECT_EQ(width, header) << run.out;
+}
+
+// Texts a hostile server may hand back: a window title (OSC), a cursor-position request, a screen
+// clear through the C1 CSI, a right-to-left override and a line separator.
+const std::string kTitleSet = "\033]0;owned\007";
+const std::string kCursorQuery = "\033[6n";
+const std::string kC1Clear = "\xC2\x9B" "2J";
+const std::string kRightToLeft = "\xE2\x80\xAE";
+const std::string kLineSeparator = "\xE2\x80\xA8";
+const std::string kHostile = "a" + kTitleSet + "b" + kCursorQuery + "c" + kC1Clear + "d" + kRightToLeft + "e" + kLineSeparator;
+
+// What reaches the terminal must hold none of the steering bytes.
+void ExpectNothingThatSteers(const std::string& iText) {
+  for (const std::string& raw : {std::string("\033"), std::string("\a"), std::string("\xC2\x9B"), kRightToLeft, kLineSeparator})
+    EXPECT_EQ(iText.find(raw), std::string::npos) << iText;
+}
+
+TEST_F(MoxdqDisplay, WritesC1AndBidirectionalControlsAsEscapesInText) {
+  server.SetAnswer(200, PrintAnswer(kHostile, "eve"));
+  const MOXDqRun run = Moxdq({"list", kGearbox});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectNothingThatSteers(run.out);
+  EXPECT_NE(run.out.find("a\\x1B]0;owned\\x07b\\x1B[6nc\\u009B2Jd\\u202Ee\\u2028"), std::string::npos) << run.out;
+}
+
+TEST_F(MoxdqDisplay, WritesC1AndBidirectionalControlsAsJsonEscapesThatReadBackAsSent) {
+  server.SetAnswer(200, PrintAnswer(kHostile, "eve", "W" + kC1Clear));
+  for (const char* command : {"list", "latest"}) {
+    const MOXDqRun run = Moxdq({command, "--json", kGearbox});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectNothingThatSteers(run.out);
+    EXPECT_NE(run.out.find("\\u009b2J"), std::string::npos) << run.out;
+    rapidjson::Document document;
+    document.Parse(run.out.c_str());
+    ASSERT_FALSE(document.HasParseError()) << run.out;
+    const rapidjson::Value& row = document.IsArray() ? document[0] : document;
+    EXPECT_EQ(std::string(row["title"].GetString()), kHostile) << "the escapes change the spelling, not the text";
+    EXPECT_EQ(std::string(row["profile"].GetString()), "W" + kC1Clear);
+  }
+}
+
+TEST_F(MoxdqDisplay, TellsAProfileTheSessionLacksEscapedAndAsAFailedOperation) {
+  // The weak reference comes from the server, after the request that fetched the result.
+  server.SetAnswer(200, PrintAnswer("t", "eve", "W" + kTitleSet + kC1Clear));
+  const MOXDqRun run = Moxdq({"tree", "n1", "--on", kGearbox});
+  EXPECT_EQ(run.exitCode, 1) << "a request was sent: " << run.err;
+  ExpectNothingThatSteers(run.err);
+  EXPECT_NE(run.err.find("has no profile W\\x1B]0;owned\\x07\\u009B2J"), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "MOXDqEscape.h"
+
 namespace {
 
 constexpr const char* kObjectHelp = "a physical id or a PLM_ExternalID of the session";
@@ -137,7 +139,7 @@ std::optional<int> MOXDqCommandLine::Parse(int iArgc, const char* const* iArgv, 
     iOut << MOXDQ_VERSION << "\n";
     return 0;
   } catch (const CLI::ParseError& e) {
-    iErr << "moxdq: " << e.what() << "\n" << "Run with --help for more information.\n";
+    iErr << "moxdq: " << MOXDqEscape::ForTerminal(e.what()) << "\n" << "Run with --help for more information.\n";
     return 2;
   }
   if (app.get_subcommands().empty()) {

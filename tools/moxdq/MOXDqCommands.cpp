@@ -117,7 +117,7 @@ void MOXDqCommands::Create() {
                 .Text();
     return;
   }
-  mOut << "created result " << name.UTF8() << " revision A \"" << MOXDqTerminal::Printable(title) << "\"\n";
+  mOut << "created result " << MOXDqTerminal::Printable(name.UTF8()) << " revision A \"" << MOXDqTerminal::Printable(title) << "\"\n";
   if (object) mOut << "attached it to " << MOXDqSession::Describe(object) << "\n";
 }
 
@@ -135,7 +135,8 @@ void MOXDqCommands::Attach() {
                 .Add("attachedTo", MOXDqSession::PhysicalId(object))
                 .Text();
   else
-    mOut << "attached result " << options.resultName << " revision " << options.revision << " to "
+    mOut << "attached result " << MOXDqTerminal::Printable(options.resultName) << " revision "
+         << MOXDqTerminal::Printable(options.revision) << " to "
          << MOXDqSession::Describe(object) << "\n";
 }
 
@@ -145,7 +146,9 @@ void MOXDqCommands::Delete() {
   services.Delete(MOXDqResultServices::NewResult(options.resultName, options.revision));
   if (options.json)
     mOut << MOXDqJsonLine().Add("name", options.resultName).Add("revision", options.revision).Add("deleted", true).Text();
-  else mOut << "deleted result " << options.resultName << " revision " << options.revision << "\n";
+  else
+    mOut << "deleted result " << MOXDqTerminal::Printable(options.resultName) << " revision "
+         << MOXDqTerminal::Printable(options.revision) << "\n";
 }
 
 void MOXDqCommands::List() { Query(false); }
@@ -229,10 +232,12 @@ void MOXDqCommands::Tree() {
     result->GetProfile(loaded);
     profile = MOXIQualityProfile_var(loaded);
   }
+  // The result has been fetched by now: the request was sent, so this is no usage failure.
   if (!profile)
-    throw MOXDqFailure::Usage("the session " + session.File().string() + " has no profile " +
-                              (heading.profileId.empty() ? std::string("for this result") : heading.profileId) +
-                              ": choose one with --profile");
+    throw MOXDqFailure::Operation("the session " + session.File().string() + " has no profile " +
+                                  (heading.profileId.empty() ? std::string("for this result")
+                                                             : MOXDqTerminal::Printable(heading.profileId)) +
+                                  ": choose one with --profile");
   heading.profileName = profile->GetName().UTF8();
 
   const MOXIKweHierarchyObject_var root = services.BuildTree(result, profile);

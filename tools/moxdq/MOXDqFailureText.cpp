@@ -12,7 +12,8 @@ namespace {
 // The server explains a refusal as {"error": "..."}; anything else is shown as it came, shortened.
 std::string Explanation(const std::string& iAnswer) {
   rapidjson::Document document;
-  document.Parse(iAnswer.c_str(), iAnswer.size());
+  // Iterative: a refusal is outside input and may nest as deep as it likes.
+  document.Parse<rapidjson::kParseIterativeFlag>(iAnswer.c_str(), iAnswer.size());
   std::string text = iAnswer;
   if (!document.HasParseError() && document.IsObject() && document.HasMember("error") && document["error"].IsString())
     text = document["error"].GetString();

@@ -3,6 +3,8 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include "MOXDqEscape.h"
+
 struct MOXDqJsonLine::State {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer{buffer};
@@ -39,5 +41,5 @@ MOXDqJsonLine& MOXDqJsonLine::Add(const char* iName, bool iValue) {
 
 std::string MOXDqJsonLine::Text() {
   mState->writer.EndObject();
-  return std::string(mState->buffer.GetString(), mState->buffer.GetSize()) + "\n";
+  return MOXDqEscape::ForJsonOutput(std::string_view(mState->buffer.GetString(), mState->buffer.GetSize())) + "\n";
 }

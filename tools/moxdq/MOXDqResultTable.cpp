@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "MOXDqEscape.h"
 #include "MOXDqTerminal.h"
 
 namespace {
@@ -54,7 +55,7 @@ void PrintDocument(std::ostream& oOut, Body&& iBody) {
   Writer writer(buffer);
   writer.SetIndent(' ', 2);
   iBody(writer);
-  oOut << buffer.GetString() << "\n";
+  oOut << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
 }
 
 }  // namespace

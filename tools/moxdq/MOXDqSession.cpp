@@ -70,7 +70,8 @@ std::string MOXDqSession::Describe(const MOXBaseUnknown_var& iObject) {
   MOXUnicodeString label;
   object->GetLabel(label);
   const std::string id = object->PhysicalId().UTF8();
-  return label.IsEmpty() || label.UTF8() == id ? id : MOXDqTerminal::Printable(label.UTF8()) + " (" + id + ")";
+  const std::string shown = label.IsEmpty() || label.UTF8() == id ? id : label.UTF8() + " (" + id + ")";
+  return MOXDqTerminal::Printable(shown);
 }
 
 MOXDqSession::Profile MOXDqSession::FindProfile(const std::string& iIdOrName) const {

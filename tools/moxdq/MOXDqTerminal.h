@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include "MOXDqEscape.h"
 
 // Text for a person's terminal: colour only where it is wanted, and texts from the server or the
 // session shown so that they cannot move the cursor or change the terminal's state.
@@ -16,8 +17,8 @@ class MOXDqTerminal {
 
   std::string Paint(Colour iColour, std::string_view iText) const;
 
-  // Control characters (and invalid UTF-8 bytes) written as \xNN, so that a text stays on its line.
-  static std::string Printable(std::string_view iText);
+  // The same as MOXDqEscape::ForTerminal.
+  static std::string Printable(std::string_view iText) { return MOXDqEscape::ForTerminal(iText); }
 
   // Columns the text takes: one per UTF-8 character.
   static std::size_t Width(std::string_view iText);

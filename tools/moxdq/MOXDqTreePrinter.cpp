@@ -5,6 +5,7 @@
 
 #include <ostream>
 
+#include "MOXDqEscape.h"
 #include "MOXDqTerminal.h"
 
 namespace {
@@ -131,5 +132,5 @@ void MOXDqTreePrinter::PrintJson(const Heading& iHeading, const MOXDqReportTree&
   writer.Int(totals.weight);
   writer.EndObject();
   writer.EndObject();
-  oOut << buffer.GetString() << "\n";
+  oOut << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
 }

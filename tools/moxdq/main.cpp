@@ -3,6 +3,7 @@
 
 #include "MOXDqCommandLine.h"
 #include "MOXDqCommands.h"
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXNullHandleError.h"
 
@@ -14,15 +15,15 @@ int main(int argc, char** argv) {
     return commands.Run(options);
   } catch (const MOXDqFailure& failure) {
     std::cout.flush();
-    std::cerr << "moxdq: " << failure.what() << "\n";
+    std::cerr << "moxdq: " << MOXDqEscape::ForTerminal(failure.what()) << "\n";
     return failure.ExitCode();
   } catch (const MOXNullHandleError& error) {
     std::cout.flush();
-    std::cerr << "moxdq: the library called through a null handle: " << error.what() << "\n";
+    std::cerr << "moxdq: the library called through a null handle: " << MOXDqEscape::ForTerminal(error.what()) << "\n";
     return MOXDqFailure::kOperationFailed;
   } catch (const std::exception& error) {
     std::cout.flush();
-    std::cerr << "moxdq: " << error.what() << "\n";
+    std::cerr << "moxdq: " << MOXDqEscape::ForTerminal(error.what()) << "\n";
     return MOXDqFailure::kOperationFailed;
   }
 }
