@@ -4,6 +4,7 @@
 #include <netinet/in.h>
 #include <rapidjson/document.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,6 +54,18 @@ class MoxdqFailures : public MOXDqServerTest {
     return path.string();
   }
 
+  // Scratch inputs that are no regular file, or one past the size that moxdq reads.
+  std::string Special(const std::string& iKind) const {
+    const std::filesystem::path path = scratch.Path() / iKind;
+    if (iKind == "folder") std::filesystem::create_directory(path);
+    if (iKind == "fifo") {
+      EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+    }
+    // Sparse: its size says it is too large before a byte is read.
+    if (iKind == "huge") std::filesystem::resize_file(File(iKind, ""), (std::uintmax_t{1} << 30) + 1);
+    return path.string();
+  }
+
   MOXTestHttpServer recorder;
   MOXDqScratch scratch;
 };
@@ -60,16 +73,26 @@ class MoxdqFailures : public MOXDqServerTest {
 struct BadInput {
   const char* why;
   std::vector<std::string> arguments;  // "@name=text" makes a scratch file and passes its path
-  const char* saying;
+  std::string saying;
 };
 MOX_PRINTS_CASE_AS(BadInput, iCase.why)
+
+// A content object nested that deep: a recursive reader runs out of stack long before the end.
+std::string DeeplyNested(std::size_t iLevels) {
+  std::string text;
+  for (std::size_t i = 0; i < iLevels; ++i) text += "{\"a\":";
+  text += "1";
+  return text + std::string(iLevels, '}');
+}
 
 class MoxdqBadInput : public MoxdqFailures, public ::testing::WithParamInterface<BadInput> {};
 
 TEST_P(MoxdqBadInput, IsRefusedWithExitTwoAndChangesNothingOnTheServer) {
   std::vector<std::string> arguments;
   for (const std::string& argument : GetParam().arguments) {
-    if (argument.rfind("@", 0) == 0) {
+    if (argument.rfind("%", 0) == 0) {
+      arguments.push_back(Special(argument.substr(1)));
+    } else if (argument.rfind("@", 0) == 0) {
       const std::size_t equals = argument.find('=');
       arguments.push_back(File(argument.substr(1, equals - 1), argument.substr(equals + 1)));
     } else {
@@ -79,6 +102,7 @@ TEST_P(MoxdqBadInput, IsRefusedWithExitTwoAndChangesNothingOnTheServer) {
   const MOXDqRun run = MoxdqRecorded(arguments).Run();
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_NE(run.err.find(GetParam().saying), std::string::npos) << run.err;
+  EXPECT_LT(run.err.size(), 1000u) << "a short line";
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line: " << run.err;
   EXPECT_TRUE(recorder.Requests().empty()) << "nothing may reach the server";
 }
@@ -114,6 +138,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadInput{"a session file that is missing",
                  {"--session", "/nonexistent/session.json", "create", "--content", "@c.json={}"},
                  "cannot load the session"},
+        BadInput{"a content nested 150000 levels",
+                 {"create", "--content", "@c.json=" + DeeplyNested(150000), "--attach", kGearbox},
+                 "it nests deeper than the 1024 levels the readers take"},
+        BadInput{"a content that is a folder", {"create", "--content", "%folder", "--attach", kGearbox},
+                 "/folder: it is a directory"},
+        BadInput{"a content that is a FIFO", {"create", "--content", "%fifo", "--attach", kGearbox},
+                 "/fifo: it is a FIFO, not a regular file"},
+        BadInput{"a content that is an endless device", {"create", "--content", "/dev/zero", "--attach", kGearbox},
+                 "cannot read the content file /dev/zero: it is a character device, not a regular file"},
+        BadInput{"a content larger than a GiB", {"create", "--content", "%huge", "--attach", kGearbox},
+                 "/huge: it is larger than the 1 GiB that moxdq reads"},
+        BadInput{"a session file that is a folder", {"--session", "%folder", "list", kGearbox},
+                 "/folder: it is a directory"},
+        BadInput{"a session file that is a FIFO", {"--session", "%fifo", "list", kGearbox},
+                 "/fifo: it is a FIFO, not a regular file"},
+        BadInput{"a session file that is an endless device", {"--session", "/dev/zero", "list", kGearbox},
+                 "cannot load the session: /dev/zero: it is a character device, not a regular file"},
+        BadInput{"a session file larger than a GiB", {"--session", "%huge", "list", kGearbox},
+                 "/huge: it is larger than the 1 GiB that moxdq reads"},
         BadInput{"a session file that is not a session",
                  {"--session", "@s.json={\"version\": 1, \"bogus\": []}", "list", kGearbox},
                  "cannot load the session"}),

@@ -1,12 +1,11 @@
 #include "MOXDqCheckWeights.h"
 
-#include <rapidjson/document.h>
-
 #include <array>
 #include <charconv>
 #include <string_view>
 
 #include "MOXDqContent.h"
+#include "MOXOmxJsonObject.h"
 
 namespace {
 
@@ -24,10 +23,10 @@ std::string LastId(std::string_view iKey) {
   return std::string(slash == std::string_view::npos ? iKey : iKey.substr(slash + 1));
 }
 
-std::optional<int> DecimalWeight(const rapidjson::Value& iCheck) {
-  const auto found = iCheck.FindMember("Weight");
-  if (found == iCheck.MemberEnd() || !found->value.IsString()) return std::nullopt;
-  const std::string_view text(found->value.GetString(), found->value.GetStringLength());
+std::optional<int> DecimalWeight(const MOXOmxJsonObject& iCheck) {
+  MOXUnicodeString weight;
+  if (MOXFailed(iCheck.GetString("Weight", weight))) return std::nullopt;
+  const std::string_view text = weight.View();
   int value = 0;
   const char* begin = text.data();
   if (!text.empty() && *begin == '+') ++begin;
@@ -39,23 +38,26 @@ std::optional<int> DecimalWeight(const rapidjson::Value& iCheck) {
 }  // namespace
 
 MOXDqCheckWeights::MOXDqCheckWeights(const std::string& iContent) {
-  const std::string text = MOXDqContent::WithoutBackslashes(iContent);
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
-  if (document.HasParseError() || !document.IsObject()) return;
-  for (const auto& element : document.GetObject()) {
-    if (!element.value.IsObject()) continue;
-    const std::string id = LastId(element.name.GetString());
-    for (const auto& entry : element.value.GetObject()) {
-      if (IsElementAttribute(entry.name.GetString()) || !entry.value.IsObject()) continue;
-      for (const auto& check : entry.value.GetObject()) {
-        if (!check.value.IsObject()) continue;
-        const auto title = check.value.FindMember("Title");
-        const std::string name = title != check.value.MemberEnd() && title->value.IsString() ? title->value.GetString() : "";
-        mWeights[{id, name}].push_back(DecimalWeight(check.value));
-      }
-    }
-  }
+  // Read as the library reads it: the host's reader, which no nesting of a hostile content can overflow.
+  std::string text = MOXDqContent::WithoutBackslashes(iContent);
+  MOXOmxJsonObject document;
+  if (MOXFailed(document.LoadFromString(text))) return;
+  document.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
+    if (!iElement) return true;
+    const std::string id = LastId(iKey);
+    iElement->VisitMembers([&](std::string_view iEntry, const MOXOmxJsonObject* iChecks) {
+      if (IsElementAttribute(iEntry) || !iChecks) return true;
+      iChecks->VisitMembers([&](std::string_view, const MOXOmxJsonObject* iCheck) {
+        if (!iCheck) return true;
+        MOXUnicodeString title;
+        iCheck->GetString("Title", title);
+        mWeights[{id, title.UTF8()}].push_back(DecimalWeight(*iCheck));
+        return true;
+      });
+      return true;
+    });
+    return true;
+  });
 }
 
 std::optional<int> MOXDqCheckWeights::Take(const std::string& iElementId, const std::string& iTitle) {

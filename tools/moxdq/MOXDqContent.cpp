@@ -1,26 +1,19 @@
 #include "MOXDqContent.h"
 
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 #include "MOXDqFailure.h"
+#include "MOXDqLocalInput.h"
+#include "MOXJsonObjectText.h"
 
 std::string MOXDqContent::Read(const std::string& iFile) {
-  if (iFile == "-") return std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-  std::ifstream in(iFile, std::ios::binary);
-  if (!in) throw MOXDqFailure::Usage("cannot read the content file " + iFile + ": " + std::strerror(errno));
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) throw MOXDqFailure::Usage("cannot read the content file " + iFile + ": " + std::strerror(errno));
-  return text.str();
+  std::string text;
+  const bool standardInput = iFile == "-";
+  if (const auto problem = standardInput ? MOXDqLocalInput::ReadStandardInput(text) : MOXDqLocalInput::ReadFile(iFile, text))
+    throw MOXDqFailure::Usage((standardInput ? std::string("cannot read the content from standard input")
+                                             : "cannot read the content file " + iFile) +
+                              ": " + *problem);
+  return text;
 }
 
 std::string MOXDqContent::WithoutBackslashes(const std::string& iText) {
@@ -32,21 +25,21 @@ std::string MOXDqContent::WithoutBackslashes(const std::string& iText) {
 std::optional<std::string> MOXDqContent::Problem(const std::string& iText) {
   if (iText.find_first_not_of(" \t\r\n") == std::string::npos) return "it is empty";
   const bool escaped = iText.find('\\') != std::string::npos;
-  const std::string text = WithoutBackslashes(iText);
-  rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
+  const MOXJsonObjectText::Check check = MOXJsonObjectText::Examine(WithoutBackslashes(iText));
   const std::string once = escaped ? " once its backslashes are removed" : "";
-  if (document.HasParseError())
-    return "it is not JSON" + once + " (" + rapidjson::GetParseError_En(document.GetParseError()) + " at byte " +
-           std::to_string(document.GetErrorOffset()) + ")";
-  if (!document.IsObject()) return "it is JSON" + once + " but not an object";
-  return std::nullopt;
+  switch (check.verdict) {
+    case MOXJsonObjectText::Verdict::Object: return std::nullopt;
+    case MOXJsonObjectText::Verdict::NotJson: return "it is not JSON" + once + " (" + check.why + ")";
+    case MOXJsonObjectText::Verdict::TooDeep:
+      return "it nests deeper than the " + std::to_string(MOXJsonObjectText::kMaxDepth) + " levels the readers take";
+    case MOXJsonObjectText::Verdict::NotObject: return "it is JSON" + once + " but not an object";
+    case MOXJsonObjectText::Verdict::OutOfMemory: break;
+  }
+  return "there is not enough memory to read it";
 }
 
 std::string MOXDqContent::Compact(const std::string& iText) {
-  rapidjson::Document document;
-  document.Parse(iText.c_str(), iText.size());
-  if (document.HasParseError()) return iText;
+  if (MOXJsonObjectText::Examine(iText).verdict != MOXJsonObjectText::Verdict::Object) return iText;
   // Copied character by character rather than written again, so that numbers and escapes stay as given.
   std::string compact;
   compact.reserve(iText.size());

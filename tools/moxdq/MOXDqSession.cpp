@@ -2,6 +2,7 @@
 
 #include "MOXCkeObjectAttrReadServices.h"
 #include "MOXDqFailure.h"
+#include "MOXDqLocalInput.h"
 #include "MOXDqPaths.h"
 #include "MOXDqTerminal.h"
 #include "MOXPLMSession.h"
@@ -23,8 +24,11 @@ MOXBaseUnknown_var AsHandle(MOXPLMObject* iObject) { return MOXBaseUnknown_var(i
 }  // namespace
 
 MOXDqSession::MOXDqSession(const std::string& iFile) : mFile(Resolve(iFile)) {
+  std::string text;
+  if (const auto problem = MOXDqLocalInput::ReadFile(mFile.string(), text))
+    throw MOXDqFailure::Usage("cannot load the session: " + mFile.string() + ": " + *problem);
   std::string error;
-  if (MOXFailed(MOXPLMSessionLoader::LoadFile(mFile.string(), mSession, error)) || !mSession)
+  if (MOXFailed(MOXPLMSessionLoader::LoadText(text, mFile.string(), mSession, error)) || !mSession)
     throw MOXDqFailure::Usage("cannot load the session: " + error);
   MOXPLMSession::SetCurrent(mSession);
 }
