@@ -40,4 +40,5 @@ struct MOXBenchCase {
 // The case tables, one per operation.
 std::vector<MOXBenchCase> MOXBenchWeightCases();
 std::vector<MOXBenchCase> MOXBenchTreeCases();
+std::vector<MOXBenchCase> MOXBenchReportCases();
 std::vector<MOXBenchCase> MOXBenchNetworkCases();

@@ -1,0 +1,148 @@
+// A quality report written from the rebuilt report tree, beside the rebuild it reads: the rebuild,
+// the report model (weights read from the content, scores rolled up) and one format written out.
+#include "MOXBenchCase.h"
+#if MOX_BENCH_HAVE_REPORT
+#include <ostream>
+#include <stdexcept>
+#include <streambuf>
+#include "MOXBenchPlugin.h"
+#include "MOXBenchProductTree.h"
+#include "MOXDictionary.h"
+#include "MOXDqReport.h"
+#include "MOXDqReportBuilder.h"
+#include "MOXDqReportHtml.h"
+#include "MOXDqReportJson.h"
+#include "MOXDqReportJunit.h"
+#include "MOXDqReportSarif.h"
+#include "MOXDqReportText.h"
+#include "MOXDqReportWeights.h"
+#include "MOXIKweHierarchyObject.h"
+
+namespace {
+
+// Where the report goes: counted and dropped, so that the disk is not what is measured.
+class CountingBuffer : public std::streambuf {
+ public:
+  std::size_t Bytes() const noexcept { return mBytes; }
+
+ protected:
+  int_type overflow(int_type iByte) override {
+    if (!traits_type::eq_int_type(iByte, traits_type::eof())) ++mBytes;
+    return traits_type::not_eof(iByte);
+  }
+  std::streamsize xsputn(const char*, std::streamsize iCount) override {
+    mBytes += static_cast<std::size_t>(iCount);
+    return iCount;
+  }
+
+ private:
+  std::size_t mBytes = 0;
+};
+
+enum class Format { Text, Json, Sarif, Junit, Html };
+
+struct ReportData {
+  ReportData(int iElements, Format iFormat)
+      : tree(iElements),
+        services((MOXPLMSession::SetCurrent(tree.Session()), MOXBenchPlugin::Services())),
+        result(MOXBenchPlugin::Result(MOXUnicodeString(tree.Content()))),
+        profile(tree.Profile()),
+        format(iFormat) {
+    MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  }
+
+  MOXIKweHierarchyObject_var Rebuild() {
+    MOXIKweHierarchyObject_var root;
+    if (services->BuildHierarchyFromDesignQualityResult(result, profile, root) < 0 || !root) {
+      throw std::runtime_error("the rebuild failed");
+    }
+    return root;
+  }
+
+  // The whole report: rebuild, model, one format; the bytes written.
+  std::size_t Ours() {
+    MOXDqReport report;
+    {
+      const MOXIKweHierarchyObject_var root = Rebuild();
+      MOXDqReportWeights weights(tree.Content());
+      MOXDqReportBuilder::Build(root, utilities, weights, report);
+    }
+    CountingBuffer buffer;
+    std::ostream out(&buffer);
+    const MOXDqReportText::Style plain{[](std::string_view iText) { return std::string(iText); },
+                                       [](MOXDqReportText::Tone, std::string_view iText) { return std::string(iText); }};
+    switch (format) {
+      case Format::Text: MOXDqReportText::Write(report, plain, true, out); break;
+      case Format::Json: MOXDqReportJson::Write(report, {}, out); break;
+      case Format::Sarif: MOXDqReportSarif::Write(report, {}, out); break;
+      case Format::Junit: MOXDqReportJunit::Write(report, out); break;
+      case Format::Html: MOXDqReportHtml::Write(report, {}, out); break;
+    }
+    return buffer.Bytes();
+  }
+
+  MOXBenchProductTree tree;
+  MOXIDesignQualityResultServices_var services;
+  MOXIDesignQualityResult_var result;
+  MOXIQualityProfile_var profile;
+  MOXIKweQualityRulesUtilities_var utilities;
+  Format format;
+};
+
+MOXBenchPair Prepare(int iElements, Format iFormat) {
+  auto data = std::make_shared<ReportData>(iElements, iFormat);
+  MOXBenchPair pair;
+  pair.verify = [data]() -> std::string { return data->Ours() > static_cast<std::size_t>(data->tree.Elements()) ? "" : "the report is empty"; };
+  pair.ours = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(data->Ours());
+  };
+  pair.anchor = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) {
+      MOXIKweHierarchyObject_var root = data->Rebuild();
+      root = MOXIKweHierarchyObject_var();
+    }
+  };
+  pair.oursOnce = [data] { data->Ours(); };
+  pair.anchorOnce = [data] { data->Rebuild(); };
+  pair.referenceBytes = static_cast<double>(data->tree.Content().size());
+  pair.keep = data;
+  return pair;
+}
+
+}  // namespace
+#endif
+
+std::vector<MOXBenchCase> MOXBenchReportCases() {
+  // The tools (and with them the report library) are not built: no case.
+#if !MOX_BENCH_HAVE_REPORT
+  return {};
+#else
+  struct Entry {
+    const char* family;
+    Format format;
+    std::vector<int> sizes;
+  };
+  const Entry entries[] = {
+      {"report html", Format::Html, {10000, 100000}},
+      {"report sarif", Format::Sarif, {100000}},
+      {"report junit", Format::Junit, {100000}},
+      {"report json", Format::Json, {100000}},
+      {"report text", Format::Text, {100000}},
+  };
+  std::vector<MOXBenchCase> cases;
+  for (const Entry& entry : entries) {
+    for (const int elements : entry.sizes) {
+      MOXBenchCase c;
+      c.family = entry.family;
+      c.size = elements;
+      c.limit = 3.0;
+      // The rebuild the report reads holds about 6.5 times the content by itself.
+      c.memoryLimit = 8.0;
+      c.anchorName = "tree rebuild, same content";
+      c.prepare = [elements, format = entry.format] { return Prepare(elements, format); };
+      cases.push_back(std::move(c));
+    }
+  }
+  return cases;
+#endif
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include "MOXDqReportJson.h"
+#include "MOXDqReportText.h"
+
+// How the report writers reach moxdq's output: texts from outside through moxdq's one escaping step,
+// colour only where it is wanted.
+namespace MOXDqReportStyle {
+
+// iColour: paint (a terminal that wants colour).
+MOXDqReportText::Style Text(bool iColour);
+// The escaping every JSON output of moxdq goes through.
+MOXDqReportJson::Filter Json();
+
+}  // namespace MOXDqReportStyle

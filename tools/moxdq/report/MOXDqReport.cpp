@@ -1,0 +1,82 @@
+#include "MOXDqReport.h"
+
+#include <algorithm>
+
+void MOXDqReport::Tally::Add(Outcome iOutcome, long long iWeight) {
+  const long long weight = std::max(iWeight, 0LL);
+  switch (iOutcome) {
+    case Outcome::Passed: ++passed; passedWeight += weight; return;
+    case Outcome::Failed: ++failed; failedWeight += weight; return;
+    case Outcome::Other: ++other; otherWeight += weight; return;
+  }
+}
+
+void MOXDqReport::Tally::Add(const Tally& iOther) {
+  passed += iOther.passed;
+  failed += iOther.failed;
+  other += iOther.other;
+  passedWeight += iOther.passedWeight;
+  failedWeight += iOther.failedWeight;
+  otherWeight += iOther.otherWeight;
+}
+
+std::optional<double> MOXDqReport::Tally::Score() const noexcept {
+  const long long judged = JudgedWeight();
+  if (judged <= 0) return std::nullopt;
+  return 100.0 * static_cast<double>(passedWeight) / static_cast<double>(judged);
+}
+
+void MOXDqReport::OpenNode(std::string iInstance, std::string iPhysicalId, std::string iType) {
+  Node& node = mNodes.emplace_back();
+  node.instance = std::move(iInstance);
+  node.physicalId = std::move(iPhysicalId);
+  node.type = std::move(iType);
+  node.parent = mOpen.empty() ? -1 : mOpen.back();
+  node.depth = static_cast<int>(mOpen.size());
+  node.firstCheck = node.endCheck = static_cast<int>(mChecks.size());
+  mOpen.push_back(static_cast<int>(mNodes.size()) - 1);
+}
+
+void MOXDqReport::AddCheck(std::string_view iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded) {
+  Node& node = mNodes[mOpen.back()];
+  auto [found, added] = mTitleIndex.try_emplace(std::string(iTitle), static_cast<std::uint32_t>(mTitles.size()));
+  if (added) mTitles.emplace_back(iTitle);
+  Check& check = mChecks.emplace_back();
+  check.title = found->second;
+  check.weight = iWeight.value_or(0);
+  check.hasWeight = iWeight.has_value();
+  check.recorded = iRecorded;
+  check.outcome = iRecorded ? iOutcome : Outcome::Other;
+  node.endCheck = static_cast<int>(mChecks.size());
+  node.own.Add(check.outcome, check.weight);
+}
+
+void MOXDqReport::CloseNode() {
+  const int index = mOpen.back();
+  mOpen.pop_back();
+  Node& node = mNodes[index];
+  node.end = static_cast<int>(mNodes.size());
+  // Children closed before their parent and added their totals to it: the node's total is complete.
+  node.total.Add(node.own);
+  if (node.parent >= 0) mNodes[node.parent].total.Add(node.total);
+}
+
+std::string MOXDqReport::Path(int iNode, std::string_view iSeparator) const {
+  std::vector<int> chain;
+  for (int node = iNode; node >= 0; node = mNodes[node].parent) chain.push_back(node);
+  std::string path;
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    if (!path.empty()) path += iSeparator;
+    path += mNodes[*it].instance;
+  }
+  return path;
+}
+
+const char* MOXDqReport::OutcomeName(Outcome iOutcome) noexcept {
+  switch (iOutcome) {
+    case Outcome::Passed: return "passed";
+    case Outcome::Failed: return "failed";
+    case Outcome::Other: break;
+  }
+  return "other";
+}

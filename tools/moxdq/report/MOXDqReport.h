@@ -1,0 +1,129 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// The report model every output reads: a result rebuilt against a profile, as a tree of nodes (the
+// instances of the product structure) with each check's title, weight and outcome, and per node the
+// tally of the node and everything under it, from which its score comes.
+//
+// Nodes are kept flat, in depth-first order: node i's subtree is the range [i, nodes[i].end), so a
+// walk needs no recursion however deep the product is, and a node costs no list of its own.
+class MOXDqReport {
+ public:
+  enum class Outcome : std::uint8_t { Passed, Failed, Other };
+
+  // Checks and weights, counted by outcome. Only passed and failed checks are judged: "other" (a
+  // status that is neither, or a check without a recorded tuple) is counted but weighs in no score.
+  struct Tally {
+    int passed = 0;
+    int failed = 0;
+    int other = 0;
+    long long passedWeight = 0;
+    long long failedWeight = 0;
+    long long otherWeight = 0;
+
+    void Add(Outcome iOutcome, long long iWeight);
+    void Add(const Tally& iOther);
+    int Checks() const noexcept { return passed + failed + other; }
+    long long JudgedWeight() const noexcept { return passedWeight + failedWeight; }
+    long long TotalWeight() const noexcept { return passedWeight + failedWeight + otherWeight; }
+    // 100 * passed weight / judged weight; nothing when no weight was judged.
+    std::optional<double> Score() const noexcept;
+  };
+
+  struct Check {
+    std::uint32_t title = 0;  // index into Titles()
+    std::int32_t weight = 0;
+    bool hasWeight = false;   // false: the content holds no decimal weight for it (it weighs 0)
+    bool recorded = false;    // false: the check came without a tuple (counted as other)
+    Outcome outcome = Outcome::Other;
+  };
+
+  struct Node {
+    std::string instance;    // the instance's label
+    std::string physicalId;
+    std::string type;
+    int parent = -1;
+    int depth = 0;
+    int end = 0;             // one past the last node of the subtree
+    int firstCheck = 0;      // the node's own checks: [firstCheck, endCheck)
+    int endCheck = 0;
+    Tally own;               // the node's own checks
+    Tally total;             // the node and everything under it
+  };
+
+  // What the report is about, for the headers of every format.
+  struct Heading {
+    std::string resultName;
+    std::string revision;
+    std::string title;
+    std::string owner;
+    std::string created;     // ISO 8601, "2026-12-22T13:05:09Z"; empty when the server gave no date
+    std::string objectLabel; // the object the result is attached to
+    std::string objectId;
+    std::string profileId;
+    std::string profileName;
+  };
+
+  Heading heading;
+
+  // Building, depth first: OpenNode, its checks, its children (each opened and closed), CloseNode.
+  void OpenNode(std::string iInstance, std::string iPhysicalId, std::string iType);
+  // iWeight nothing: no decimal weight recorded. A negative weight is kept as recorded but weighs 0 in
+  // the tallies, so that a score stays between 0 and 100.
+  void AddCheck(std::string_view iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded);
+  void CloseNode();
+
+  const std::vector<Node>& Nodes() const noexcept { return mNodes; }
+  const std::vector<Check>& Checks() const noexcept { return mChecks; }
+  const std::vector<std::string>& Titles() const noexcept { return mTitles; }
+  const std::string& TitleOf(const Check& iCheck) const { return mTitles[iCheck.title]; }
+  bool Empty() const noexcept { return mNodes.empty(); }
+  // The root's total; empty for an empty report.
+  Tally Totals() const { return mNodes.empty() ? Tally() : mNodes.front().total; }
+
+  // The direct children of node iNode, in order.
+  template <typename F>
+  void ForEachChild(int iNode, F&& iVisit) const {
+    for (int child = iNode + 1; child < mNodes[iNode].end; child = mNodes[child].end) iVisit(child);
+  }
+  // The instance labels from the root down to iNode, joined by iSeparator.
+  std::string Path(int iNode, std::string_view iSeparator = "/") const;
+
+  // Visits every node depth first: iOpen(node, path) when it opens, iClose(node) once its subtree is
+  // done. The path (instance labels joined by iSeparator) is kept as the walk goes, never rebuilt.
+  template <typename Open, typename Close>
+  void Walk(Open&& iOpen, Close&& iClose, std::string_view iSeparator = "/") const {
+    std::vector<int> open;
+    std::vector<std::size_t> lengths;
+    std::string path;
+    const int count = static_cast<int>(mNodes.size());
+    for (int node = 0; node <= count; ++node) {
+      while (!open.empty() && (node == count || mNodes[open.back()].end <= node)) {
+        iClose(open.back());
+        open.pop_back();
+        path.resize(lengths.back());
+        lengths.pop_back();
+      }
+      if (node == count) break;
+      lengths.push_back(path.size());
+      if (!open.empty()) path += iSeparator;
+      path += mNodes[node].instance;
+      open.push_back(node);
+      iOpen(node, static_cast<const std::string&>(path));
+    }
+  }
+
+  static const char* OutcomeName(Outcome iOutcome) noexcept;
+
+ private:
+  std::vector<Node> mNodes;
+  std::vector<Check> mChecks;
+  std::vector<std::string> mTitles;
+  std::unordered_map<std::string, std::uint32_t> mTitleIndex;
+  std::vector<int> mOpen;
+};

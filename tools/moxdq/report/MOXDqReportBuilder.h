@@ -1,0 +1,16 @@
+#pragma once
+#include "MOXIKweHierarchyObject.h"
+#include "MOXIKweQualityRulesUtilities.h"
+
+class MOXDqReport;
+class MOXDqReportWeights;
+
+// Copies a rebuilt report tree out of the host's hierarchy nodes into a report model. The walk keeps
+// its own stack, so a deep product cannot exhaust the program's; a node linked twice is shown once,
+// which also ends any loop.
+class MOXDqReportBuilder {
+ public:
+  // iRoot may be null: the report stays empty. Each check's weight is taken from ioWeights.
+  static void Build(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
+                    MOXDqReportWeights& ioWeights, MOXDqReport& ioReport);
+};

@@ -1,0 +1,92 @@
+#include "MOXDqReportEscape.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace {
+
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+
+// The length of the valid UTF-8 sequence at the start of iText and its code point; 0 when invalid.
+std::size_t Sequence(std::string_view iText, unsigned int& oCode) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(iText[i]); };
+  const unsigned char lead = byte(0);
+  std::size_t length = 0;
+  unsigned int min = 0;
+  if (lead < 0x80) { oCode = lead; return 1; }
+  if ((lead & 0xE0) == 0xC0) { length = 2; min = 0x80; oCode = lead & 0x1Fu; }
+  else if ((lead & 0xF0) == 0xE0) { length = 3; min = 0x800; oCode = lead & 0x0Fu; }
+  else if ((lead & 0xF8) == 0xF0) { length = 4; min = 0x10000; oCode = lead & 0x07u; }
+  else return 0;
+  if (iText.size() < length) return 0;
+  for (std::size_t i = 1; i < length; ++i) {
+    if ((byte(i) & 0xC0) != 0x80) return 0;
+    oCode = (oCode << 6) | (byte(i) & 0x3Fu);
+  }
+  if (oCode < min || oCode > 0x10FFFF || (oCode >= 0xD800 && oCode <= 0xDFFF)) return 0;
+  return length;
+}
+
+bool AllowedInXml(unsigned int iCode) {
+  if (iCode < 0x20) return iCode == 0x09 || iCode == 0x0A || iCode == 0x0D;
+  return iCode != 0xFFFE && iCode != 0xFFFF;
+}
+
+}  // namespace
+
+std::string MOXDqReportEscape::Utf8(std::string_view iText) {
+  std::string out;
+  out.reserve(iText.size());
+  while (!iText.empty()) {
+    unsigned int code = 0;
+    const std::size_t length = Sequence(iText, code);
+    if (length == 0) {
+      out += kReplacement;
+      iText.remove_prefix(1);
+      continue;
+    }
+    out.append(iText.substr(0, length));
+    iText.remove_prefix(length);
+  }
+  return out;
+}
+
+void MOXDqReportEscape::Markup(std::ostream& oOut, std::string_view iText) {
+  std::size_t plain = 0;  // bytes at the front of iText that go out as they are
+  const auto flush = [&] {
+    oOut.write(iText.data(), static_cast<std::streamsize>(plain));
+    iText.remove_prefix(plain);
+    plain = 0;
+  };
+  while (plain < iText.size()) {
+    unsigned int code = 0;
+    const std::size_t length = Sequence(iText.substr(plain), code);
+    const char* reference = nullptr;
+    if (length == 1) {
+      switch (iText[plain]) {
+        case '&': reference = "&amp;"; break;
+        case '<': reference = "&lt;"; break;
+        case '>': reference = "&gt;"; break;
+        case '"': reference = "&quot;"; break;
+        case '\'': reference = "&#39;"; break;
+        default: break;
+      }
+    }
+    if (length != 0 && !reference && AllowedInXml(code)) {
+      plain += length;
+      continue;
+    }
+    flush();
+    if (reference) oOut << reference;
+    else oOut << kReplacement;
+    iText.remove_prefix(length == 0 ? 1 : length);
+  }
+  flush();
+}
+
+std::string MOXDqReportEscape::Percent(double iScore) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", std::floor(iScore * 10.0 + 1e-9) / 10.0);
+  return text;
+}

@@ -1,0 +1,82 @@
+#include "MOXDqReportText.h"
+
+#include <ostream>
+#include <vector>
+
+#include "MOXDqReport.h"
+#include "MOXDqReportEscape.h"
+
+namespace {
+
+using Outcome = MOXDqReport::Outcome;
+using Tone = MOXDqReportText::Tone;
+
+struct Mark {
+  const char* symbol;
+  Tone tone;
+};
+
+Mark MarkOf(Outcome iOutcome) {
+  switch (iOutcome) {
+    case Outcome::Passed: return {"✔", Tone::Green};
+    case Outcome::Failed: return {"✘", Tone::Red};
+    case Outcome::Other: break;
+  }
+  return {"•", Tone::Yellow};
+}
+
+std::string ScoreText(const MOXDqReport::Tally& iTally) {
+  const auto score = iTally.Score();
+  return score ? MOXDqReportEscape::Percent(*score) : "-";
+}
+
+}  // namespace
+
+void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, bool iScores, std::ostream& oOut) {
+  const MOXDqReport::Heading& heading = iReport.heading;
+  oOut << "Result " << iStyle.shown(heading.resultName) << " revision " << iStyle.shown(heading.revision);
+  if (!heading.title.empty()) oOut << " \"" << iStyle.shown(heading.title) << "\"";
+  oOut << "\nProfile " << iStyle.shown(heading.profileName.empty() ? heading.profileId : heading.profileName) << "\n";
+  if (iScores) oOut << "Score " << ScoreText(iReport.Totals()) << "\n";
+  oOut << "\n";
+  if (iReport.Empty()) oOut << "(the content names no element of the session)\n";
+
+  const std::vector<MOXDqReport::Node>& nodes = iReport.Nodes();
+  // inner[d]: what stands before the lines under the open node of depth d.
+  std::vector<std::string> inner;
+  iReport.Walk(
+      [&](int iNode, const std::string&) {
+        const MOXDqReport::Node& node = nodes[iNode];
+        const bool last = node.parent < 0 || node.end == nodes[node.parent].end;
+        const std::string prefix = node.parent < 0 ? std::string() : inner[node.depth - 1];
+        const char* connector = node.parent < 0 ? "" : last ? "└── " : "├── ";
+        inner.resize(node.depth);
+        inner.push_back(prefix + (node.parent < 0 ? "" : last ? "    " : "│   "));
+
+        const std::string label = node.instance.empty() ? "(no label)" : iStyle.shown(node.instance);
+        oOut << prefix << connector << iStyle.paint(Tone::Bold, label);
+        if (!node.physicalId.empty()) oOut << "  " << iStyle.paint(Tone::Dim, iStyle.shown(node.physicalId));
+        if (iScores) oOut << "  score " << ScoreText(node.total);
+        oOut << "\n";
+        const std::string checkPrefix = inner.back() + (node.end > iNode + 1 ? "│   " : "    ");
+        for (int c = node.firstCheck; c < node.endCheck; ++c) {
+          const MOXDqReport::Check& check = iReport.Checks()[c];
+          const Mark mark = MarkOf(check.outcome);
+          const std::string outcome = check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded";
+          oOut << checkPrefix << iStyle.paint(mark.tone, mark.symbol) << " " << iStyle.shown(iReport.TitleOf(check))
+               << "  weight " << (check.hasWeight ? std::to_string(check.weight) : "-") << "  "
+               << iStyle.paint(mark.tone, outcome) << "\n";
+        }
+      },
+      [](int) {});
+
+  const MOXDqReport::Tally totals = iReport.Totals();
+  oOut << "\nchecks: " << iStyle.paint(Tone::Green, std::to_string(totals.passed) + " passed") << ", "
+       << iStyle.paint(Tone::Red, std::to_string(totals.failed) + " failed") << ", "
+       << iStyle.paint(Tone::Yellow, std::to_string(totals.other) + " other") << "; total weight "
+       << totals.TotalWeight();
+  if (iScores)
+    oOut << "; score " << ScoreText(totals) << " (" << totals.passedWeight << " of " << totals.JudgedWeight()
+         << " judged weight passed)";
+  oOut << "\n";
+}

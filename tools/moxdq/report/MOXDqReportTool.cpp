@@ -1,0 +1,3 @@
+#include "MOXDqReportTool.h"
+
+std::string MOXDqReportTool::Version() { return MOXDQ_VERSION; }
