@@ -11,16 +11,20 @@
 #include <thread>
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
+#include "MOXAuthoringWire.h"
 #include "MOXBenchCase.h"
 #include "MOXBenchCurlClient.h"
 #include "MOXBenchPlugin.h"
 #include "MOXBenchProductTree.h"
 #include "MOXBenchServer.h"
 #include "MOXIInstance.h"
+#include "MOXPrintAnswerLayout.h"
 #include "MOXTrace.h"
 #include "MOXUuid.h"
 
 namespace {
+
+namespace Wire = MOXAuthoringWire;
 
 constexpr const char* kContext = "Designer.Bench.Default";
 constexpr const char* kReferenceId = "0123456789ABCDEF0123456789ABCDEF";
@@ -77,9 +81,13 @@ struct NetworkData {
     for (int t = 0; t < iThreads; ++t) services.push_back(MOXBenchPlugin::Services());
     hostContent = MOXUnicodeString(content);
     for (int t = 0; t < iThreads; ++t) {
-      clients.push_back(std::make_unique<MOXBenchCurlClient>(server.Url() + "/kpi/designquality/authoring",
-                                                             std::string("SecurityContext: ") + kContext));
+      clients.push_back(MakeClient(server.Url()));
     }
+  }
+
+  static std::unique_ptr<MOXBenchCurlClient> MakeClient(const std::string& iUrl) {
+    return std::make_unique<MOXBenchCurlClient>(iUrl + Wire::kServicePath,
+                                                std::string(Wire::kSecurityContextHeader) + ": " + kContext);
   }
 
   void CreateAndAttach(int iThread) {
@@ -93,13 +101,18 @@ struct NetworkData {
   // The two bodies that create and attach sends, on the thread's kept-alive connection.
   void Post(int iThread) {
     const std::string name = Quoted(NewName());
-    clients[iThread]->Post(R"({"action":"create","name":)" + name +
-                           R"(,"revision":"A","type":"DesignQualityResult","policy":"DesignQualityResultPolicy",)"
-                           R"("attributes":["Title",)" + name + R"(,"DesignQualityResultContent",)" + Quoted(content) +
-                           R"(,"PLMProfileWeakRef",")" + kWeakRef + R"("]})");
-    clients[iThread]->Post(R"({"action":"connect","name":)" + name +
-                           R"(,"revision":"A","type":"DesignQualityResult","relName":"DesignQualityResultToReference",)"
-                           R"("toId":")" + kReferenceId + R"(","delimiter":";"})");
+    const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
+    clients[iThread]->Post("{" + member(Wire::kAction) + Quoted(Wire::kCreate) + "," + member(Wire::kName) + name + "," +
+                           member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
+                           Quoted(Wire::kResultType) + "," + member(Wire::kPolicy) + Quoted(Wire::kResultPolicy) + "," +
+                           member(Wire::kAttributes) + "[" + Quoted(Wire::kTitleAttribute) + "," + name + "," +
+                           Quoted(Wire::kContentAttribute) + "," + Quoted(content) + "," +
+                           Quoted(Wire::kProfileWeakRefAttribute) + "," + Quoted(kWeakRef) + "]}");
+    clients[iThread]->Post("{" + member(Wire::kAction) + Quoted(Wire::kConnect) + "," + member(Wire::kName) + name + "," +
+                           member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
+                           Quoted(Wire::kResultType) + "," + member(Wire::kRelationName) + Quoted(Wire::kRelation) + "," +
+                           member(Wire::kToId) + Quoted(kReferenceId) + "," + member(Wire::kDelimiter) +
+                           Quoted(Wire::kConnectDelimiter) + "}");
   }
 
   MOXBenchServer server;
@@ -175,18 +188,17 @@ struct ReaderData : NetworkData {
   explicit ReaderData(ReaderMode iMode) : NetworkData(1, 80) {
     RunSpread(1, 1000, [this](int t, int) { CreateAndAttach(t); });
     std::string select;
-    for (const char* field : {"name", "revision", "physicalid", "modified", "owner",
-                              "attribute[DesignQualityResultContent]", "attribute[PLMProfileWeakRef]",
-                              "attribute[Title]"}) {
-      select += std::string(select.empty() ? "" : ",") + "\"to[DesignQualityResultToReference].from." + field + "\"";
-    }
-    answer = clients[0]->Post(R"({"action":"print","delimiter":"default","id":")" + std::string(kReferenceId) +
-                              R"(","type":"PLMCoreReference","select":[)" + select + "]}");
+    for (const std::string_view expression : MOXPrintAnswerLayout::kSelects)
+      select += (select.empty() ? "" : ",") + Quoted(std::string(expression));
+    const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
+    answer = clients[0]->Post("{" + member(Wire::kAction) + Quoted(Wire::kPrint) + "," + member(Wire::kDelimiter) +
+                              Quoted(Wire::kPrintDelimiter) + "," + member(Wire::kId) + Quoted(kReferenceId) + "," +
+                              member(Wire::kType) + Quoted(Wire::kReferenceType) + "," + member(Wire::kSelect) + "[" +
+                              select + "]}");
     if (iMode != ReaderMode::OperationFromReferenceServer) {
       fixed = std::make_unique<MOXBenchServer>(answer);
       HLMSysTSSetArg("Url", fixed->Url().c_str());
-      clients[0] = std::make_unique<MOXBenchCurlClient>(fixed->Url() + "/kpi/designquality/authoring",
-                                                        std::string("SecurityContext: ") + kContext);
+      clients[0] = MakeClient(fixed->Url());
     }
   }
 

@@ -3,6 +3,10 @@
 #include <charconv>
 #include <string_view>
 
+#include "MOXResultContentText.h"
+
+namespace Content = MOXResultContentText;
+
 int MOXBenchSimdjsonWalk::Weight(const std::string& iId, bool iExact) {
   simdjson::dom::object content;
   if (mParser.parse(mText).get_object().get(content)) return -1;
@@ -12,7 +16,7 @@ int MOXBenchSimdjsonWalk::Weight(const std::string& iId, bool iExact) {
     if (value.get_object().get(element)) continue;
     if (iExact) {
       std::string_view physicalId;
-      if (element["physicalid"].get_string().get(physicalId)) physicalId = {};
+      if (element[Content::kPhysicalId].get_string().get(physicalId)) physicalId = {};
       if (physicalId == iId) {
         weight += SumElement(element);
         break;
@@ -27,13 +31,13 @@ int MOXBenchSimdjsonWalk::Weight(const std::string& iId, bool iExact) {
 int MOXBenchSimdjsonWalk::SumElement(simdjson::dom::object iElement) {
   int sum = 0;
   for (const auto [name, value] : iElement) {
-    if (name == "TS" || name == "physicalid" || name == "#ele" || name == "label" || name == "fn") continue;
+    if (Content::IsElementAttribute(name)) continue;
     simdjson::dom::object entry;
     if (value.get_object().get(entry)) continue;
     for (const auto [checkKey, checkValue] : entry) {
       simdjson::dom::object check;
       std::string_view text;
-      if (checkValue.get_object().get(check) || check["Weight"].get_string().get(text)) continue;
+      if (checkValue.get_object().get(check) || check[Content::kCheckWeight].get_string().get(text)) continue;
       int number = 0;
       const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
       if (error == std::errc() && end == text.data() + text.size()) sum += number;

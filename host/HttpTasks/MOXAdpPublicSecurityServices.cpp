@@ -3,6 +3,8 @@
 #include <string>
 #include <string_view>
 
+#include "MOXSecurityContextText.h"
+
 namespace {
 
 struct SecurityParameters {
@@ -40,14 +42,9 @@ void MOXAdpPublicSecurityServices::SetSecurityParameters(const char* iUser, cons
 }
 
 MOXResult MOXAdpPublicSecurityServices::SetSecurityContext(const char* iContext, const char* iUser) {
-  const std::string_view context = iContext ? iContext : "";
-  const std::size_t first = context.find('.');
-  const std::size_t last = context.rfind('.');
-  if (first == std::string_view::npos || first == last) return MOX_E_FAIL;
-  const std::string role(context.substr(0, first));
-  const std::string organization(context.substr(first + 1, last - first - 1));
-  const std::string space(context.substr(last + 1));
-  SetSecurityParameters(iUser, organization.c_str(), space.c_str(), role.c_str());
+  const auto parts = MOXSecurityContextText::Split(iContext ? iContext : "");
+  if (!parts) return MOX_E_FAIL;
+  SetSecurityParameters(iUser, parts->organization.c_str(), parts->space.c_str(), parts->role.c_str());
   return MOX_S_OK;
 }
 

@@ -15,7 +15,7 @@ class MOXHOST_API MOXAdpPublicSecurityServices {
                                     const char* iRole);
   // From a context written "role.organization.space", split at the first and the last dot (the
   // organization may itself hold dots). MOX_E_FAIL, and nothing changed, when the text has fewer
-  // than two dots.
+  // than two dots, an empty part or a control character.
   static MOXResult SetSecurityContext(const char* iContext, const char* iUser = "");
   static void ClearSecurityParameters();
 };

@@ -93,7 +93,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ContextCase{"Designer.Acme.Standard", MOX_S_OK, {"alice", "Acme", "Standard", "Designer"}},
                       ContextCase{"Designer.Org.With.Dots.Space", MOX_S_OK,
                                   {"alice", "Org.With.Dots", "Space", "Designer"}},
-                      ContextCase{"..", MOX_S_OK, {"alice", "", "", ""}},
+                      // Every part must be there: a request with an empty one is refused by the server.
+                      ContextCase{"..", MOX_E_FAIL, {"u", "O", "S", "R"}},
+                      ContextCase{"Designer..Space", MOX_E_FAIL, {"u", "O", "S", "R"}},
+                      ContextCase{".Acme.Space", MOX_E_FAIL, {"u", "O", "S", "R"}},
+                      ContextCase{"Designer.Acme.", MOX_E_FAIL, {"u", "O", "S", "R"}},
+                      // A line break would add a header line of its own.
+                      ContextCase{"Designer.Acme\r\nX-Injected: 1.Space", MOX_E_FAIL, {"u", "O", "S", "R"}},
                       ContextCase{"OnlyOne.Dot", MOX_E_FAIL, {"u", "O", "S", "R"}},
                       ContextCase{"nodot", MOX_E_FAIL, {"u", "O", "S", "R"}},
                       ContextCase{"", MOX_E_FAIL, {"u", "O", "S", "R"}}));

@@ -14,22 +14,10 @@
 #include "MOXPLMSession.h"
 #include "MOXPluginSupport.h"
 #include "MOXTestHttpServer.h"
+#include "MOXTestPrintSelects.h"
 #include "MOXTestSupport.h"
 
-// The eight select expressions in the order the plugin asks them.
-inline const std::array<std::string, 8>& AttachedSelects() {
-  static const std::array<std::string, 8> kSelects{
-      "to[DesignQualityResultToReference].from.name",
-      "to[DesignQualityResultToReference].from.revision",
-      "to[DesignQualityResultToReference].from.physicalid",
-      "to[DesignQualityResultToReference].from.modified",
-      "to[DesignQualityResultToReference].from.owner",
-      "to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]",
-      "to[DesignQualityResultToReference].from.attribute[PLMProfileWeakRef]",
-      "to[DesignQualityResultToReference].from.attribute[Title]",
-  };
-  return kSelects;
-}
+inline const std::vector<std::string>& AttachedSelects() { return MOXTestPrintSelects(); }
 
 // One result as the server lists it.
 struct AttachedRecord {

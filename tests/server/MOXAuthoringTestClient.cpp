@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
+#include "MOXTestPrintSelects.h"
+
 namespace {
 using Writer = rapidjson::Writer<rapidjson::StringBuffer>;
 
@@ -78,16 +80,4 @@ std::string MOXAuthoringTestClient::PrintBody(const std::string& iId,
                 iSelects ? *iSelects : AllSelects());
 }
 
-const std::vector<std::string>& MOXAuthoringTestClient::AllSelects() {
-  static const std::vector<std::string> kSelects{
-      "to[DesignQualityResultToReference].from.name",
-      "to[DesignQualityResultToReference].from.revision",
-      "to[DesignQualityResultToReference].from.physicalid",
-      "to[DesignQualityResultToReference].from.modified",
-      "to[DesignQualityResultToReference].from.owner",
-      "to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]",
-      "to[DesignQualityResultToReference].from.attribute[PLMProfileWeakRef]",
-      "to[DesignQualityResultToReference].from.attribute[Title]",
-  };
-  return kSelects;
-}
+const std::vector<std::string>& MOXAuthoringTestClient::AllSelects() { return MOXTestPrintSelects(); }

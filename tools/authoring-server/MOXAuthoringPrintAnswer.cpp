@@ -3,9 +3,12 @@
 #include <array>
 #include <cstdio>
 
-#include "MOXAuthoringTimeText.h"
+#include "MOXAuthoringWire.h"
+#include "MOXModifiedDateText.h"
+#include "MOXPrintAnswerLayout.h"
 
 namespace {
+namespace Layout = MOXPrintAnswerLayout;
 using ValueOf = std::string (*)(const MOXAuthoringResultRecord&);
 
 struct Select {
@@ -13,21 +16,20 @@ struct Select {
   ValueOf value;
 };
 
-const std::array<Select, 8> kSelects{{
-    {"to[DesignQualityResultToReference].from.name", [](const MOXAuthoringResultRecord& r) { return r.name; }},
-    {"to[DesignQualityResultToReference].from.revision",
-     [](const MOXAuthoringResultRecord& r) { return r.revision; }},
-    {"to[DesignQualityResultToReference].from.physicalid",
-     [](const MOXAuthoringResultRecord& r) { return r.physicalId; }},
-    {"to[DesignQualityResultToReference].from.modified",
-     [](const MOXAuthoringResultRecord& r) { return MOXAuthoringTimeText::Format(r.modified); }},
-    {"to[DesignQualityResultToReference].from.owner", [](const MOXAuthoringResultRecord& r) { return r.owner; }},
-    {"to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]",
-     [](const MOXAuthoringResultRecord& r) { return r.Attribute("DesignQualityResultContent"); }},
-    {"to[DesignQualityResultToReference].from.attribute[PLMProfileWeakRef]",
-     [](const MOXAuthoringResultRecord& r) { return r.Attribute("PLMProfileWeakRef"); }},
-    {"to[DesignQualityResultToReference].from.attribute[Title]",
-     [](const MOXAuthoringResultRecord& r) { return r.Attribute("Title"); }},
+// The value of each group, in group order.
+const std::array<Select, Layout::kGroupCount> kSelects{{
+    {Layout::SelectOf(Layout::kNameGroup), [](const MOXAuthoringResultRecord& r) { return r.name; }},
+    {Layout::SelectOf(Layout::kRevisionGroup), [](const MOXAuthoringResultRecord& r) { return r.revision; }},
+    {Layout::SelectOf(Layout::kPhysicalIdGroup), [](const MOXAuthoringResultRecord& r) { return r.physicalId; }},
+    {Layout::SelectOf(Layout::kModifiedGroup),
+     [](const MOXAuthoringResultRecord& r) { return MOXModifiedDateText::Format(r.modified); }},
+    {Layout::SelectOf(Layout::kOwnerGroup), [](const MOXAuthoringResultRecord& r) { return r.owner; }},
+    {Layout::SelectOf(Layout::kContentGroup),
+     [](const MOXAuthoringResultRecord& r) { return r.Attribute(MOXAuthoringWire::kContentAttribute); }},
+    {Layout::SelectOf(Layout::kProfileWeakRefGroup),
+     [](const MOXAuthoringResultRecord& r) { return r.Attribute(MOXAuthoringWire::kProfileWeakRefAttribute); }},
+    {Layout::SelectOf(Layout::kTitleGroup),
+     [](const MOXAuthoringResultRecord& r) { return r.Attribute(MOXAuthoringWire::kTitleAttribute); }},
 }};
 
 const Select* Find(std::string_view iExpression) {
@@ -39,7 +41,7 @@ const Select* Find(std::string_view iExpression) {
 }  // namespace
 
 const std::string& MOXAuthoringPrintAnswer::Relation() {
-  static const std::string kRelation = "DesignQualityResultToReference";
+  static const std::string kRelation = MOXAuthoringWire::kRelation;
   return kRelation;
 }
 
@@ -75,9 +77,10 @@ std::string MOXAuthoringPrintAnswer::Build(std::string_view iHeader, const std::
     const Select* select = Find(expression);
     if (!select) continue;
     for (const MOXAuthoringResultRecord& result : iResults) {
-      out += "\\n    ";
+      out += Layout::kLineSeparator;
+      out += Layout::kValueLineIndent;
       out += expression;
-      out += " = ";
+      out += Layout::kValueSeparator;
       AppendEscaped(out, select->value(result));
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
-// The answer to "print": one JSON string literal whose text is a header line, then, for each select
-// expression in the order asked, one line per result: four blanks, the expression, " = ", the value.
-// Lines are joined by a line feed, which the literal writes as backslash and n.
+// The answer to "print" (laid out as MOXPrintAnswerLayout says): one JSON string literal whose text is
+// a header line, then, for each select expression in the order asked, one line per result. Lines are
+// joined by a line feed, which the literal writes as backslash and n.
 //
 // Readers split the literal's raw text at every backslash-n without decoding it. A line feed or a
 // backslash inside a value is therefore written as \u000a or \u005c, so that the only backslash-n

@@ -13,9 +13,10 @@
 #include "MOXAuthoringHttpServer.h"
 #include "MOXAuthoringService.h"
 #include "MOXAuthoringStore.h"
+#include "MOXAuthoringWire.h"
 
 namespace {
-constexpr const char* kPath = "/kpi/designquality/authoring";
+constexpr const char* kPath = MOXAuthoringWire::kServicePath;
 
 std::int64_t SystemClock() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -54,8 +55,9 @@ void MOXAuthoringServer::Impl::Route() {
   http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
 
   http.Post(kPath, [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
-    const bool hasContext = iRequest.has_header("SecurityContext");
-    const std::string context = hasContext ? iRequest.get_header_value("SecurityContext") : std::string();
+    const bool hasContext = iRequest.has_header(MOXAuthoringWire::kSecurityContextHeader);
+    const std::string context =
+        hasContext ? iRequest.get_header_value(MOXAuthoringWire::kSecurityContextHeader) : std::string();
     try {
       Answer(oResponse, service->Handle(hasContext ? &context : nullptr, iRequest.body));
     } catch (const std::exception& e) {

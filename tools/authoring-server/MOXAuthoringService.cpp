@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "MOXAuthoringPrintAnswer.h"
-#include "MOXAuthoringSecurityContext.h"
+#include "MOXAuthoringWire.h"
+#include "MOXPrintAnswerLayout.h"
+#include "MOXSecurityContextText.h"
 
 namespace {
 using Object = rapidjson::Value;
+namespace Wire = MOXAuthoringWire;
 
 // Members that must be non-empty strings, appended to oValues in order; otherwise what is wrong.
 std::optional<std::string> ReadStrings(const Object& iBody, std::initializer_list<const char*> iNames,
@@ -41,10 +44,10 @@ std::string Done(std::string_view iAction, const MOXAuthoringResultRecord& iResu
     writer.Key(iKey);
     writer.String(iValue.data(), static_cast<rapidjson::SizeType>(iValue.size()));
   };
-  text("action", iAction);
-  text("type", iResult.type);
-  text("name", iResult.name);
-  text("revision", iResult.revision);
+  text(Wire::kAction, iAction);
+  text(Wire::kType, iResult.type);
+  text(Wire::kName, iResult.name);
+  text(Wire::kRevision, iResult.revision);
   for (const auto& [key, value] : iTexts) text(key, value);
   for (const auto& [key, value] : iFlags) {
     writer.Key(key);
@@ -71,7 +74,7 @@ MOXAuthoringService::Reply MOXAuthoringService::Error(int iStatus, std::string_v
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   writer.StartObject();
-  writer.Key("error");
+  writer.Key(MOXAuthoringWire::kError);
   writer.String(iMessage.data(), static_cast<rapidjson::SizeType>(iMessage.size()));
   writer.EndObject();
   return Reply{iStatus, buffer.GetString(), {}};
@@ -92,7 +95,7 @@ using Reply = MOXAuthoringService::Reply;
 std::optional<std::string> ReadKey(Request& ioRequest, std::initializer_list<const char*> iMore,
                                    std::vector<std::string>& oMore) {
   std::vector<std::string> values;
-  if (auto problem = ReadStrings(ioRequest.body, {"name", "revision", "type"}, values)) {
+  if (auto problem = ReadStrings(ioRequest.body, {Wire::kName, Wire::kRevision, Wire::kType}, values)) {
     return problem;
   }
   ioRequest.key.name = values[0];
@@ -102,7 +105,7 @@ std::optional<std::string> ReadKey(Request& ioRequest, std::initializer_list<con
 }
 
 std::optional<std::string> ReadAttributes(const Object& iBody, MOXAuthoringResultRecord& ioResult) {
-  const auto attributes = iBody.FindMember("attributes");
+  const auto attributes = iBody.FindMember(Wire::kAttributes);
   if (attributes == iBody.MemberEnd()) return "missing member \"attributes\"";
   const char* kShape = "member \"attributes\" is not an array of name and value strings";
   const auto& list = attributes->value;
@@ -119,7 +122,7 @@ std::optional<std::string> ReadAttributes(const Object& iBody, MOXAuthoringResul
 
 Reply Create(Request& ioRequest) {
   std::vector<std::string> more;
-  if (auto problem = ReadKey(ioRequest, {"policy"}, more)) return MOXAuthoringService::Error(400, *problem);
+  if (auto problem = ReadKey(ioRequest, {Wire::kPolicy}, more)) return MOXAuthoringService::Error(400, *problem);
   MOXAuthoringResultRecord& result = ioRequest.key;
   result.policy = more[0];
   if (auto problem = ReadAttributes(ioRequest.body, result)) return MOXAuthoringService::Error(400, *problem);
@@ -129,21 +132,21 @@ Reply Create(Request& ioRequest) {
     return MOXAuthoringService::Error(409, "a result " + result.type + " " + result.name + " " + result.revision +
                                                " exists already");
   }
-  return Reply{200, Done("create", result, {{"physicalid", result.physicalId}}, {{"created", true}}), "create"};
+  return Reply{200, Done(Wire::kCreate, result, {{"physicalid", result.physicalId}}, {{"created", true}}), Wire::kCreate};
 }
 
 Reply Connect(Request& ioRequest) {
   std::vector<std::string> more;
-  if (auto problem = ReadKey(ioRequest, {"relName", "toId"}, more)) {
+  if (auto problem = ReadKey(ioRequest, {Wire::kRelationName, Wire::kToId}, more)) {
     return MOXAuthoringService::Error(400, *problem);
   }
   const auto outcome = ioRequest.store.Connect(ioRequest.key, more[0], more[1]);
   if (outcome == MOXAuthoringStore::Outcome::NotFound) return NotFound(ioRequest.key);
   // Connecting twice changes nothing and says so.
   return Reply{200,
-               Done("connect", ioRequest.key, {{"relName", more[0]}, {"toId", more[1]}},
+               Done(Wire::kConnect, ioRequest.key, {{Wire::kRelationName, more[0]}, {Wire::kToId, more[1]}},
                     {{"connected", outcome == MOXAuthoringStore::Outcome::Done}}),
-               "connect"};
+               Wire::kConnect};
 }
 
 Reply Delete(Request& ioRequest) {
@@ -153,15 +156,16 @@ Reply Delete(Request& ioRequest) {
   if (ioRequest.store.Delete(ioRequest.key, connections) == MOXAuthoringStore::Outcome::NotFound) {
     return NotFound(ioRequest.key);
   }
-  return Reply{200, Done("delete", ioRequest.key, {}, {{"deleted", true}}, {{"connections", connections}}), "delete"};
+  return Reply{200, Done(Wire::kDelete, ioRequest.key, {}, {{"deleted", true}}, {{"connections", connections}}),
+               Wire::kDelete};
 }
 
 Reply Print(Request& ioRequest) {
   std::vector<std::string> values;
-  if (auto problem = ReadStrings(ioRequest.body, {"id", "type"}, values)) {
+  if (auto problem = ReadStrings(ioRequest.body, {Wire::kId, Wire::kType}, values)) {
     return MOXAuthoringService::Error(400, *problem);
   }
-  const auto select = ioRequest.body.FindMember("select");
+  const auto select = ioRequest.body.FindMember(Wire::kSelect);
   if (select == ioRequest.body.MemberEnd()) return MOXAuthoringService::Error(400, "missing member \"select\"");
   if (!select->value.IsArray()) return MOXAuthoringService::Error(400, "member \"select\" is not an array");
   std::vector<std::string> selects;
@@ -174,18 +178,20 @@ Reply Print(Request& ioRequest) {
     selects.push_back(std::move(expression));
   }
   const auto results = ioRequest.store.Attached(ioRequest.key, MOXAuthoringPrintAnswer::Relation(), values[0]);
-  return Reply{200, MOXAuthoringPrintAnswer::Build(values[1] + " " + values[0], selects, results), "print"};
+  return Reply{200, MOXAuthoringPrintAnswer::Build(MOXPrintAnswerLayout::HeaderLine(values[1], values[0]), selects, results),
+               Wire::kPrint};
 }
 
 struct Action {
   std::string_view name;
   Reply (*run)(Request&);
 };
-constexpr Action kActions[] = {{"create", Create}, {"connect", Connect}, {"delete", Delete}, {"print", Print}};
+constexpr Action kActions[] = {
+    {Wire::kCreate, Create}, {Wire::kConnect, Connect}, {Wire::kDelete, Delete}, {Wire::kPrint, Print}};
 }  // namespace
 
 MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecurityContext, std::string_view iBody) {
-  const auto context = iSecurityContext ? MOXAuthoringSecurityContext::Parse(*iSecurityContext) : std::nullopt;
+  const auto context = iSecurityContext ? MOXSecurityContextText::Split(*iSecurityContext) : std::nullopt;
   if (!context) return Error(401, "a SecurityContext header of role.organization.space is required");
 
   rapidjson::Document body;
@@ -194,13 +200,13 @@ MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecur
   if (body.HasParseError()) return Error(400, "the body is not JSON");
   if (!body.IsObject()) return Error(400, "the body is not a JSON object");
   std::vector<std::string> values;
-  if (auto problem = ReadStrings(body, {"action"}, values)) return Error(400, *problem);
+  if (auto problem = ReadStrings(body, {Wire::kAction}, values)) return Error(400, *problem);
 
   for (const Action& action : kActions) {
     if (action.name != values[0]) continue;
     Request request{body, {}, _store, _owner, _clock};
-    request.key.organization = context->Organization();
-    request.key.space = context->Space();
+    request.key.organization = context->organization;
+    request.key.space = context->space;
     return action.run(request);
   }
   return Error(400, "unknown action \"" + values[0] + "\"");

@@ -1,21 +1,14 @@
 #include "MOXDqCheckWeights.h"
 
-#include <array>
 #include <charconv>
 #include <string_view>
 
-#include "MOXDqContent.h"
 #include "MOXOmxJsonObject.h"
+#include "MOXResultContentText.h"
 
 namespace {
 
-// Members of an element that are not ruleset entries.
-bool IsElementAttribute(std::string_view iName) {
-  static constexpr std::array<std::string_view, 5> kNames{"TS", "physicalid", "#ele", "label", "fn"};
-  for (const std::string_view name : kNames)
-    if (name == iName) return true;
-  return false;
-}
+namespace Content = MOXResultContentText;
 
 std::string LastId(std::string_view iKey) {
   while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
@@ -25,7 +18,7 @@ std::string LastId(std::string_view iKey) {
 
 std::optional<int> DecimalWeight(const MOXOmxJsonObject& iCheck) {
   MOXUnicodeString weight;
-  if (MOXFailed(iCheck.GetString("Weight", weight))) return std::nullopt;
+  if (MOXFailed(iCheck.GetString(Content::kCheckWeight, weight))) return std::nullopt;
   const std::string_view text = weight.View();
   int value = 0;
   const char* begin = text.data();
@@ -39,18 +32,18 @@ std::optional<int> DecimalWeight(const MOXOmxJsonObject& iCheck) {
 
 MOXDqCheckWeights::MOXDqCheckWeights(const std::string& iContent) {
   // Read as the library reads it: the host's reader, which no nesting of a hostile content can overflow.
-  std::string text = MOXDqContent::WithoutBackslashes(iContent);
+  std::string text = Content::WithoutBackslashes(iContent);
   MOXOmxJsonObject document;
   if (MOXFailed(document.LoadFromString(text))) return;
   document.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
     if (!iElement) return true;
     const std::string id = LastId(iKey);
     iElement->VisitMembers([&](std::string_view iEntry, const MOXOmxJsonObject* iChecks) {
-      if (IsElementAttribute(iEntry) || !iChecks) return true;
+      if (Content::IsElementAttribute(iEntry) || !iChecks) return true;
       iChecks->VisitMembers([&](std::string_view, const MOXOmxJsonObject* iCheck) {
         if (!iCheck) return true;
         MOXUnicodeString title;
-        iCheck->GetString("Title", title);
+        iCheck->GetString(Content::kCheckTitle, title);
         mWeights[{id, title.UTF8()}].push_back(DecimalWeight(*iCheck));
         return true;
       });

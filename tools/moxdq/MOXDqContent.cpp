@@ -1,10 +1,10 @@
 #include "MOXDqContent.h"
 
-#include <algorithm>
 
 #include "MOXDqFailure.h"
 #include "MOXDqLocalInput.h"
 #include "MOXJsonObjectText.h"
+#include "MOXResultContentText.h"
 
 std::string MOXDqContent::Read(const std::string& iFile) {
   std::string text;
@@ -17,9 +17,7 @@ std::string MOXDqContent::Read(const std::string& iFile) {
 }
 
 std::string MOXDqContent::WithoutBackslashes(const std::string& iText) {
-  std::string text = iText;
-  text.erase(std::remove(text.begin(), text.end(), '\\'), text.end());
-  return text;
+  return MOXResultContentText::WithoutBackslashes(iText);
 }
 
 std::optional<std::string> MOXDqContent::Problem(const std::string& iText) {

@@ -13,6 +13,4 @@ class MOXDqSecurityContext {
   // role.organization.space (three non-empty parts, no control characters) is a usage failure; the
   // message never repeats the context.
   static std::string Resolve(const MOXDqOptions& iOptions);
-
-  static bool IsWellFormed(const std::string& iContext);
 };

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "MOXPrintAnswerLayout.h"
 #include "MOXUnicodeString.h"
 
 class MOXAttachedResultsAnswer {
@@ -14,8 +15,8 @@ class MOXAttachedResultsAnswer {
   explicit MOXAttachedResultsAnswer(std::string_view iText, bool iValidUTF8 = false);
 
   int LineCount() const noexcept { return static_cast<int>(mLines.size()); }
-  // Eight lines per result; lines past the last full result are extra.
-  int ResultCount() const noexcept { return LineCount() / 8; }
+  // One line per group for each result; lines past the last full result are extra.
+  int ResultCount() const noexcept { return LineCount() / MOXPrintAnswerLayout::kGroupCount; }
   // 1 <= iLine <= LineCount().
   std::string_view Line(int iLine) const { return mLines.at(static_cast<std::size_t>(iLine - 1)); }
 

@@ -1,6 +1,7 @@
 // Create, attach and delete: each builds one request body and sends it to the authoring service.
 #include <initializer_list>
 #include <utility>
+#include "MOXAuthoringWire.h"
 #include "MOXCkeObjectAttrReadServices.h"
 #include "MOXDesignQualityResultServices.h"
 #include "MOXDesignQualityResultTrace.h"
@@ -16,8 +17,7 @@
 namespace {
 
 using Utilities_var = MOXVar<MOXDesignQualityResultWebserviceUtilities>;
-
-constexpr const char* kResultType = "DesignQualityResult";
+namespace Wire = MOXAuthoringWire;
 
 // Null when the object cannot be allocated.
 Utilities_var MakeUtilities() { return Utilities_var::Adopt(new MOXDesignQualityResultWebserviceUtilities); }
@@ -60,22 +60,22 @@ MOXResult MOXDesignQualityResultServices::CreateDesignQualityResult(MOXUnicodeSt
   if (ioTitle.IsEmpty()) ioTitle = name;
 
   MOXOmxJsonArray attributes;
-  attributes.PutString("Title").PutString(ioTitle);
-  attributes.PutString("DesignQualityResultContent").PutString(iContent);
-  attributes.PutString("PLMProfileWeakRef").PutString(iProfileWeakRef);
-  MOXOmxJsonObject body = StringMembers({{"action", "create"},
-                                         {"name", name},
-                                         {"revision", "A"},
-                                         {"type", kResultType},
-                                         {"policy", "DesignQualityResultPolicy"}});
-  body.PutArray("attributes", attributes);
+  attributes.PutString(Wire::kTitleAttribute).PutString(ioTitle);
+  attributes.PutString(Wire::kContentAttribute).PutString(iContent);
+  attributes.PutString(Wire::kProfileWeakRefAttribute).PutString(iProfileWeakRef);
+  MOXOmxJsonObject body = StringMembers({{Wire::kAction, Wire::kCreate},
+                                         {Wire::kName, name},
+                                         {Wire::kRevision, Wire::kFirstRevision},
+                                         {Wire::kType, Wire::kResultType},
+                                         {Wire::kPolicy, Wire::kResultPolicy}});
+  body.PutArray(Wire::kAttributes, attributes);
 
   MOXIDesignQualityResult_var result;
   MOXInstantiateComponent("MOXDesignQualityResult", result);
   if (!result) return MOX_E_FAIL;
   oResult = result;
   oResult->SetName(name);
-  oResult->SetRevision("A");
+  oResult->SetRevision(Wire::kFirstRevision);
   oResult->SetDesignQualityResultContent(iContent);
 
   MOXUnicodeString answer;
@@ -103,13 +103,13 @@ MOXResult MOXDesignQualityResultServices::AttachDesignQualityResult(const MOXBas
   MOXUnicodeString physicalId;
   rules->GetPhysicalId(instance, physicalId);
 
-  const MOXUnicodeString body = StringMembers({{"action", "connect"},
-                                               {"name", name},
-                                               {"revision", revision},
-                                               {"type", kResultType},
-                                               {"relName", "DesignQualityResultToReference"},
-                                               {"toId", physicalId},
-                                               {"delimiter", ";"}})
+  const MOXUnicodeString body = StringMembers({{Wire::kAction, Wire::kConnect},
+                                               {Wire::kName, name},
+                                               {Wire::kRevision, revision},
+                                               {Wire::kType, Wire::kResultType},
+                                               {Wire::kRelationName, Wire::kRelation},
+                                               {Wire::kToId, physicalId},
+                                               {Wire::kDelimiter, Wire::kConnectDelimiter}})
                                     .ToString();
   MOXDQ_TRACE("[D] MOXDesignQualityResultServices - AttachDesignQualityResult Sending request" + body);
   MOXUnicodeString answer;
@@ -126,7 +126,9 @@ MOXResult MOXDesignQualityResultServices::DeleteDesignQualityResult(const MOXIDe
   if (name.IsEmpty() || revision.IsEmpty()) return MOX_E_FAIL;
 
   const MOXUnicodeString body =
-      StringMembers({{"action", "delete"}, {"name", name}, {"revision", revision}, {"type", kResultType}}).ToString();
+      StringMembers({{Wire::kAction, Wire::kDelete}, {Wire::kName, name}, {Wire::kRevision, revision},
+                     {Wire::kType, Wire::kResultType}})
+          .ToString();
   MOXDQ_TRACE("[D] MOXDesignQualityResultServices - DeleteDesignQualityResult Sending request" + body);
   const Utilities_var utilities = MakeUtilities();
   if (!utilities) return MOX_E_FAIL;

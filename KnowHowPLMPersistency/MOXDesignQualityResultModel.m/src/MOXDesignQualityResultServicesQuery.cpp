@@ -1,46 +1,35 @@
 // Query: the results attached to a reference, read from the "print" answer, and the latest of them.
-#include <array>
 #include <string>
 
 #include "MOXAttachedResultsAnswer.h"
+#include "MOXAuthoringWire.h"
 #include "MOXDesignQualityResultServices.h"
 #include "MOXDesignQualityResultTrace.h"
 #include "MOXDesignQualityResultWebserviceUtilities.h"
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXModifiedDateReader.h"
+#include "MOXPrintAnswerLayout.h"
 
 namespace {
 
 constexpr const char* kTrace = "[D] MOXDesignQualityResultServices - GetListOfAttachedDesignQualityResult";
 
-// The select expressions in group order: the answer gives one block of lines for each.
-constexpr std::array<const char*, 8> kSelects = {
-    "to[DesignQualityResultToReference].from.name",
-    "to[DesignQualityResultToReference].from.revision",
-    "to[DesignQualityResultToReference].from.physicalid",
-    "to[DesignQualityResultToReference].from.modified",
-    "to[DesignQualityResultToReference].from.owner",
-    "to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]",
-    "to[DesignQualityResultToReference].from.attribute[PLMProfileWeakRef]",
-    "to[DesignQualityResultToReference].from.attribute[Title]",
-};
+namespace Layout = MOXPrintAnswerLayout;
+namespace Wire = MOXAuthoringWire;
+constexpr int kGroups = Layout::kGroupCount;
 
-// A value line starts with four blanks, the expression and " = "; the expressions are ASCII, so
-// characters and bytes are one.
-constexpr int PrefixLength(int iGroup) {
-  return static_cast<int>(std::char_traits<char>::length(kSelects[static_cast<std::size_t>(iGroup - 1)])) + 7;
-}
+constexpr int PrefixLength(int iGroup) { return static_cast<int>(Layout::PrefixLength(static_cast<Layout::Group>(iGroup))); }
 
 MOXUnicodeString PrintBody(const MOXUnicodeString& iId) {
   MOXOmxJsonArray selects;
-  for (const char* select : kSelects) selects.PutString(select);
+  for (const std::string_view select : Layout::kSelects) selects.PutString(MOXUnicodeString(select));
   MOXOmxJsonObject body;
-  body.PutString("action", "print")
-      .PutString("delimiter", "default")
-      .PutString("id", iId)
-      .PutString("type", "PLMCoreReference")
-      .PutArray("select", selects);
+  body.PutString(Wire::kAction, Wire::kPrint)
+      .PutString(Wire::kDelimiter, Wire::kPrintDelimiter)
+      .PutString(Wire::kId, iId)
+      .PutString(Wire::kType, Wire::kReferenceType)
+      .PutArray(Wire::kSelect, selects);
   return body.ToString();
 }
 
@@ -48,7 +37,7 @@ MOXUnicodeString PrintBody(const MOXUnicodeString& iId) {
 // changes nothing.
 bool ValueLinesAreWhole(const MOXAttachedResultsAnswer& iAnswer) {
   const int results = iAnswer.ResultCount();
-  for (int group = 1; group <= 8; ++group) {
+  for (int group = 1; group <= kGroups; ++group) {
     const int prefix = PrefixLength(group);
     for (int i = 1; i <= results; ++i) {
       if (!iAnswer.IsLongEnough((group - 1) * results + i, prefix)) return false;
@@ -64,12 +53,12 @@ void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQ
   MOXUnicodeString value;  // one buffer for every line's value: the setters keep copies of their own
   for (int line = 1; line <= iAnswer.LineCount(); ++line) {
     MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(iAnswer.Line(line)));
-    if (line > 8 * results) continue;
+    if (line > kGroups * results) continue;
     const int group = (line - 1) / results + 1;
     const int entry = (line - 1) % results + 1;
-    if (group == 3) continue;  // the physical id is not kept
-    iAnswer.Value(line, PrefixLength(group), line == 8 * results, value);
-    if (group == 1) {
+    if (group == Layout::kPhysicalIdGroup) continue;  // the physical id is not kept
+    iAnswer.Value(line, PrefixLength(group), line == kGroups * results, value);
+    if (group == Layout::kNameGroup) {
       MOXIDesignQualityResult_var result;
       MOXInstantiateComponent("MOXDesignQualityResult", result);
       if (!!result) result->SetName(value);
@@ -78,17 +67,17 @@ void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQ
     }
     MOXIDesignQualityResult& result = *oResults[entry];
     switch (group) {
-      case 2: result.SetRevision(value); break;
-      case 4: {
+      case Layout::kRevisionGroup: result.SetRevision(value); break;
+      case Layout::kModifiedGroup: {
         MOXTime date;
         // An unreadable date leaves the result's default creation date.
         if (MOXModifiedDateReader::Read(value, date)) result.SetCreationDate(date);
         break;
       }
-      case 5: result.SetOwnerName(value); break;
-      case 6: result.SetDesignQualityResultContent(value); break;
-      case 7: result.SetPLMProfileWeakRef(value); break;
-      case 8: result.SetTitle(value); break;
+      case Layout::kOwnerGroup: result.SetOwnerName(value); break;
+      case Layout::kContentGroup: result.SetDesignQualityResultContent(value); break;
+      case Layout::kProfileWeakRefGroup: result.SetPLMProfileWeakRef(value); break;
+      case Layout::kTitleGroup: result.SetTitle(value); break;
       default: break;
     }
   }

@@ -1,21 +1,13 @@
 // Weights: the sum of the check weights that a result's content records for an element, an object
 // or the result's own context.
-#include <algorithm>
-#include <array>
 #include <string_view>
 #include "MOXDesignQualityResultServices.h"
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXResultContentLoader.h"
+#include "MOXResultContentText.h"
 
 namespace {
-
-// Members of an element object that never hold a ruleset entry here.
-constexpr std::array<std::string_view, 5> kNonRulesetMembers = {"TS", "physicalid", "#ele", "label", "fn"};
-
-bool IsNonRulesetMember(std::string_view iName) {
-  return std::find(kNonRulesetMembers.begin(), kNonRulesetMembers.end(), iName) != kNonRulesetMembers.end();
-}
 
 // Weights wrap like the host's 32-bit integers instead of overflowing into undefined behaviour.
 int AddWrapping(int iA, int iB) {
@@ -57,7 +49,7 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
   MOXOmxJsonObject content;
   if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 
-  const MOXOmxKeyString physicalIdKey("physicalid");
+  const MOXOmxKeyString physicalIdKey(MOXResultContentText::kPhysicalId);
   const std::string_view id = iId.View();
   // A member that is not an object counts as an empty element.
   const MOXOmxJsonObject noElement;
@@ -89,10 +81,10 @@ MOXResult MOXDesignQualityResultServices::GetContextWeightFromDesignQualityResul
 
 int MOXDesignQualityResultServices::SumElementCheckWeights(const MOXOmxJsonObject& iElement) {
   int sum = 0;
-  const MOXOmxKeyString weightKey("Weight");
+  const MOXOmxKeyString weightKey(MOXResultContentText::kCheckWeight);
   MOXUnicodeString weightText;  // reused from one check to the next
   iElement.VisitMembers([&](std::string_view iMember, const MOXOmxJsonObject* iEntry) {
-    if (IsNonRulesetMember(iMember) || !iEntry) return true;
+    if (MOXResultContentText::IsElementAttribute(iMember) || !iEntry) return true;
     // Only the two levels below the element count: the entry's members are its checks.
     iEntry->VisitMembers([&](std::string_view, const MOXOmxJsonObject* iCheck) {
       if (!iCheck) return true;

@@ -1,12 +1,14 @@
 #include "MOXDesignQualityResultWebserviceUtilities.h"
 #include <atomic>
 #include "HLMSysTSGetArg.h"
+#include "MOXAuthoringWire.h"
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXAsyncHttpRequest.h"
 #include "MOXAsyncTasksFactory_NG.h"
 #include "MOXAsyncTasksServices_NG.h"
 #include "MOXDesignQualityResultWebserviceAsyncTaskCB.h"
 #include "MOXMetaObjectSupport.h"
+#include "MOXSecurityContextText.h"
 #include "MOXString.h"
 #include "MOXSysTSUnicodeString.h"
 #include "MOXUuid.h"
@@ -23,8 +25,6 @@ class MOXDesignQualityResultWebserviceRequest : public MOXAsyncHttpRequest {
  protected:
   ~MOXDesignQualityResultWebserviceRequest() override = default;
 };
-
-constexpr const char* kServicePath = "/kpi/designquality/authoring";
 
 }  // namespace
 
@@ -62,8 +62,9 @@ MOXResult MOXDesignQualityResultWebserviceUtilities::GetServerURL(MOXUnicodeStri
 MOXResult MOXDesignQualityResultWebserviceUtilities::GetSecurityContext(MOXUnicodeString& oHeader) {
   MOXString user, organization, space, role;
   MOXAdpPublicSecurityServices::GetSecurityParameters(MOXString(""), user, organization, space, role);
-  oHeader = MOXUnicodeString("SecurityContext: ") + role.CastToCharPtr() + "." + organization.CastToCharPtr() + "." +
-            space.CastToCharPtr();
+  oHeader = MOXUnicodeString(std::string(MOXAuthoringWire::kSecurityContextHeader) + ": " +
+                             MOXSecurityContextText::Join(role.CastToCharPtr(), organization.CastToCharPtr(),
+                                                          space.CastToCharPtr()));
   return 1;
 }
 
@@ -72,7 +73,7 @@ MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(RequestMode 
   MOXUnicodeString address;
   GetServerURL(address);
   if (address.IsEmpty()) return MOX_E_FAIL;
-  address += kServicePath;
+  address += MOXAuthoringWire::kServicePath;
   MOXUnicodeString header;
   GetSecurityContext(header);
   return CallWebservice(address, iMode, header, iBody, oAnswer);

@@ -5,6 +5,7 @@
 #include "MOXICheckReport.h"
 #include "MOXICkeObject.h"
 #include "MOXIQualityProcessingGroup.h"
+#include "MOXResultContentText.h"
 #include "MOXRulesetEntrySteps.h"
 
 // The line is built only when the channel is on (MOXDQ_TRACE evaluates its argument lazily).
@@ -15,7 +16,7 @@ namespace {
 
 bool IsSkippedMember(std::string_view iName) {
   // "fn" is not among them: it is read as a ruleset entry.
-  return iName == "label" || iName == "TS" || iName == "physicalid" || iName == "#ele";
+  return MOXResultContentText::IsElementAttribute(iName) && iName != MOXResultContentText::kFunction;
 }
 
 using MOXAddTuple = MOXResult (MOXICheckReport::*)(const MOXListVal<MOXICkeObject_var>&, const MOXUnicodeString&);
@@ -28,8 +29,8 @@ struct MOXOutcome {
 
 // Exact, case-sensitive statuses; anything else is recorded as "other".
 constexpr std::array<MOXOutcome, 2> kOutcomes = {{
-    {"Fail", &MOXICheckReport::AddFailedTuple, 2},
-    {"Pass", &MOXICheckReport::AddPassedTuple, 3},
+    {MOXResultContentText::kFailed, &MOXICheckReport::AddFailedTuple, 2},
+    {MOXResultContentText::kPassed, &MOXICheckReport::AddPassedTuple, 3},
 }};
 constexpr MOXOutcome kOtherOutcome = {"", &MOXICheckReport::AddOtherTuple, 6};
 
@@ -132,8 +133,8 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const M
                                         const MOXOmxJsonObject& iCheck) {
   MOXUnicodeString title;
   MOXUnicodeString status;
-  static const MOXOmxKeyString kTitle("Title");
-  static const MOXOmxKeyString kStatus("Status");
+  static const MOXOmxKeyString kTitle(MOXResultContentText::kCheckTitle);
+  static const MOXOmxKeyString kStatus(MOXResultContentText::kCheckStatus);
   iCheck.GetString(kTitle, title);
   iCheck.GetString(kStatus, status);
   MOX_MATCH_TRACE("Processing check " + title);

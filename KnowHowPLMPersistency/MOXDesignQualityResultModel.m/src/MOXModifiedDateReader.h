@@ -1,6 +1,5 @@
 #pragma once
-// Reads the "modified" value of a "print" answer: month/day/year hour:minute:second AM|PM, a 12-hour
-// clock in UTC, each separator any one character that is not white space.
+// Reads the "modified" value of a "print" answer (MOXModifiedDateText) into a host time.
 #include "MOXTime.h"
 #include "MOXUnicodeString.h"
 
