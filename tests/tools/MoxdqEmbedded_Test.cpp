@@ -1,11 +1,12 @@
 // moxdq without --url: the reference server runs inside it, over a database in the data folder; and
-// the demo, which must leave that folder as it found it.
+// the demo, which removes its own result and nothing else.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 #include <signal.h>
 
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MOXDqChild.h"
@@ -60,7 +61,7 @@ TEST_F(MoxdqEmbedded, KeepsResultsInTheDataFolderFromOneRunToTheNext) {
   EXPECT_EQ(Listed(), 0u);
 }
 
-TEST_F(MoxdqEmbedded, TheDemoTellsTheWholeStoryAndLeavesTheDataFolderEmpty) {
+TEST_F(MoxdqEmbedded, TheDemoTellsTheWholeStoryAndRemovesOnlyItsOwnResult) {
   const MOXDqRun run = Moxdq({"demo"}).Run();
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   std::size_t at = 0;
@@ -72,7 +73,77 @@ TEST_F(MoxdqEmbedded, TheDemoTellsTheWholeStoryAndLeavesTheDataFolderEmpty) {
   }
   EXPECT_NE(run.out.find("total weight"), std::string::npos);
   EXPECT_NE(run.out.find("no result is attached to GBX-1000 Gearbox"), std::string::npos);
-  EXPECT_TRUE(fs::is_empty(data.Path())) << "the demo made the database and removes it again";
+  EXPECT_EQ(Listed(), 0u) << "the demo's own result is gone";
+}
+
+// Every step is shown as the command line that it runs: typed again, each line does the same.
+TEST_F(MoxdqEmbedded, TheDemosPrintedCommandLinesRunAsTheyStand) {
+  const MOXDqRun run = Moxdq({"demo"}).Run();
+  ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+  const std::size_t create = run.out.find(" create ");
+  const std::size_t start = run.out.rfind("\n$ moxdq ", create);
+  ASSERT_NE(create, std::string::npos) << run.out;
+  ASSERT_NE(start, std::string::npos) << run.out;
+  const std::string line = run.out.substr(start + 9, run.out.find('\n', create) - start - 9);
+  // The line as a shell splits it: words, and text in single quotes.
+  std::vector<std::string> words;
+  std::string word;
+  bool quoted = false;
+  bool inWord = false;
+  for (const char c : line) {
+    if (c == '\'') {
+      quoted = !quoted;
+      inWord = true;
+    } else if (c == ' ' && !quoted) {
+      if (inWord) words.push_back(word);
+      word.clear();
+      inWord = false;
+    } else {
+      word += c;
+      inWord = true;
+    }
+  }
+  if (inWord) words.push_back(word);
+  words.push_back("--json");
+  MOXDqProcess retyped(words);
+  retyped.Set("XDG_DATA_HOME", data.Path().string());
+  const MOXDqRun again = retyped.Run();
+  ASSERT_EQ(again.exitCode, 0) << again.err << line;
+  EXPECT_EQ(Listed(), 1u) << "the retyped create made and attached a result";
+}
+
+// Other moxdq processes that write to the same embedded database while the demo runs keep every
+// result they were told was created.
+TEST_F(MoxdqEmbedded, WritersBesideTheDemoLoseNothing) {
+  constexpr int kWriters = 3;
+  constexpr int kCreatesEach = 6;
+  const std::unique_ptr<MOXDqChild> demo = Moxdq({"demo"}).Start();
+  std::vector<std::vector<std::string>> made(kWriters);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w)
+    writers.emplace_back([&, w] {
+      for (int i = 0; i < kCreatesEach; ++i) {
+        const MOXDqRun created =
+            Moxdq({"create", "--json", "--content", MOXDqExamples::Content().string(), "--attach", kGearbox}).Run();
+        rapidjson::Document answer;
+        answer.Parse(created.out.c_str());
+        if (created.exitCode == 0 && answer.IsObject() && answer.HasMember("name"))
+          made[w].push_back(answer["name"].GetString());
+      }
+    });
+  for (std::thread& writer : writers) writer.join();
+  const MOXDqRun demoRun = demo->Finish("");
+  EXPECT_EQ(demoRun.exitCode, 0) << demoRun.err;
+
+  const MOXDqRun listed = Moxdq({"list", "--json", kGearbox}).Run();
+  ASSERT_EQ(listed.exitCode, 0) << listed.err;
+  std::size_t answered = 0;
+  for (const std::vector<std::string>& names : made)
+    for (const std::string& name : names) {
+      ++answered;
+      EXPECT_NE(listed.out.find(name), std::string::npos) << "result " << name << " was lost";
+    }
+  EXPECT_GT(answered, 0u) << "no writer got a create through";
 }
 
 TEST_F(MoxdqEmbedded, TheDemoKeepsADatabaseThatWasThereAndWhatItHeld) {

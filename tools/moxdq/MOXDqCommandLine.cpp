@@ -1,154 +1,152 @@
 #include "MOXDqCommandLine.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <memory>
 #include <ostream>
 
-#include "MOXDqEscape.h"
+#include "MOXDqCommandTable.h"
+#include "MOXDqFailure.h"
+#include "MOXDqSuggestion.h"
+#include "MOXDqTerminal.h"
 
 namespace {
 
-constexpr const char* kObjectHelp = "a physical id or a PLM_ExternalID of the session";
+// The global options that take a value.
+struct Valued {
+  const char* name;
+  const char* type;
+  const char* help;
+  std::optional<std::string> MOXDqGlobalOptions::*member;
+};
+const Valued kValued[] = {
+    {"--session", "FILE",
+     "session file: the product structure and the quality profiles (default: examples/session.json, looked up next "
+     "to the installed program, then in the source tree)",
+     &MOXDqGlobalOptions::session},
+    {"--url", "URL",
+     "address of the authoring server, e.g. http://127.0.0.1:8080; moxdq appends the service path (default: the host "
+     "argument Url, else a server embedded in moxdq)",
+     &MOXDqGlobalOptions::url},
+    {"--security-context", "R.O.S", "role.organization.space (default: MOXDQ_SECURITY_CONTEXT, else Designer.Local.Quality)",
+     &MOXDqGlobalOptions::securityContext},
+};
 
-void AddResultName(CLI::App& iCommand, MOXDqOptions& oOptions) {
-  iCommand.add_option("RESULT", oOptions.resultName, "the result's name")->required();
-  iCommand.add_option("--revision", oOptions.revision, "the result's revision")->capture_default_str();
+bool TakesValue(const std::string& iArgument) {
+  return std::any_of(std::begin(kValued), std::end(kValued), [&](const Valued& v) { return iArgument == v.name; });
 }
 
-void AddAttachedTo(CLI::App& iCommand, MOXDqOptions& oOptions) {
-  iCommand
-      .add_option("--on", oOptions.attachedTo,
-                  std::string("the object the result is attached to, where it is fetched from: ") + kObjectHelp)
-      ->required();
+void DeclareGlobal(CLI::App& ioApp, MOXDqGlobalOptions& oGlobal) {
+  for (const Valued& valued : kValued)
+    ioApp
+        .add_option_function<std::string>(
+            valued.name, [&oGlobal, member = valued.member](const std::string& iValue) { oGlobal.*member = iValue; },
+            valued.help)
+        ->type_name(valued.type);
+  ioApp.add_flag("--trace", oGlobal.trace, "write the library's trace lines to stderr");
+  ioApp.add_flag("--json", oGlobal.json, "print JSON for scripts instead of text; errors too, on stderr");
 }
 
-void AddQuery(CLI::App& iCommand, MOXDqOptions& oOptions) {
-  iCommand.add_option("OBJECT", oOptions.object, std::string("the reference to query, or an element of --reference: ") + kObjectHelp)
-      ->required();
-  iCommand.add_option("--reference", oOptions.reference,
-                      std::string("the reference that holds OBJECT; only results that mention OBJECT are listed: ") +
-                          kObjectHelp);
-  iCommand.add_option("--profile", oOptions.profile,
-                      "only results made with this quality profile (its physical id or its name in the session)");
+// The app with every command of the table; the run of each command, by the subcommand that declares it.
+struct Line {
+  CLI::App app{"moxdq: store design quality results on a PLM authoring server and read them back.\n"
+               "Objects are named by physical id or by PLM_ExternalID from the session file.\n"
+               "Without --url (or the host argument Url) a reference server runs inside moxdq.",
+               "moxdq"};
+  MOXDqGlobalOptions global;
+  std::vector<std::pair<CLI::App*, MOXDqCommand::Run>> runs;
+
+  Line() {
+    app.fallthrough();
+    app.footer("Exit codes: 0 success; 1 an operation failed (the line on stderr says what, with the result\n"
+               "code); 2 a usage error or bad input, in which case nothing was sent.\n"
+               "Run moxdq help COMMAND for the options of a command.");
+    app.require_subcommand(0, 1);
+    app.set_version_flag("--version", MOXDQ_VERSION);
+    DeclareGlobal(app, global);
+    for (const MOXDqCommand* command : MOXDqCommandTable::All()) {
+      CLI::App* subcommand = app.add_subcommand(command->name, command->help);
+      runs.emplace_back(subcommand, command->declare(*subcommand));
+      // Shown in every command's help; bound to the same options as the program's own.
+      DeclareGlobal(*subcommand->add_option_group("Global options"), global);
+    }
+  }
+};
+
+std::vector<std::string> CommandNames() {
+  std::vector<std::string> names;
+  for (const MOXDqCommand* command : MOXDqCommandTable::All()) names.emplace_back(command->name);
+  return names;
+}
+
+MOXDqFailure UnknownCommand(const std::string& iName) {
+  const std::string shown = MOXDqTerminal::Printable(iName);
+  if (const auto near = MOXDqSuggestion::Nearest(iName, CommandNames()))
+    return MOXDqFailure::Usage("unknown command '" + shown + "'; did you mean '" + *near + "'?");
+  return MOXDqFailure::Usage("unknown command '" + shown + "' (moxdq help lists the commands)");
+}
+
+// The first argument that is neither an option nor an option's value: the command's name, if any.
+std::optional<std::string> FirstWord(const std::vector<std::string>& iArguments) {
+  for (std::size_t i = 0; i < iArguments.size(); ++i) {
+    const std::string& argument = iArguments[i];
+    if (argument == "--") return i + 1 < iArguments.size() ? std::optional(iArguments[i + 1]) : std::nullopt;
+    if (argument.empty() || argument[0] != '-') return argument;
+    if (TakesValue(argument)) ++i;
+  }
+  return std::nullopt;
+}
+
+// CLI11's words, on one line, with where to look.
+std::string UsageLine(const CLI::ParseError& iError, const std::optional<std::string>& iCommand) {
+  std::string text = iError.what();
+  std::replace(text.begin(), text.end(), '\n', ' ');
+  return text + " (see moxdq help" + (iCommand ? " " + *iCommand : std::string()) + ")";
 }
 
 }  // namespace
 
-std::optional<int> MOXDqCommandLine::Parse(int iArgc, const char* const* iArgv, MOXDqOptions& oOptions, std::ostream& iOut,
-                                           std::ostream& iErr) {
-  CLI::App app{"moxdq: store design quality results on a PLM authoring server and read them back.\n"
-               "Objects are named by physical id or by PLM_ExternalID from the session file.\n"
-               "Without --url (or the environment variable Url) a reference server runs inside moxdq.",
-               "moxdq"};
-  app.fallthrough();
-  app.footer("Exit codes: 0 success; 1 an operation failed (the line on stderr says what, with the result\n"
-             "code); 2 a usage error or bad input, in which case nothing was sent.\n"
-             "Run moxdq COMMAND --help for the options of a command.");
-  app.require_subcommand(0, 1);
-  app.set_version_flag("--version", MOXDQ_VERSION);
-
-  app.add_option("--session", oOptions.session,
-                 "session file: the product structure and the quality profiles (default: examples/session.json, "
-                 "looked up next to the installed program, then in the source tree)")
-      ->type_name("FILE");
-  app.add_option("--url", oOptions.url, "address of the authoring server, e.g. http://127.0.0.1:8080 (default: "
-                                        "the environment variable Url, else a server embedded in moxdq)")
-      ->type_name("URL");
-  app.add_option("--security-context", oOptions.securityContext,
-                 "role.organization.space (default: MOXDQ_SECURITY_CONTEXT, else Designer.Local.Quality)")
-      ->type_name("R.O.S");
-  app.add_flag("--trace", oOptions.trace, "write the library's trace lines to stderr");
-  app.add_flag("--json", oOptions.json, "print JSON for scripts instead of text");
-
-  struct Entry {
-    const char* name;
-    const char* description;
-    MOXDqCommand command;
-  };
-  static constexpr Entry kCommands[] = {
-      {"create", "create a result on the server (and attach it with --attach)", MOXDqCommand::Create},
-      {"attach", "attach a result to an object", MOXDqCommand::Attach},
-      {"delete", "delete a result from the server", MOXDqCommand::Delete},
-      {"list", "list the results attached to an object", MOXDqCommand::List},
-      {"latest", "show the newest result attached to an object", MOXDqCommand::Latest},
-      {"weight", "sum the check weights a result records (for its context, an object or an id)",
-       MOXDqCommand::Weight},
-      {"tree", "rebuild a result's report tree against a quality profile and print it", MOXDqCommand::Tree},
-      {"serve", "run the reference authoring server in the foreground", MOXDqCommand::Serve},
-      {"demo", "run the whole story on the embedded server with the examples", MOXDqCommand::Demo},
-  };
-  for (const Entry& entry : kCommands) {
-    CLI::App* command = app.add_subcommand(entry.name, entry.description);
-    command->callback([&oOptions, which = entry.command] { oOptions.command = which; });
-  }
-
-  CLI::App& create = *app.get_subcommand("create");
-  create.add_option("--title", oOptions.title, "the result's title (default: its name)");
-  create.add_option("--profile", oOptions.profile,
-                    "the quality profile the checks ran with: its physical id or its name in the session");
-  create.add_option("--content", oOptions.contentFile, "file holding the result content (JSON); - reads standard input")
-      ->capture_default_str()
-      ->type_name("FILE");
-  create.add_option("--attach", oOptions.attach, std::string("also attach the new result to this object: ") + kObjectHelp);
-
-  CLI::App& attach = *app.get_subcommand("attach");
-  AddResultName(attach, oOptions);
-  attach.add_option("OBJECT", oOptions.object, std::string("the object to attach it to: ") + kObjectHelp)->required();
-
-  AddResultName(*app.get_subcommand("delete"), oOptions);
-  AddQuery(*app.get_subcommand("list"), oOptions);
-  AddQuery(*app.get_subcommand("latest"), oOptions);
-
-  CLI::App& weight = *app.get_subcommand("weight");
-  AddResultName(weight, oOptions);
-  AddAttachedTo(weight, oOptions);
-  CLI::Option* ofObject =
-      weight.add_option("--object", oOptions.weightObject, std::string("the weight of this object: ") + kObjectHelp);
-  CLI::Option* ofId = weight.add_option("--id", oOptions.weightId, "the weight of the elements whose path holds this id");
-  CLI::Option* exact = weight.add_flag("--exact", oOptions.exact, "with --id: only the element whose physicalid is the id");
-  CLI::Option* ofContext = weight.add_flag("--context")->description(
-      "the weight of the result's context, the object of --on (default)");
-  ofObject->excludes(ofId)->excludes(ofContext);
-  ofId->excludes(ofContext);
-  exact->needs(ofId);
-
-  CLI::App& tree = *app.get_subcommand("tree");
-  AddResultName(tree, oOptions);
-  AddAttachedTo(tree, oOptions);
-  tree.add_option("--profile", oOptions.profile,
-                  "the quality profile to match: its physical id or its name in the session (default: the result's)");
-
-  CLI::App& serve = *app.get_subcommand("serve");
-  serve.add_option("--listen", oOptions.listen, "address to listen on")->capture_default_str();
-  serve.add_option("--port", oOptions.port, "port to listen on; 0 picks a free one")
-      ->capture_default_str()
-      ->check(CLI::Range(0, 65535));
-  serve.add_option("--database", oOptions.database,
-                   "SQLite database file (default: $XDG_DATA_HOME/moxdq/authoring.sqlite, else "
-                   "~/.local/share/moxdq/authoring.sqlite)");
-  serve.add_option("--owner", oOptions.owner, "the user the server acts for (default: the account running it)");
-
+std::optional<MOXDqCommandLine::Parsed> MOXDqCommandLine::Parse(const std::vector<std::string>& iArguments,
+                                                                std::ostream& oOut) {
+  const std::optional<std::string> word = FirstWord(iArguments);
+  if (word && !MOXDqCommandTable::Find(*word)) throw UnknownCommand(*word);
+  Line line;
   try {
-    app.parse(iArgc, iArgv);
+    // CLI11 takes the arguments last first.
+    std::vector<std::string> reversed(iArguments.rbegin(), iArguments.rend());
+    line.app.parse(reversed);
   } catch (const CLI::CallForHelp&) {
-    iOut << app.help();
-    return 0;
+    oOut << line.app.help();
+    return std::nullopt;
   } catch (const CLI::CallForAllHelp&) {
-    iOut << app.help("", CLI::AppFormatMode::All);
-    return 0;
+    oOut << line.app.help("", CLI::AppFormatMode::All);
+    return std::nullopt;
   } catch (const CLI::CallForVersion&) {
-    iOut << MOXDQ_VERSION << "\n";
-    return 0;
-  } catch (const CLI::ParseError& e) {
-    iErr << "moxdq: " << MOXDqEscape::ForTerminal(e.what()) << "\n" << "Run with --help for more information.\n";
-    return 2;
+    oOut << MOXDQ_VERSION << "\n";
+    return std::nullopt;
+  } catch (const CLI::ParseError& error) {
+    throw MOXDqFailure::Usage(UsageLine(error, word));
   }
-  if (app.get_subcommands().empty()) {
-    iErr << "moxdq: no command given\nRun with --help for more information.\n";
-    return 2;
+  for (auto& [subcommand, run] : line.runs)
+    if (subcommand->parsed()) return Parsed{line.global, subcommand->get_name(), std::move(run)};
+  throw MOXDqFailure::Usage("no command given (moxdq help lists the commands)");
+}
+
+void MOXDqCommandLine::PrintHelp(const std::string& iCommand, std::ostream& oOut) {
+  Line line;
+  if (iCommand.empty()) {
+    oOut << line.app.help();
+    return;
   }
-  if (weight.parsed()) {
-    if (!oOptions.weightObject.empty()) oOptions.weightOf = MOXDqWeightOf::Object;
-    else if (ofId->count() > 0) oOptions.weightOf = MOXDqWeightOf::Id;
+  if (!MOXDqCommandTable::Find(iCommand)) throw UnknownCommand(iCommand);
+  oOut << line.app.get_subcommand(iCommand)->help(line.app.get_name());
+}
+
+bool MOXDqCommandLine::AsksForJson(const std::vector<std::string>& iArguments) {
+  for (std::size_t i = 0; i < iArguments.size(); ++i) {
+    if (iArguments[i] == "--") return false;
+    if (iArguments[i] == "--json") return true;
+    if (TakesValue(iArguments[i])) ++i;
   }
-  return std::nullopt;
+  return false;
 }

@@ -3,46 +3,22 @@
 #include <rapidjson/document.h>
 
 #include <filesystem>
-#include <memory>
 #include <ostream>
-#include <system_error>
 
-#include "MOXDqCommands.h"
+#include "MOXDictionary.h"
+#include "MOXDqCheckWeights.h"
+#include "MOXDqCommandLine.h"
 #include "MOXDqContent.h"
+#include "MOXDqContext.h"
 #include "MOXDqFailure.h"
 #include "MOXDqHost.h"
-#include "MOXDqPaths.h"
 #include "MOXDqReportTree.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
-#include "MOXDqCheckWeights.h"
-#include "MOXDictionary.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-// Puts the data folder back as it was when the demo made the database.
-class DataFolderTidy {
- public:
-  DataFolderTidy() : mDatabase(MOXDqPaths::EmbeddedDatabase()) {
-    std::error_code error;
-    mHadDatabase = mDatabase.empty() || fs::exists(mDatabase, error);
-    mHadFolder = mDatabase.empty() || fs::exists(mDatabase.parent_path(), error);
-  }
-  // Only once the server has stopped.
-  void Tidy() const {
-    if (mHadDatabase) return;
-    std::error_code error;
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(mDatabase.string() + suffix, error);
-    if (!mHadFolder && fs::is_empty(mDatabase.parent_path(), error)) fs::remove(mDatabase.parent_path(), error);
-  }
-
- private:
-  fs::path mDatabase;
-  bool mHadDatabase = true;
-  bool mHadFolder = true;
-};
 
 // The first id of the content's first element: the top-level reference the checks ran on.
 std::string TopReferenceOf(const std::string& iContent) {
@@ -79,93 +55,88 @@ MOXDqSession::Profile BestProfile(const MOXDqSession& iSession, const std::strin
   return best;
 }
 
+// As a POSIX shell reads it back.
 std::string Quoted(const std::string& iText) {
-  return iText.find_first_of(" \"'$\\") == std::string::npos ? iText : "'" + iText + "'";
+  if (!iText.empty() && iText.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
+                                                "-_./:=+,@%") == std::string::npos)
+    return iText;
+  std::string quoted = "'";
+  for (const char c : iText) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
 }
 
 }  // namespace
 
-void MOXDqDemo::Heading(int iStep, const std::string& iWhat, const std::string& iCommand) {
-  mOut << (iStep > 1 ? "\n" : "") << "== " << iStep << ". " << iWhat << " ==\n$ moxdq " << iCommand << "\n";
-}
-
-int MOXDqDemo::Run() {
-  const DataFolderTidy tidy;
-  auto commands = std::make_unique<MOXDqCommands>(mOut);
-  commands->UseGlobalOptions(mOptions);
-  const auto finish = [&] {
-    const bool embedded = commands->HasEmbeddedServer();
-    commands.reset();  // stops the embedded server before its files go
-    if (embedded) tidy.Tidy();
-  };
-  try {
-    Story(*commands);
-  } catch (...) {
-    if (!commands->LastCreated().empty()) {
-      // Leave nothing behind on the server: the created result goes again.
-      try {
-        commands->Services().Delete(MOXDqResultServices::NewResult(commands->LastCreated(), "A"));
-      } catch (const MOXDqFailure&) {
-      }
-    }
-    finish();
-    throw;
-  }
-  finish();
-  return 0;
-}
-
-void MOXDqDemo::Story(MOXDqCommands& ioCommands) {
-  ioCommands.Host();
-  MOXDqSession& session = ioCommands.Session();
+std::vector<MOXDqDemo::Step> MOXDqDemo::Story() {
+  mContext.Host();  // the plugin, for choosing the profile
+  MOXDqSession& session = mContext.Session();
   const fs::path contentFile = session.File().parent_path() / "result-content.json";
   const std::string content = MOXDqContent::Read(contentFile.string());
   const std::string referenceId = TopReferenceOf(content);
   const MOXBaseUnknown_var reference = session.Object(referenceId);
   const MOXDqSession::Profile profile = BestProfile(session, content);
-
-  MOXDqOptions step = mOptions;
-  step.json = false;
-  const auto run = [&](MOXDqCommand iCommand) {
-    step.command = iCommand;
-    ioCommands.Run(step);
-  };
-
+  // The reference is named as a user would, by its PLM_ExternalID, when that is unambiguous.
   const std::string label = MOXDqSession::Label(reference);
-  step.title = "Demo check of " + label;
-  step.profile = profile.name;
-  step.contentFile = contentFile.string();
-  step.attach = equal_to(session.Object(label), reference) ? label : referenceId;
-  Heading(1, "Create a result and attach it to " + MOXDqSession::Describe(reference),
-          "create --title " + Quoted(step.title) + " --profile " + Quoted(profile.name) + " --content " +
-              Quoted(step.contentFile) + " --attach " + Quoted(step.attach));
-  run(MOXDqCommand::Create);
-  const std::string name = ioCommands.LastCreated();
+  const std::string object = equal_to(session.Object(label), reference) ? label : referenceId;
 
-  // Later steps name the reference as a user would, by its PLM_ExternalID, when that is unambiguous.
-  const std::string byName = equal_to(session.Object(label), reference) ? label : referenceId;
-  const std::string shown = Quoted(byName);
-  step.object = byName;
-  step.profile.clear();
-  Heading(2, "List the results attached to it", "list " + shown);
-  run(MOXDqCommand::List);
+  // The lines name the session when the demo was given one, so that they do the same when typed. The
+  // server is the demo's own (its --url, Url or the embedded one): an address may carry a password,
+  // and the security context is never shown.
+  std::vector<std::string> global;
+  if (const auto& file = mContext.Global().session) global.insert(global.end(), {"--session", *file});
+  const auto line = [&](std::vector<std::string> iArguments) {
+    iArguments.insert(iArguments.begin(), global.begin(), global.end());
+    return iArguments;
+  };
+  const std::string result = kCreatedResult;
+  return {
+      {"Create a result and attach it to " + MOXDqSession::Describe(reference),
+       line({"create", "--title", "Demo check of " + label, "--profile", profile.name, "--content", contentFile.string(),
+             "--attach", object})},
+      {"List the results attached to it", line({"list", object})},
+      {"The latest of them", line({"latest", object})},
+      {"The weight that the result records for its context", line({"weight", result, "--on", object})},
+      {"The report tree rebuilt against " + profile.name, line({"tree", result, "--on", object})},
+      {"Delete the result", line({"delete", result}), true},
+      {"Nothing is attached any more", line({"list", object})},
+  };
+}
 
-  Heading(3, "The latest of them", "latest " + shown);
-  run(MOXDqCommand::Latest);
+void MOXDqDemo::RunStep(int iNumber, const Step& iStep) {
+  std::vector<std::string> arguments = iStep.arguments;
+  for (std::string& argument : arguments)
+    if (argument == kCreatedResult && !mContext.Created().empty()) argument = mContext.Created().back();
+  std::ostream& out = mContext.Out();
+  out << (iNumber > 1 ? "\n" : "") << "== " << iNumber << ". " << iStep.heading << " ==\n$ moxdq";
+  for (const std::string& argument : arguments) out << " " << Quoted(argument);
+  out << "\n";
+  const std::optional<MOXDqCommandLine::Parsed> parsed = MOXDqCommandLine::Parse(arguments, out);
+  if (!parsed) return;
+  mContext.SetJson(parsed->global.json);
+  parsed->run(mContext);
+}
 
-  step.resultName = name;
-  step.revision = "A";
-  step.attachedTo = byName;
-  step.weightOf = MOXDqWeightOf::Context;
-  Heading(4, "The weight that the result records for its context", "weight " + name + " --on " + shown);
-  run(MOXDqCommand::Weight);
-
-  Heading(5, "The report tree rebuilt against " + profile.name, "tree " + name + " --on " + shown);
-  run(MOXDqCommand::Tree);
-
-  Heading(6, "Delete the result", "delete " + name);
-  run(MOXDqCommand::Delete);
-  Heading(7, "Nothing is attached any more", "list " + shown);
-  run(MOXDqCommand::List);
-  mOut << "\ndemo finished: the result it made is deleted again\n";
+int MOXDqDemo::Run() {
+  const std::vector<Step> steps = Story();
+  const std::size_t madeBefore = mContext.Created().size();
+  bool deleted = false;
+  try {
+    int number = 0;
+    for (const Step& step : steps) {
+      RunStep(++number, step);
+      deleted = deleted || step.deletesTheResult;
+    }
+  } catch (...) {
+    // Leave nothing of the demo's behind on the server: its result goes again.
+    if (!deleted)
+      for (std::size_t i = madeBefore; i < mContext.Created().size(); ++i) {
+        try {
+          mContext.Services().Delete(MOXDqResultServices::NewResult(mContext.Created()[i], "A"));
+        } catch (const MOXDqFailure&) {
+        }
+      }
+    throw;
+  }
+  mContext.Out() << "\ndemo finished: the result it made is deleted again; everything else is as it was\n";
+  return 0;
 }

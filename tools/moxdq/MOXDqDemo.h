@@ -1,22 +1,30 @@
 #pragma once
-#include <iosfwd>
 #include <string>
-#include "MOXDqOptions.h"
+#include <vector>
 
-class MOXDqCommands;
+class MOXDqContext;
 
-// demo: the whole story with the example session and result content, each step under a heading with
-// the command that does the same. It deletes the result it made, and when the embedded server's
-// database did not exist before, it removes the database (and its folder) again.
+// demo: the whole story with the example session and result content. Each step is one moxdq command
+// line, printed under a heading and then run through the command table in the demo's own context
+// (one embedded server for all of them). The demo removes what it made, its result, also when a step
+// fails, and nothing else: a database it found or made stays, with whatever others wrote to it.
 class MOXDqDemo {
  public:
-  MOXDqDemo(const MOXDqOptions& iOptions, std::ostream& oOut) : mOptions(iOptions), mOut(oOut) {}
+  explicit MOXDqDemo(MOXDqContext& ioContext) : mContext(ioContext) {}
   int Run();
 
- private:
-  void Heading(int iStep, const std::string& iWhat, const std::string& iCommand);
-  void Story(MOXDqCommands& ioCommands);
+  // Stands in a step's arguments for the name of the result that the create step made.
+  static constexpr const char* kCreatedResult = "{created result}";
 
-  const MOXDqOptions& mOptions;
-  std::ostream& mOut;
+ private:
+  struct Step {
+    std::string heading;
+    std::vector<std::string> arguments;
+    bool deletesTheResult = false;
+  };
+
+  std::vector<Step> Story();
+  void RunStep(int iNumber, const Step& iStep);
+
+  MOXDqContext& mContext;
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "MOXDqFailure.h"
 #include "MOXDqTerminal.h"
 #include "MOXHttpExchangeDetail.h"
 
@@ -22,7 +23,8 @@ std::string Explanation(const std::string& iAnswer) {
   return MOXDqTerminal::Printable(text);
 }
 
-// The last exchange in words, when it is what failed.
+// The exchange in words, when it is what failed: the host keeps the detail of the thread's last
+// exchange, which is this call's when it carries the code the call returned.
 std::string ExchangeWords(MOXResult iResult) {
   const MOXHttpExchangeDetail& last = MOXHttpExchangeDetail::Last();
   if (last.URL.empty() || last.Code != iResult) return {};
@@ -42,7 +44,9 @@ std::string MOXDqFailureText::Hex(MOXResult iResult) {
   return text;
 }
 
-void MOXDqFailureText::Forget() { MOXHttpExchangeDetail::Clear(); }
+MOXDqFailure MOXDqFailureText::Failure(const std::string& iWhat, MOXResult iResult) {
+  return MOXDqFailure::Operation(For(iWhat, iResult), iResult);
+}
 
 std::string MOXDqFailureText::For(const std::string& iWhat, MOXResult iResult) {
   std::string words = ExchangeWords(iResult);

@@ -5,7 +5,10 @@
 #include "MOXDqEmbeddedServer.h"
 #include "MOXDqFailure.h"
 #include "MOXDqHostArguments.h"
-#include "MOXDqOptions.h"
+#include "MOXDqGlobalOptions.h"
+#include "MOXDqServerAddress.h"
+#include "MOXHttpOptions.h"
+#include "MOXDqTerminal.h"
 #include "MOXDqPaths.h"
 #include "MOXDqSecurityContext.h"
 #include "MOXModuleLoader.h"
@@ -16,7 +19,7 @@ constexpr const char* kModule = "MOXDesignQualityResultModel";
 constexpr const char* kTraceChannel = "MOXDesignQualityResultTrace";
 }  // namespace
 
-MOXDqHost::MOXDqHost(const MOXDqOptions& iOptions)
+MOXDqHost::MOXDqHost(const MOXDqGlobalOptions& iOptions)
     : mOptions(iOptions), mSecurityContext(MOXDqSecurityContext::Resolve(iOptions)) {
   std::string error;
   if (!MOXLoadModule(kModule, &error))
@@ -27,12 +30,19 @@ MOXDqHost::MOXDqHost(const MOXDqOptions& iOptions)
 MOXDqHost::~MOXDqHost() = default;
 
 void MOXDqHost::Connect() {
-  mUrl = mOptions.url.empty() ? MOXDqHostArguments::Url() : mOptions.url;
-  if (!mUrl.empty()) {
-    if (mUrl.rfind("http://", 0) != 0 && mUrl.rfind("https://", 0) != 0)
-      throw MOXDqFailure::Usage("the server address (--url or Url) must start with http:// or https://");
-    // The library appends the service path as it stands: "host/" would give "host//kpi/...".
-    while (mUrl.size() > 1 && mUrl.back() == '/') mUrl.pop_back();
+  if (const auto limit = MOXHttpOptions::FirstMalformed())
+    throw MOXDqFailure::Usage("the host argument " + limit->Name + " must be a positive whole number, not \"" +
+                              MOXDqTerminal::Printable(limit->Text) + "\"");
+  const char* source = "--url";
+  std::optional<std::string> url = mOptions.url;
+  if (!url) {
+    url = MOXDqHostArguments::Url();
+    source = "Url";
+  }
+  if (url) {
+    if (const auto problem = MOXDqServerAddress::Problem(*url))
+      throw MOXDqFailure::Usage(std::string("the server address of ") + source + " " + *problem);
+    mUrl = MOXDqServerAddress::Normal(*url);
   } else {
     MOXDqEmbeddedServer::Settings settings;
     settings.database = MOXDqPaths::EmbeddedDatabase();

@@ -2,7 +2,7 @@
 #include <memory>
 #include <string>
 
-struct MOXDqOptions;
+struct MOXDqGlobalOptions;
 class MOXDqEmbeddedServer;
 
 // What a host does before it calls the plugin: load the module, switch the trace channel on when
@@ -12,19 +12,21 @@ class MOXDqHost {
  public:
   // Checks the security context, then loads "MOXDesignQualityResultModel"; a module that cannot be
   // loaded is an operation failure.
-  explicit MOXDqHost(const MOXDqOptions& iOptions);
+  explicit MOXDqHost(const MOXDqGlobalOptions& iOptions);
   ~MOXDqHost();
   MOXDqHost(const MOXDqHost&) = delete;
   MOXDqHost& operator=(const MOXDqHost&) = delete;
 
-  // --url, else the host argument "Url", else the embedded server. Call once the input has been checked.
+  // --url, else the host argument "Url", else the embedded server. Call once the input has been checked:
+  // a malformed or empty address, or a malformed HTTP limit among the host arguments, is a usage
+  // failure here, before anything is sent.
   void Connect();
 
   const std::string& ServerUrl() const noexcept { return mUrl; }
   bool Embedded() const noexcept { return static_cast<bool>(mServer); }
 
  private:
-  const MOXDqOptions& mOptions;
+  const MOXDqGlobalOptions& mOptions;
   std::string mSecurityContext;
   std::unique_ptr<MOXDqEmbeddedServer> mServer;
   std::string mUrl;

@@ -4,11 +4,12 @@
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXDqFailure.h"
 
-std::string MOXDqHostArguments::Url() {
+std::optional<std::string> MOXDqHostArguments::Url() {
   int found = 0;
   MOXSysTSUnicodeString value;
   HLMSysTSGetArg("Url", found, value);
-  return found ? value.ConvertToChar() : "";
+  if (!found) return std::nullopt;
+  return std::string(value.ConvertToChar());
 }
 
 void MOXDqHostArguments::SetUrl(const std::string& iUrl) { HLMSysTSSetArg("Url", iUrl.c_str()); }

@@ -1,11 +1,11 @@
 #include "MOXDqResultServices.h"
 
-#include <string_view>
+#include <utility>
 
 #include "MOXDictionary.h"
 #include "MOXDqFailure.h"
 #include "MOXDqFailureText.h"
-#include "MOXTrace.h"
+#include "MOXDqProgress.h"
 
 namespace {
 
@@ -13,7 +13,7 @@ std::string Text(const MOXUnicodeString& iText) { return iText.UTF8(); }
 MOXUnicodeString Text(const std::string& iText) { return MOXUnicodeString(iText); }
 
 void Check(MOXResult iResult, const std::string& iWhat) {
-  if (MOXFailed(iResult)) throw MOXDqFailure::Operation(MOXDqFailureText::For(iWhat, iResult));
+  if (MOXFailed(iResult)) throw MOXDqFailureText::Failure(iWhat, iResult);
 }
 
 std::string NameOf(const MOXIDesignQualityResult_var& iResult) {
@@ -23,60 +23,49 @@ std::string NameOf(const MOXIDesignQualityResult_var& iResult) {
   return Text(name) + " revision " + Text(revision);
 }
 
-constexpr const char* kTraceChannel = "MOXDesignQualityResultTrace";
-
-bool AttachRan(const MOXTraceCapture& iCapture) {
-  static constexpr std::string_view kLine = "[D] MOXDesignQualityResultServices - AttachDesignQualityResult";
-  for (const std::string& line : iCapture.Lines())
-    if (line.starts_with(kLine)) return true;
-  return false;
-}
-
 }  // namespace
 
-MOXDqResultServices::MOXDqResultServices() {
+MOXDqResultServices::MOXDqResultServices(std::string iServer) : mServer(std::move(iServer)) {
   const MOXResult rc = MOXInstantiateComponent("MOXDesignQualityResultServices", mServices);
   if (!mServices)
-    throw MOXDqFailure::Operation(MOXDqFailureText::For("cannot create the component MOXDesignQualityResultServices",
-                                                        MOXFailed(rc) ? rc : MOX_E_FAIL));
+    throw MOXDqFailureText::Failure("cannot create the component MOXDesignQualityResultServices",
+                                    MOXFailed(rc) ? rc : MOX_E_FAIL);
 }
 
 MOXIDesignQualityResult_var MOXDqResultServices::NewResult(const std::string& iName, const std::string& iRevision) {
   MOXIDesignQualityResult_var result;
   const MOXResult rc = MOXInstantiateComponent("MOXDesignQualityResult", result);
   if (!result)
-    throw MOXDqFailure::Operation(
-        MOXDqFailureText::For("cannot create the component MOXDesignQualityResult", MOXFailed(rc) ? rc : MOX_E_FAIL));
+    throw MOXDqFailureText::Failure("cannot create the component MOXDesignQualityResult", MOXFailed(rc) ? rc : MOX_E_FAIL);
   result->SetName(Text(iName));
   result->SetRevision(Text(iRevision));
   return result;
 }
 
 MOXIDesignQualityResult_var MOXDqResultServices::Create(std::string& ioTitle, const std::string& iProfile,
-                                                        const std::string& iContent, const MOXBaseUnknown_var& iAttachTo) {
+                                                        const std::string& iContent) {
   MOXUnicodeString title = Text(ioTitle);
   MOXIDesignQualityResult_var result;
-  MOXDqFailureText::Forget();
-  // The attach step announces itself on the trace channel: that tells a failed attach from a failed creation.
-  MOXTraceCapture capture(kTraceChannel);
-  const MOXResult rc = iAttachTo ? mServices->CreateAndAttachDesignQualityResult(title, Text(iProfile), Text(iContent),
-                                                                                  iAttachTo, result)
-                                 : mServices->CreateDesignQualityResult(title, Text(iProfile), Text(iContent), result);
+  MOXResult rc;
+  {
+    const MOXDqProgress progress(mServer);
+    rc = mServices->CreateDesignQualityResult(title, Text(iProfile), Text(iContent), result);
+  }
   ioTitle = Text(title);
-  if (MOXFailed(rc) && result && iAttachTo && AttachRan(capture))
-    Check(rc, "created result " + NameOf(result) + " but could not attach it");
   Check(rc, "cannot create the result");
-  if (!result) throw MOXDqFailure::Operation(MOXDqFailureText::For("the library gave no result", MOX_E_FAIL));
+  if (!result) throw MOXDqFailureText::Failure("the library gave no result", MOX_E_FAIL);
   return result;
 }
 
-void MOXDqResultServices::Attach(const MOXBaseUnknown_var& iObject, const MOXIDesignQualityResult_var& iResult) {
-  MOXDqFailureText::Forget();
-  Check(mServices->AttachDesignQualityResult(iObject, iResult), "cannot attach result " + NameOf(iResult));
+void MOXDqResultServices::Attach(const MOXBaseUnknown_var& iObject, const MOXIDesignQualityResult_var& iResult,
+                                 const std::string& iWhatFailed) {
+  const MOXDqProgress progress(mServer);
+  Check(mServices->AttachDesignQualityResult(iObject, iResult),
+        iWhatFailed.empty() ? "cannot attach result " + NameOf(iResult) : iWhatFailed);
 }
 
 void MOXDqResultServices::Delete(const MOXIDesignQualityResult_var& iResult) {
-  MOXDqFailureText::Forget();
+  const MOXDqProgress progress(mServer);
   Check(mServices->DeleteDesignQualityResult(iResult), "cannot delete result " + NameOf(iResult));
 }
 
@@ -84,9 +73,12 @@ std::vector<MOXIDesignQualityResult_var> MOXDqResultServices::List(const MOXBase
                                                                    const MOXBaseUnknown_var& iReference,
                                                                    const std::string& iProfile) {
   MOXListValMOXIDesignQualityResult_var results;
-  MOXDqFailureText::Forget();
-  Check(mServices->GetListOfAttachedDesignQualityResult(iObject, iReference, Text(iProfile), results),
-        "cannot list the attached results");
+  MOXResult rc;
+  {
+    const MOXDqProgress progress(mServer);
+    rc = mServices->GetListOfAttachedDesignQualityResult(iObject, iReference, Text(iProfile), results);
+  }
+  Check(rc, "cannot list the attached results");
   std::vector<MOXIDesignQualityResult_var> out;
   for (const MOXIDesignQualityResult_var& result : results)
     if (result) out.push_back(result);
@@ -96,9 +88,12 @@ std::vector<MOXIDesignQualityResult_var> MOXDqResultServices::List(const MOXBase
 MOXIDesignQualityResult_var MOXDqResultServices::Latest(const MOXBaseUnknown_var& iObject, const MOXBaseUnknown_var& iReference,
                                                         const std::string& iProfile) {
   MOXIDesignQualityResult_var result;
-  MOXDqFailureText::Forget();
-  Check(mServices->GetLatestAttachedDesignQualityResult(iObject, iReference, Text(iProfile), result),
-        "cannot fetch the latest result");
+  MOXResult rc;
+  {
+    const MOXDqProgress progress(mServer);
+    rc = mServices->GetLatestAttachedDesignQualityResult(iObject, iReference, Text(iProfile), result);
+  }
+  Check(rc, "cannot fetch the latest result");
   return result;
 }
 

@@ -7,16 +7,18 @@
 // failure turned into a MOXDqFailure whose line says what failed.
 class MOXDqResultServices {
  public:
-  // Creates "MOXDesignQualityResultServices" by name.
-  MOXDqResultServices();
+  // Creates "MOXDesignQualityResultServices" by name. iServer, the address the calls go to, is named
+  // in the progress line of a call that takes long; empty for calls that send nothing.
+  explicit MOXDqResultServices(std::string iServer = {});
 
   // A new "MOXDesignQualityResult" that names a stored result.
   static MOXIDesignQualityResult_var NewResult(const std::string& iName, const std::string& iRevision);
 
   // The created result; its name is in the handle, the title the library settled on in ioTitle.
-  MOXIDesignQualityResult_var Create(std::string& ioTitle, const std::string& iProfile, const std::string& iContent,
-                                     const MOXBaseUnknown_var& iAttachTo);
-  void Attach(const MOXBaseUnknown_var& iObject, const MOXIDesignQualityResult_var& iResult);
+  MOXIDesignQualityResult_var Create(std::string& ioTitle, const std::string& iProfile, const std::string& iContent);
+  // iWhatFailed: the start of the failure's line, "cannot attach result NAME revision REV" when empty.
+  void Attach(const MOXBaseUnknown_var& iObject, const MOXIDesignQualityResult_var& iResult,
+              const std::string& iWhatFailed = {});
   void Delete(const MOXIDesignQualityResult_var& iResult);
   std::vector<MOXIDesignQualityResult_var> List(const MOXBaseUnknown_var& iObject, const MOXBaseUnknown_var& iReference,
                                                 const std::string& iProfile);
@@ -35,4 +37,5 @@ class MOXDqResultServices {
 
  private:
   MOXIDesignQualityResultServices_var mServices;
+  std::string mServer;
 };

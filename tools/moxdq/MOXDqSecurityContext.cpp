@@ -3,20 +3,23 @@
 #include <cstdlib>
 
 #include "MOXDqFailure.h"
-#include "MOXDqOptions.h"
+#include "MOXDqGlobalOptions.h"
 #include "MOXSecurityContextText.h"
 
-std::string MOXDqSecurityContext::Resolve(const MOXDqOptions& iOptions) {
-  std::string context = iOptions.securityContext;
+std::string MOXDqSecurityContext::Resolve(const MOXDqGlobalOptions& iOptions) {
+  std::optional<std::string> context = iOptions.securityContext;
   const char* source = "--security-context";
-  if (context.empty()) {
+  if (!context) {
     const char* fromEnvironment = std::getenv("MOXDQ_SECURITY_CONTEXT");
-    context = fromEnvironment ? fromEnvironment : "";
+    if (!fromEnvironment) return kDefault;
+    context = fromEnvironment;
     source = "MOXDQ_SECURITY_CONTEXT";
   }
-  if (context.empty()) return kDefault;
-  if (!MOXSecurityContextText::IsWellFormed(context))
+  if (context->empty())
+    throw MOXDqFailure::Usage(std::string("the security context of ") + source +
+                              " is empty: it must read role.organization.space");
+  if (!MOXSecurityContextText::IsWellFormed(*context))
     throw MOXDqFailure::Usage(std::string("the security context of ") + source +
                               " must read role.organization.space, three non-empty parts");
-  return context;
+  return *context;
 }

@@ -4,14 +4,16 @@
 #include "MOXDqFailure.h"
 #include "MOXDqLocalInput.h"
 #include "MOXDqPaths.h"
+#include "MOXDqSuggestion.h"
 #include "MOXDqTerminal.h"
 #include "MOXPLMSession.h"
 #include "MOXPLMSessionLoader.h"
 
 namespace {
 
-std::filesystem::path Resolve(const std::string& iFile) {
-  if (!iFile.empty()) return iFile;
+std::filesystem::path Resolve(const std::optional<std::string>& iFile) {
+  if (iFile && iFile->empty()) throw MOXDqFailure::Usage("--session is empty: give a session file");
+  if (iFile) return *iFile;
   std::filesystem::path found = MOXDqPaths::DefaultSession();
   if (found.empty())
     throw MOXDqFailure::Usage("no session file: give --session FILE (examples/session.json is neither next to the "
@@ -21,9 +23,26 @@ std::filesystem::path Resolve(const std::string& iFile) {
 
 MOXBaseUnknown_var AsHandle(MOXPLMObject* iObject) { return MOXBaseUnknown_var(iObject->AsBase()); }
 
+std::string ExternalId(const MOXPLMObject& iObject) {
+  const MOXUnicodeString* id = iObject.FindAttribute(MOXUnicodeString("PLM_ExternalID"));
+  return id ? id->UTF8() : std::string();
+}
+
+std::string LabelOf(const MOXPLMObject* iObject) {
+  if (!iObject) return {};
+  const std::string id = ExternalId(*iObject);
+  return id.empty() ? iObject->PhysicalId().UTF8() : id;
+}
+
+// " (did you mean "X"?)" when the session holds a name near the one typed.
+std::string NearHint(const std::string& iTyped, const std::vector<std::string>& iNames) {
+  const auto near = MOXDqSuggestion::Nearest(iTyped, iNames);
+  return near ? "; did you mean \"" + MOXDqTerminal::Printable(*near) + "\"?" : std::string();
+}
+
 }  // namespace
 
-MOXDqSession::MOXDqSession(const std::string& iFile) : mFile(Resolve(iFile)) {
+MOXDqSession::MOXDqSession(const std::optional<std::string>& iFile) : mFile(Resolve(iFile)) {
   std::string text;
   if (const auto problem = MOXDqLocalInput::ReadFile(mFile.string(), text))
     throw MOXDqFailure::Usage("cannot load the session: " + mFile.string() + ": " + *problem);
@@ -42,8 +61,12 @@ MOXBaseUnknown_var MOXDqSession::Object(const std::string& iName) const {
   // A physical id wins over an external id that happens to read the same.
   if (MOXPLMObject* object = mSession->FindObject(name)) return AsHandle(object);
   if (MOXPLMObject* object = mSession->FindObjectByExternalId(name)) return AsHandle(object);
+  std::vector<std::string> names;
+  for (const auto& object : mSession->Objects())
+    if (std::string id = ExternalId(*object); !id.empty()) names.push_back(std::move(id));
   throw MOXDqFailure::Usage("the session " + mFile.string() + " has no object \"" + MOXDqTerminal::Printable(iName) +
-                            "\" (name objects by physical id or by PLM_ExternalID)");
+                            "\" (name objects by physical id or by PLM_ExternalID; moxdq session lists them)" +
+                            NearHint(iName, names));
 }
 
 std::string MOXDqSession::PhysicalId(const MOXBaseUnknown_var& iObject) {
@@ -82,9 +105,14 @@ MOXDqSession::Profile MOXDqSession::FindProfile(const std::string& iIdOrName) co
   const MOXUnicodeString text(iIdOrName);
   MOXQualityProfile* profile = mSession->FindProfile(text);
   if (!profile) profile = mSession->FindProfileByName(text);
-  if (!profile)
+  if (!profile) {
+    std::vector<std::string> names;
+    for (const Profile& known : Profiles()) names.push_back(known.name);
     throw MOXDqFailure::Usage("the session " + mFile.string() + " has no quality profile \"" +
-                              MOXDqTerminal::Printable(iIdOrName) + "\" (name profiles by physical id or by name)");
+                              MOXDqTerminal::Printable(iIdOrName) +
+                              "\" (name profiles by physical id or by name; moxdq session lists them)" +
+                              NearHint(iIdOrName, names));
+  }
   return {profile->PhysicalId().UTF8(), profile->GetName().UTF8()};
 }
 
@@ -103,4 +131,19 @@ std::vector<MOXDqSession::Profile> MOXDqSession::Profiles() const {
   std::vector<Profile> profiles;
   for (const auto& profile : mSession->Profiles()) profiles.push_back({profile->PhysicalId().UTF8(), profile->GetName().UTF8()});
   return profiles;
+}
+
+std::vector<MOXDqSession::Listed> MOXDqSession::Objects() const {
+  std::vector<Listed> objects;
+  for (const auto& object : mSession->Objects()) {
+    Listed& listed = objects.emplace_back();
+    listed.physicalId = object->PhysicalId().UTF8();
+    listed.reference = object->IsReference();
+    listed.externalId = ExternalId(*object);
+    if (!listed.reference) {
+      listed.parent = LabelOf(object->AggregatingReference());
+      listed.instanceOf = LabelOf(object->InstantiatedReference());
+    }
+  }
+  return objects;
 }

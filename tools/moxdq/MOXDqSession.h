@@ -1,6 +1,7 @@
 #pragma once
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 #include "MOXBaseUnknown.h"
@@ -17,9 +18,17 @@ class MOXDqSession {
     std::string id;
     std::string name;
   };
+  // One reference or instance, as `moxdq session` lists it.
+  struct Listed {
+    std::string physicalId;
+    bool reference = true;
+    std::string externalId;  // its PLM_ExternalID, empty when it has none
+    std::string parent;      // an instance: the label of the reference that aggregates it
+    std::string instanceOf;  // an instance: the label of the reference it instantiates
+  };
 
   // --session, else the default lookup. A file that is missing or not a session is a usage failure.
-  explicit MOXDqSession(const std::string& iFile);
+  explicit MOXDqSession(const std::optional<std::string>& iFile);
   ~MOXDqSession();
   MOXDqSession(const MOXDqSession&) = delete;
   MOXDqSession& operator=(const MOXDqSession&) = delete;
@@ -49,6 +58,8 @@ class MOXDqSession {
 
   // Every profile of the session, in file order.
   std::vector<Profile> Profiles() const;
+  // Every reference and instance, in file order.
+  std::vector<Listed> Objects() const;
 
  private:
   std::filesystem::path mFile;

@@ -1,0 +1,20 @@
+#include "MOXDqErrorLine.h"
+
+#include <ostream>
+
+#include "MOXDqEscape.h"
+#include "MOXDqFailureText.h"
+#include "MOXDqJsonLine.h"
+
+void MOXDqErrorLine::Print(const std::string& iMessage, int iExitCode, const std::optional<MOXResult>& iResult,
+                           bool iJson, std::ostream& oErr) {
+  if (!iJson) {
+    oErr << "moxdq: " << MOXDqEscape::ForTerminal(iMessage) << "\n";
+    return;
+  }
+  oErr << MOXDqJsonLine()
+              .Add("error", iMessage)
+              .Add("exitCode", iExitCode)
+              .Add("result", iResult ? std::optional<std::string>(MOXDqFailureText::Hex(*iResult)) : std::nullopt)
+              .Text();
+}

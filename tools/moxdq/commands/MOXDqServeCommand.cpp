@@ -1,0 +1,64 @@
+// serve: the reference authoring server in the foreground until SIGINT or SIGTERM. Its options are
+// named as those of the standalone server (the older --listen and --owner stay as aliases).
+#include <pthread.h>
+#include <signal.h>
+
+#include <CLI/CLI.hpp>
+#include <ostream>
+
+#include "MOXDqCommand.h"
+#include "MOXDqContext.h"
+#include "MOXDqEmbeddedServer.h"
+#include "MOXDqFailure.h"
+#include "MOXDqPaths.h"
+
+namespace {
+
+struct Options {
+  std::string host = "127.0.0.1";
+  int port = 0;
+  std::string database;  // empty: the embedded default's
+  std::string user;      // empty: the account running it
+};
+
+void Declare(CLI::App& ioCommand, Options& oOptions) {
+  ioCommand.add_option("--host,--listen", oOptions.host, "address to listen on")->capture_default_str();
+  ioCommand.add_option("-p,--port", oOptions.port, "port to listen on; 0 picks a free one")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
+  ioCommand.add_option("-d,--database", oOptions.database,
+                       "SQLite database file (default: $XDG_DATA_HOME/moxdq/authoring.sqlite, else "
+                       "~/.local/share/moxdq/authoring.sqlite)");
+  ioCommand.add_option("-u,--user,--owner", oOptions.user, "the user the server acts for (default: the account running it)");
+}
+
+int Run(const Options& iOptions, MOXDqContext& ioContext) {
+  if (iOptions.host.empty()) throw MOXDqFailure::Usage("--host is empty: give an address to listen on");
+  // Blocked before the server's threads start, so that only sigwait below sees them.
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGINT);
+  sigaddset(&stop, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+
+  MOXDqEmbeddedServer::Settings settings;
+  settings.listen = iOptions.host;
+  settings.port = iOptions.port;
+  settings.owner = iOptions.user;
+  settings.logRequests = true;
+  settings.database = iOptions.database.empty() ? MOXDqPaths::EmbeddedDatabase() : std::filesystem::path(iOptions.database);
+  if (settings.database.empty())
+    throw MOXDqFailure::Usage("no data folder for the database: set XDG_DATA_HOME or HOME, or give --database");
+  {
+    MOXDqEmbeddedServer server(settings);
+    ioContext.Out() << "listening on " << server.Url() << std::endl;
+    int signal = 0;
+    sigwait(&stop, &signal);
+  }
+  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
+  return 0;
+}
+
+}  // namespace
+
+MOXDQ_DEFINE_COMMAND(Serve, "serve", "run the reference authoring server in the foreground", &Declare, &Run)
