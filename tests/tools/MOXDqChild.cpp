@@ -67,14 +67,15 @@ MOXDqRun MOXDqChild::Finish(const std::string& iInput) {
   run.out = std::move(mPending);
   mPending.clear();
   std::size_t written = 0;
-  if (iInput.empty()) CloseIfOpen(mInput);
+  const bool hold = iInput.empty() && mHoldInput;
+  if (iInput.empty() && !hold) CloseIfOpen(mInput);
   std::array<int*, 2> readers{&mOutput, &mError};
   std::array<std::string*, 2> sinks{&run.out, &run.err};
   int waited = 0;
   bool killed = false;
   signal(SIGPIPE, SIG_IGN);
   while (mOutput >= 0 || mError >= 0) {
-    std::array<pollfd, 3> fds{{{mOutput, POLLIN, 0}, {mError, POLLIN, 0}, {mInput, POLLOUT, 0}}};
+    std::array<pollfd, 3> fds{{{mOutput, POLLIN, 0}, {mError, POLLIN, 0}, {hold ? -1 : mInput, POLLOUT, 0}}};
     const int ready = poll(fds.data(), fds.size(), kPollMs);
     if (ready == 0 && (waited += kPollMs) >= kRunLimitMs && !killed) {
       kill(mPid, SIGKILL);
@@ -83,7 +84,7 @@ MOXDqRun MOXDqChild::Finish(const std::string& iInput) {
     for (std::size_t i = 0; i < readers.size(); ++i)
       if (*readers[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadSome(*readers[i], *sinks[i]))
         CloseIfOpen(*readers[i]);
-    if (mInput >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+    if (mInput >= 0 && !hold && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t sent = write(mInput, iInput.data() + written, iInput.size() - written);
       if (sent > 0) written += static_cast<std::size_t>(sent);
       if (sent < 0 || written == iInput.size()) CloseIfOpen(mInput);

@@ -20,6 +20,9 @@ class MOXDqChild {
   void Signal(int iSignal);
   // Feeds iInput to standard input, reads both outputs to their end and waits for the exit.
   MOXDqRun Finish(const std::string& iInput);
+  // Standard input is a terminal: with no input to feed, it stays open until the exit (a terminal
+  // whose other side is closed is no terminal any more).
+  void HoldInputOpen() { mHoldInput = true; }
 
  private:
   pid_t mPid;
@@ -29,4 +32,5 @@ class MOXDqChild {
   std::string mPending;  // output read past the last line handed out
   std::unique_ptr<MOXDqScratch> mScratch;
   bool mFinished = false;
+  bool mHoldInput = false;
 };

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <utility>
 
 extern char** environ;
 
@@ -18,6 +19,18 @@ namespace fs = std::filesystem;
 namespace {
 
 void Fail(const char* iWhat) { throw std::runtime_error(std::string(iWhat) + ": " + std::strerror(errno)); }
+
+// A pipe (oEnds[0] reads, oEnds[1] writes), or a pseudo-terminal when iTerminal (oEnds[0] the
+// controlling side, oEnds[1] the terminal the child gets).
+void Channel(bool iTerminal, int oEnds[2]) {
+  if (!iTerminal) {
+    if (pipe2(oEnds, O_CLOEXEC)) Fail("pipe");
+    return;
+  }
+  if (openpty(&oEnds[0], &oEnds[1], nullptr, nullptr, nullptr)) Fail("openpty");
+  fcntl(oEnds[0], F_SETFD, FD_CLOEXEC);
+  fcntl(oEnds[1], F_SETFD, FD_CLOEXEC);
+}
 
 }  // namespace
 
@@ -61,6 +74,16 @@ MOXDqProcess& MOXDqProcess::OnTerminal() {
   return *this;
 }
 
+MOXDqProcess& MOXDqProcess::InputOnTerminal() {
+  mInputTerminal = true;
+  return *this;
+}
+
+MOXDqProcess& MOXDqProcess::ErrorOnTerminal() {
+  mErrorTerminal = true;
+  return *this;
+}
+
 MOXDqRun MOXDqProcess::Run() { return Start()->Finish(mInput); }
 
 std::unique_ptr<MOXDqChild> MOXDqProcess::Start() {
@@ -90,14 +113,11 @@ std::unique_ptr<MOXDqChild> MOXDqProcess::Start() {
   envp.push_back(nullptr);
 
   int in[2], out[2], err[2];
-  if (pipe2(in, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) Fail("pipe");
-  if (mTerminal) {
-    if (openpty(&out[0], &out[1], nullptr, nullptr, nullptr)) Fail("openpty");
-    fcntl(out[0], F_SETFD, FD_CLOEXEC);
-    fcntl(out[1], F_SETFD, FD_CLOEXEC);
-  } else if (pipe2(out, O_CLOEXEC)) {
-    Fail("pipe");
-  }
+  Channel(mInputTerminal, in);
+  Channel(mTerminal, out);
+  Channel(mErrorTerminal, err);
+  // The child reads standard input from in[0]; on a pseudo-terminal that is the terminal side, in[1].
+  if (mInputTerminal) std::swap(in[0], in[1]);
 
   const pid_t child = fork();
   if (child < 0) Fail("fork");
@@ -111,5 +131,7 @@ std::unique_ptr<MOXDqChild> MOXDqProcess::Start() {
   close(in[0]);
   close(out[1]);
   close(err[1]);
-  return std::make_unique<MOXDqChild>(child, in[1], out[0], err[0], std::move(data));
+  auto started = std::make_unique<MOXDqChild>(child, in[1], out[0], err[0], std::move(data));
+  if (mInputTerminal) started->HoldInputOpen();
+  return started;
 }

@@ -51,6 +51,9 @@ class MOXDqProcess {
   MOXDqProcess& Input(std::string iText);
   // Standard output on a pseudo-terminal instead of a pipe (standard error stays a pipe).
   MOXDqProcess& OnTerminal();
+  // Standard input, or standard error, on a pseudo-terminal of its own.
+  MOXDqProcess& InputOnTerminal();
+  MOXDqProcess& ErrorOnTerminal();
 
   MOXDqRun Run();
   // The program started and left running, for a test that talks to it while it runs.
@@ -61,4 +64,6 @@ class MOXDqProcess {
   std::map<std::string, std::optional<std::string>> mEnvironment;
   std::string mInput;
   bool mTerminal = false;
+  bool mInputTerminal = false;
+  bool mErrorTerminal = false;
 };

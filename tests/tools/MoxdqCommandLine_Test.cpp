@@ -39,14 +39,40 @@ INSTANTIATE_TEST_SUITE_P(
         UsageCase{"two kinds of weight", {"weight", "R", "--on", "X", "--object", "A", "--id", "B"}, "excludes"},
         UsageCase{"unknown option", {"list", "X", "--bogus"}, "--bogus"},
         UsageCase{"port out of range", {"serve", "--port", "70000"}, "70000"},
-        UsageCase{"stray argument", {"delete", "R", "S"}, "S"}),
+        UsageCase{"stray argument", {"delete", "R", "S"}, "S"},
+        UsageCase{"a typo of a command", {"lst", "X"}, "unknown command 'lst'; did you mean 'list'?"},
+        UsageCase{"a typo after a global option", {"--url", "http://127.0.0.1:9", "delet", "R"}, "did you mean 'delete'?"},
+        UsageCase{"help of an unknown command", {"help", "lst"}, "unknown command 'lst'; did you mean 'list'?"},
+        UsageCase{"an address without a host", {"--url", "http://", "delete", "R"}, "names no host"},
+        UsageCase{"a port above 65535", {"--url", "http://127.0.0.1:70000", "delete", "R"}, "port above 65535"},
+        UsageCase{"a space in the address", {"--url", "http://127.0.0.1 :8080", "delete", "R"}, "space"},
+        UsageCase{"an address that is not http", {"--url", "ftp://127.0.0.1", "delete", "R"}, "http://"},
+        UsageCase{"an empty address", {"--url", "", "delete", "R"}, "--url is empty"},
+        UsageCase{"an empty security context",
+                  {"--url", "http://127.0.0.1:9", "--security-context", "", "delete", "R"},
+                  "--security-context is empty"},
+        UsageCase{"an empty session", {"--session", "", "list", "X"}, "--session is empty"},
+        UsageCase{"serve with an empty host", {"serve", "--host", ""}, "--host is empty"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return MOXDqCaseName(info.param.why); });
 
 TEST(MoxdqHelp, ListsEveryCommandAndExitsWithZero) {
-  const MOXDqRun run = MOXDqProcess({"--help"}).Run();
-  EXPECT_EQ(run.exitCode, 0) << run.err;
-  for (const char* command : {"create", "attach", "delete", "list", "latest", "weight", "tree", "serve", "demo"})
-    EXPECT_NE(run.out.find(command), std::string::npos) << command;
+  for (const char* asked : {"--help", "help"}) {
+    const MOXDqRun run = MOXDqProcess({asked}).Run();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* command :
+         {"create", "attach", "delete", "list", "latest", "weight", "tree", "session", "serve", "demo", "help"})
+      EXPECT_NE(run.out.find(command), std::string::npos) << asked << ": " << command;
+  }
+}
+
+// help is a command like the others, and each command's help also shows the options every command takes.
+TEST(MoxdqHelp, OfACommandShowsItsOwnAndTheGlobalOptions) {
+  for (const std::vector<std::string>& line : {std::vector<std::string>{"help", "list"}, {"list", "--help"}}) {
+    const MOXDqRun run = MOXDqProcess(line).Run();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    for (const char* option : {"--reference", "--profile", "--session", "--url", "--security-context", "--json"})
+      EXPECT_NE(run.out.find(option), std::string::npos) << option << " in\n" << run.out;
+  }
 }
 
 TEST(MoxdqHelp, OfACommandSaysHowObjectsAreNamed) {
