@@ -24,7 +24,8 @@ namespace {
 std::string TopReferenceOf(const std::string& iContent) {
   const std::string text = MOXDqContent::WithoutBackslashes(iContent);
   rapidjson::Document document;
-  document.Parse(text.c_str(), text.size());
+  // Iterative: the content is a file and may nest as deep as it likes.
+  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
   if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0) return {};
   std::string key = document.MemberBegin()->name.GetString();
   key.erase(0, key.find_first_not_of('/'));

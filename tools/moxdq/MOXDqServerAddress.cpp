@@ -4,10 +4,12 @@
 #include <cctype>
 #include <string_view>
 
+#include "MOXAuthoringWire.h"
+
 namespace {
 
 // Where the library sends its requests below the address.
-constexpr std::string_view kServicePath = "/kpi/designquality/authoring";
+constexpr std::string_view kServicePath = MOXAuthoringWire::kServicePath;
 
 bool IsDigits(std::string_view iText) {
   return !iText.empty() && std::all_of(iText.begin(), iText.end(), [](char c) { return c >= '0' && c <= '9'; });
