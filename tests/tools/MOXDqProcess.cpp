@@ -45,13 +45,14 @@ MOXDqScratch::~MOXDqScratch() {
   fs::remove_all(mPath, error);
 }
 
-MOXDqProcess::MOXDqProcess(std::vector<std::string> iArguments) : mArguments(std::move(iArguments)) {
+MOXDqProcess::MOXDqProcess(std::vector<std::string> iArguments, std::string iProgram)
+    : mArguments(std::move(iArguments)), mProgram(std::move(iProgram)) {
   for (const char* name : {"Url", "MOXDQ_SECURITY_CONTEXT", "NO_COLOR", "MOX_TRACE", "XDG_DATA_HOME"}) Unset(name);
 }
 
-fs::path MOXDqProcess::Binary() {
+fs::path MOXDqProcess::Binary(const std::string& iProgram) {
   const char* folder = std::getenv("MOX_BINARY_DIR");
-  return fs::path(folder && *folder ? folder : MOX_BINARY_DIR) / "moxdq";
+  return fs::path(folder && *folder ? folder : MOX_BINARY_DIR) / iProgram;
 }
 
 MOXDqProcess& MOXDqProcess::Set(const std::string& iName, const std::string& iValue) {
@@ -104,7 +105,7 @@ std::unique_ptr<MOXDqChild> MOXDqProcess::Start() {
     if (value) environment.push_back(name + "=" + *value);
 
   std::vector<std::string> arguments = mArguments;
-  const std::string binary = Binary().string();
+  const std::string binary = Binary(mProgram).string();
   std::vector<char*> argv{const_cast<char*>(binary.c_str())};
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);

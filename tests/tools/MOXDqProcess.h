@@ -42,9 +42,10 @@ class MOXDqScratch {
 // (Url, MOXDQ_SECURITY_CONTEXT, NO_COLOR, MOX_TRACE) leak in from the test's environment.
 class MOXDqProcess {
  public:
-  explicit MOXDqProcess(std::vector<std::string> iArguments);
+  // iProgram: another program of the build folder, run the same way.
+  explicit MOXDqProcess(std::vector<std::string> iArguments, std::string iProgram = "moxdq");
 
-  static std::filesystem::path Binary();
+  static std::filesystem::path Binary(const std::string& iProgram = "moxdq");
 
   MOXDqProcess& Set(const std::string& iName, const std::string& iValue);
   MOXDqProcess& Unset(const std::string& iName);
@@ -61,6 +62,7 @@ class MOXDqProcess {
 
  private:
   std::vector<std::string> mArguments;
+  std::string mProgram;
   std::map<std::string, std::optional<std::string>> mEnvironment;
   std::string mInput;
   bool mTerminal = false;

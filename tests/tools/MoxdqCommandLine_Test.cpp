@@ -2,6 +2,7 @@
 // anything is sent.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,17 @@ TEST(MalformedSecurityContextFromTheEnvironment, IsRefusedLikeTheOption) {
   EXPECT_EQ(run.exitCode, 2) << run.err;
   EXPECT_NE(run.err.find("MOXDQ_SECURITY_CONTEXT"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("SecretRoleOnly"), std::string::npos) << run.err;
+}
+
+// The standalone server tells a wrong option like moxdq does: named, in one line, exit 2.
+TEST(AuthoringServerCommandLine, NamesAnUnknownOptionAndExitsWithTwo) {
+  for (const std::vector<std::string>& line : {std::vector<std::string>{"--bogus"}, {"--port", "99999"}}) {
+    const MOXDqRun run = MOXDqProcess(line, "moxdq-authoring-server").Run();
+    EXPECT_EQ(run.exitCode, 2) << run.err;
+    EXPECT_EQ(run.err.rfind("moxdq-authoring-server: ", 0), 0u) << run.err;
+    EXPECT_NE(run.err.find(line.front()), std::string::npos) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "MOXDqChild.h"
@@ -174,6 +175,27 @@ TEST_F(MoxdqEmbedded, ServeAnswersUntilItIsStopped) {
   const MOXDqRun stopped = child->Finish("");
   EXPECT_EQ(stopped.exitCode, 0) << stopped.err;
   EXPECT_TRUE(fs::exists(database));
+}
+
+// serve takes the standalone server's option names, and its own older ones still.
+TEST_F(MoxdqEmbedded, ServeTakesTheServersOptionNamesAndTheOlderOnes) {
+  for (const auto& [host, user] : {std::pair<const char*, const char*>{"--host", "--user"}, {"--listen", "--owner"}}) {
+    const std::unique_ptr<MOXDqChild> child =
+        MOXDqProcess({"serve", host, "127.0.0.1", "--port", "0", user, "carol", "--database", ":memory:"}).Start();
+    const std::string line = child->ReadLine();
+    ASSERT_EQ(line.rfind("listening on http://127.0.0.1:", 0), 0u) << host << ": " << line;
+    const std::string url = line.substr(std::string("listening on ").size());
+    const std::vector<std::string> global{"--url", url, "--session", MOXDqExamples::Session().string()};
+    std::vector<std::string> create = global;
+    create.insert(create.end(), {"create", "--content", MOXDqExamples::Content().string(), "--attach", kGearbox});
+    ASSERT_EQ(MOXDqProcess(create).Run().exitCode, 0);
+    std::vector<std::string> list = global;
+    list.insert(list.end(), {"list", "--json", kGearbox});
+    const MOXDqRun listed = MOXDqProcess(list).Run();
+    EXPECT_NE(listed.out.find("\"owner\": \"carol\""), std::string::npos) << user << ": " << listed.out;
+    child->Signal(SIGTERM);
+    EXPECT_EQ(child->Finish("").exitCode, 0);
+  }
 }
 
 }  // namespace

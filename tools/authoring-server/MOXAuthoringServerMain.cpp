@@ -29,7 +29,19 @@ int main(int argc, char** argv) {
   app.add_option("--max-body", options.maxBodyBytes, "Largest request body accepted, in bytes")
       ->capture_default_str();
   app.add_flag("-q,--quiet", quiet, "Do not log requests on stderr");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForAllHelp& help) {
+    return app.exit(help);
+  } catch (const CLI::CallForVersion& version) {
+    return app.exit(version);
+  } catch (const CLI::ParseError& error) {
+    // One line that names what was wrong, and the exit code of a usage error.
+    std::fprintf(stderr, "moxdq-authoring-server: %s (see --help)\n", error.what());
+    return 2;
+  }
   options.logRequests = !quiet;
 
   // Signals are taken by sigwait below; every thread the server starts inherits this mask.
