@@ -93,31 +93,7 @@ TEST(Trace, LinesFromManyThreadsArriveWhole) {
   }
 }
 
-// Run only in a child process started by the test below: writes on channels that MOX_TRACE may name.
-TEST(TraceChild, DISABLED_WritesOnTheChannelsTheEnvironmentNames) {
-  if (!std::getenv("MOX_TRACE_TEST_CHILD")) GTEST_SKIP() << "runs only as the child of the environment test";
-  MOXTrace on("MOXTestEnvOn", "", 0, "STDERR", 1024);
-  MOXTrace off("MOXTestEnvOff", "", 0, "STDERR", 1024);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&on, &off, t] {
-      const std::string line = "env line " + std::to_string(t) + " " + std::string(2000, static_cast<char>('a' + t));
-      for (int i = 0; i < 50; ++i) {
-        on.TraPutLN(line.c_str());
-        off.TraPutLN("must not appear");
-      }
-    });
-  for (std::thread& thread : threads) thread.join();
-  MOXTrace::SetEnabled("MOXTestEnvSet", true);
-  MOXTrace set("MOXTestEnvSet", "", 0, "STDERR", 1024);
-  set.TraPutLN("switched on by the program");
-  MOXTrace captured("MOXTestEnvCaptured", "", 0, "STDERR", 1024);
-  MOXTraceCapture capture("MOXTestEnvCaptured");
-  captured.TraPutLN("captured, not written");
-  EXPECT_EQ(capture.Lines(), Lines{"captured, not written"});
-}
-
-// Starts this program again with the given MOX_TRACE and returns what the child wrote to stderr.
+// Starts the trace child program with the given MOX_TRACE and returns what it wrote to stderr.
 std::string RunChild(const char* iTraceSetting) {
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) return "pipe failed";
@@ -131,14 +107,12 @@ std::string RunChild(const char* iTraceSetting) {
   for (char** entry = environ; *entry; ++entry)
     if (std::string(*entry).rfind("MOX_TRACE", 0) != 0) environment.emplace_back(*entry);
   environment.push_back(std::string("MOX_TRACE=") + iTraceSetting);
-  environment.push_back("MOX_TRACE_TEST_CHILD=1");
   std::vector<char*> envp;
   for (std::string& entry : environment) envp.push_back(entry.data());
   envp.push_back(nullptr);
-  std::string program = "/proc/self/exe";
-  std::string filter = "--gtest_filter=TraceChild.DISABLED_WritesOnTheChannelsTheEnvironmentNames";
-  std::string alsoDisabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {program.data(), filter.data(), alsoDisabled.data(), nullptr};
+  const char* folder = std::getenv("MOX_BINARY_DIR");
+  std::string program = std::string(folder && *folder ? folder : MOX_BINARY_DIR) + "/mox_trace_env_child";
+  char* argv[] = {program.data(), nullptr};
 
   pid_t child = 0;
   const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());

@@ -85,6 +85,15 @@ MOXDqProcess& MOXDqProcess::ErrorOnTerminal() {
   return *this;
 }
 
+std::string MOXDqProcess::WhyNoTerminal() {
+  int controller = -1, terminal = -1;
+  if (openpty(&controller, &terminal, nullptr, nullptr, nullptr) != 0)
+    return std::string("no pseudo-terminal can be opened here (openpty: ") + std::strerror(errno) + ")";
+  close(controller);
+  close(terminal);
+  return {};
+}
+
 MOXDqRun MOXDqProcess::Run() { return Start()->Finish(mInput); }
 
 std::unique_ptr<MOXDqChild> MOXDqProcess::Start() {

@@ -55,6 +55,8 @@ class MOXDqProcess {
   // Standard input, or standard error, on a pseudo-terminal of its own.
   MOXDqProcess& InputOnTerminal();
   MOXDqProcess& ErrorOnTerminal();
+  // Why no pseudo-terminal can be opened here (containers without /dev/pts), empty when one can.
+  static std::string WhyNoTerminal();
 
   MOXDqRun Run();
   // The program started and left running, for a test that talks to it while it runs.

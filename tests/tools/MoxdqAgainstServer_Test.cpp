@@ -237,6 +237,7 @@ MOX_PRINTS_CASE_AS(ColourCase, iCase.why)
 class MoxdqTreeColour : public MoxdqAgainstServer, public ::testing::WithParamInterface<ColourCase> {};
 
 TEST_P(MoxdqTreeColour, FollowsTheTerminalAndNoColor) {
+  if (const std::string why = MOXDqProcess::WhyNoTerminal(); !why.empty()) GTEST_SKIP() << why;
   const std::string name = CreateOnGearbox();
   MOXDqProcess process = Moxdq({"tree", name, "--on", kGearbox});
   process.OnTerminal();

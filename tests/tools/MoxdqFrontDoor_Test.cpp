@@ -198,6 +198,7 @@ INSTANTIATE_TEST_SUITE_P(Moxdq, MoxdqLatest,
 
 // A forgotten --content on a terminal is refused at once instead of waiting for input nobody types.
 TEST_F(MoxdqFrontDoor, CreateWithoutContentOnATerminalIsRefused) {
+  if (const std::string why = MOXDqProcess::WhyNoTerminal(); !why.empty()) GTEST_SKIP() << why;
   MOXDqProcess process = Moxdq({"--url", "{url}", "create", "--attach", kGearbox});
   const MOXDqRun run = process.InputOnTerminal().Run();
   EXPECT_EQ(run.exitCode, 2) << run.err;
@@ -238,6 +239,7 @@ class MoxdqWaiting : public MoxdqFrontDoor, public ::testing::WithParamInterface
 
 // The server never answers; the limit ends the call a little after the progress line is due.
 TEST_P(MoxdqWaiting, SaysSoOnATerminalOnly) {
+  if (const std::string why = MOXDqProcess::WhyNoTerminal(); GetParam().terminal && !why.empty()) GTEST_SKIP() << why;
   const SilentPort silent;
   MOXDqProcess process = Moxdq({"--url", silent.Url(), "delete", "R"});
   process.Set("HttpTimeoutMs", "6000");
