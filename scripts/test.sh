@@ -2,35 +2,140 @@
 # The test command: installs what is missing, then builds and runs every test in the default build,
 # again under AddressSanitizer + UndefinedBehaviorSanitizer, the concurrency tests under
 # ThreadSanitizer, and each fuzz target for a short bounded time.
-set -euo pipefail
+#
+# Each stage writes its build and test output to build/<preset>/stage.log and prints one line with
+# its verdict and duration; a failing stage shows the end of its log, and the later stages still run.
+# The exit status is 0 only when every stage passed.
+set -uo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/ensure-deps.sh
 jobs=${MOX_JOBS:-$(nproc)}
-# Tests whose names say they run threads at once: the ones ThreadSanitizer has something to find in.
-concurrency='Concurren|Thread|Race'
 fuzz_seconds=${MOX_FUZZ_SECONDS:-20}
+# The tests ThreadSanitizer has something to find in: those that run threads at once.
+tsan_tests=(-R 'Concurren|Thread|Race')
 
-stage() { echo "=== $* ($(date -u +%H:%M:%S))"; }
+started=$(date +%s)
+summary=()
+failed=0
 
-stage "default build and tests"
-cmake --preset default
-cmake --build --preset default -j "$jobs"
-ctest --preset default -j "$jobs"
+duration() {  # seconds -> "42 s" or "3 min 05 s"
+  local s=$1
+  if ((s < 60)); then echo "${s} s"; else printf '%d min %02d s\n' $((s / 60)) $((s % 60)); fi
+}
 
-stage "AddressSanitizer + UndefinedBehaviorSanitizer"
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+# The failing tests' own output (ctest prints it right after their result line), then ctest's summary.
+show_ctest_failures() {
+  awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*|Failed|Not Run|Timeout|Exception/) }
+       show { if (++n <= 300) print }' "$1"
+  sed -n '/tests passed, /,$p' "$1"
+}
 
-stage "ThreadSanitizer, concurrency tests"
-cmake --preset tsan >/dev/null
-cmake --build --preset tsan -j "$jobs"
-ctest --preset tsan -j "$jobs" -R "$concurrency"
+# What ctest counted, from its summary lines: "625 tests, 3 skipped" or "2 of 625 tests failed".
+ctest_counts() {
+  local total failures skipped
+  total=$(sed -n 's/.* tests failed out of \([0-9]*\)$/\1/p' "$1" | tail -n 1)
+  failures=$(sed -n 's/.*tests passed, \([0-9]*\) tests\{0,1\} failed out of .*/\1/p' "$1" | tail -n 1)
+  skipped=$(sed -n '/^The following tests did not run:/,/^$/p' "$1" | grep -c '(Skipped)')
+  if [ -n "$failures" ] && ((failures > 0)); then
+    printf '%s of %s tests failed' "$failures" "$total"
+  else
+    printf '%s tests' "${total:-no}"
+    ((skipped)) && printf ', %d skipped' "$skipped"
+  fi
+  return 0
+}
 
-stage "fuzz targets, ${fuzz_seconds} s each"
-cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz -j "$jobs"
-for target in $(ls fuzz/corpus); do
-  MOX_FUZZ_NO_BUILD=1 bash scripts/fuzz.sh "$target" "$fuzz_seconds"
-done
-stage "done"
+# run_stage TITLE LOG BODY: BODY does the stage's work with its output to $log and may set $detail.
+run_stage() {
+  local title=$1 body=$3 begin rc verdict line
+  log=$2
+  mkdir -p "$(dirname "$log")"
+  : >"$log"
+  rm -f "$log.failures"
+  printf '%-46s ' "$title"
+  begin=$(date +%s)
+  detail=""
+  "$body"
+  rc=$?
+  if ((rc == 0)); then verdict="passed"; else verdict="FAILED"; failed=$((failed + 1)); fi
+  line=$(printf '%-6s  %-26s  %s' "$verdict" "$detail" "$(duration $(($(date +%s) - begin)))")
+  echo "$line"
+  summary+=("$(printf '%-46s %s' "$title" "$line")")
+  if ((rc != 0)); then
+    echo "---- end of $log ----"
+    if [ -s "$log.failures" ]; then cat "$log.failures"; else tail -n 60 "$log"; fi
+    echo "---- the whole log: $log"
+  fi
+  return 0
+}
+
+# configure_and_build PRESET [cmake --build options]: detail says which step failed.
+configure_and_build() {
+  local preset=$1
+  shift
+  cmake --preset "$preset" >>"$log" 2>&1 || { detail="configure failed"; return 1; }
+  cmake --build --preset "$preset" -j "$jobs" "$@" >>"$log" 2>&1 || { detail="build failed"; return 1; }
+}
+
+# run_ctest PRESET [ctest options]
+run_ctest() {
+  local preset=$1 rc
+  shift
+  ctest --preset "$preset" -j "$jobs" "$@" >>"$log" 2>&1
+  rc=$?
+  detail=$(ctest_counts "$log")
+  if ((rc != 0)); then
+    show_ctest_failures "$log" >"$log.failures"
+  fi
+  return "$rc"
+}
+
+default_stage() { configure_and_build default && run_ctest default; }
+sanitize_stage() { configure_and_build sanitize && run_ctest sanitize; }
+tsan_stage() { configure_and_build tsan && run_ctest tsan "${tsan_tests[@]}"; }
+fuzz_stage() {
+  configure_and_build fuzz || return 1
+  local target passed=0 total=0 rc=0
+  for target in $(ls fuzz/corpus); do
+    total=$((total + 1))
+    if MOX_FUZZ_NO_BUILD=1 bash scripts/fuzz.sh "$target" "$fuzz_seconds" >>"$log" 2>&1; then
+      passed=$((passed + 1))
+    else
+      rc=1
+    fi
+  done
+  detail="$passed of $total targets clean"
+  return "$rc"
+}
+
+dependencies_stage() { bash scripts/ensure-deps.sh >>"$log" 2>&1; }
+
+run_stage "dependencies (scripts/ensure-deps.sh)" build/ensure-deps.log dependencies_stage
+if ((failed)); then
+  echo "cannot install what the build needs; nothing was built"
+  exit 1
+fi
+summary=()
+run_stage "default build, every test" build/default/stage.log default_stage
+run_stage "AddressSanitizer + UndefinedBehaviorSanitizer" build/sanitize/stage.log sanitize_stage
+run_stage "ThreadSanitizer, concurrency tests" build/tsan/stage.log tsan_stage
+run_stage "fuzz targets, ${fuzz_seconds} s each" build/fuzz/stage.log fuzz_stage
+
+# The summary, also kept in build/test-summary.txt (scripts/readme-sample.sh shows it in the README).
+print_summary() {
+  local skipped
+  echo "summary"
+  printf '  %s\n' "${summary[@]}"
+  # Tests that skipped themselves (no pseudo-terminal, absent third-party data) are named here.
+  skipped=$(sed -n '/^The following tests did not run:/,/^$/p' build/*/stage.log 2>/dev/null | grep '(Skipped)' |
+    sed 's/^[[:space:]]*[0-9]* - /  skipped: /; s/ *(Skipped)$//' | sort -u)
+  [ -n "$skipped" ] && echo "$skipped"
+  if ((failed)); then
+    echo "$failed of ${#summary[@]} stages FAILED ($1); logs: build/<preset>/stage.log"
+  else
+    echo "all ${#summary[@]} stages passed ($1); logs: build/<preset>/stage.log"
+  fi
+}
+
+echo
+print_summary "$(duration $(($(date +%s) - started)))" | tee build/test-summary.txt
+((failed == 0))

@@ -1,6 +1,7 @@
 // Load-time set-up: the module object over the registration table, then the trace channel.
 #include <iterator>
 #include "MOXDesignQualityResult.h"
+#include "MOXDesignQualityResultModelEntryPoints.h"
 #include "MOXDesignQualityResultModelExport.h"
 #include "MOXDesignQualityResultServices.h"
 #include "MOXDesignQualityResultTrace.h"
@@ -12,8 +13,6 @@
 
 MOXTrace* MOXDesignQualityResultTrace = nullptr;
 
-// Marker that tells the host this is one of its modules.
-MOXDQ_API int TARVONE_KFW2_INTERNAL_MOXDesignQualityResultModel();
 int TARVONE_KFW2_INTERNAL_MOXDesignQualityResultModel() { return 1; }
 
 namespace {

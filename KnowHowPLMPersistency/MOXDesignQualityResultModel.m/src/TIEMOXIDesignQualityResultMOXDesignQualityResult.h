@@ -1,5 +1,6 @@
 #pragma once
 #include "MOXDesignQualityResult.h"
+#include "MOXDesignQualityResultModelEntryPoints.h"
 #include "MOXDesignQualityResultModelExport.h"
 #include "MOXTie.h"
 
@@ -12,6 +13,3 @@ class TIEMOXIDesignQualityResultMOXDesignQualityResult final
 
   MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_TIE_FORWARD)
 };
-
-MOXDQ_API MOXBaseUnknown* CreateTIEMOXIDesignQualityResultMOXDesignQualityResult(MOXBaseUnknown* iImplementation,
-                                                                                 MOXBaseUnknown* iSecond);

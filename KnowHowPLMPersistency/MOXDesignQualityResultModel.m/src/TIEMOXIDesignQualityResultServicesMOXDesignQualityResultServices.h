@@ -1,4 +1,5 @@
 #pragma once
+#include "MOXDesignQualityResultModelEntryPoints.h"
 #include "MOXDesignQualityResultModelExport.h"
 #include "MOXDesignQualityResultServices.h"
 #include "MOXTie.h"
@@ -13,6 +14,3 @@ class TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices final
 
   MOX_IDESIGNQUALITYRESULTSERVICES_OPERATIONS(MOX_TIE_FORWARD)
 };
-
-MOXDQ_API MOXBaseUnknown* CreateTIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices(
-    MOXBaseUnknown* iImplementation, MOXBaseUnknown* iSecond);
