@@ -107,7 +107,11 @@ fuzz_stage() {
   return "$rc"
 }
 
-dependencies_stage() { bash scripts/ensure-deps.sh >>"$log" 2>&1; }
+# The build's Debian packages, then the real consumers the report tests feed (kept out of the demo).
+dependencies_stage() {
+  bash scripts/ensure-deps.sh >>"$log" 2>&1 || return 1
+  if [ -f scripts/ensure-report-consumers.sh ]; then bash scripts/ensure-report-consumers.sh >>"$log" 2>&1; fi
+}
 
 run_stage "dependencies (scripts/ensure-deps.sh)" build/ensure-deps.log dependencies_stage
 if ((failed)); then
