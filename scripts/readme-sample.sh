@@ -14,26 +14,27 @@ trap 'rm -rf "$scratch"' EXIT
 XDG_DATA_HOME=$scratch NO_COLOR=1 bash scripts/demo.sh >"$scratch/demo" 2>&1 ||
   { cat "$scratch/demo" >&2; echo "readme-sample.sh: the demo failed; README.md unchanged" >&2; exit 1; }
 
-# replace NAME FILE: the block for NAME becomes FILE's text in a fence.
+# replace NAME FILE WHERE: the block for NAME becomes FILE's text in a fence, saying WHERE it ran.
 replace() {
-  python3 - "$1" "$2" "$commit" <<'PY'
+  python3 - "$1" "$2" "$3" <<'PY'
 import re, sys
-name, path, commit = sys.argv[1:]
+name, path, where = sys.argv[1:]
 text = open(path, encoding="utf-8").read().rstrip("\n")
 readme = open("README.md", encoding="utf-8").read()
 begin, end = f"<!-- sample: {name} -->", f"<!-- /sample: {name} -->"
 if begin not in readme or end not in readme:
     sys.exit(f"README.md has no sample block {name}")
-block = f"{begin}\n```\n{text}\n```\n(a real run at commit {commit}, from scripts/readme-sample.sh)\n{end}"
+block = f"{begin}\n```\n{text}\n```\n(a real run: {where}; scripts/readme-sample.sh)\n{end}"
 readme = re.sub(re.escape(begin) + ".*?" + re.escape(end), lambda _: block, readme, count=1, flags=re.S)
 open("README.md", "w", encoding="utf-8").write(readme)
 PY
 }
 
-replace demo "$scratch/demo"
-if [ -f build/test-summary.txt ]; then
-  replace test build/test-summary.txt
+replace demo "$scratch/demo" "commit $commit, $(date -u +%Y-%m-%d), in a built tree"
+# test.sh records the commit it ran at beside its summary; a summary without one is not shown.
+if [ -s build/test-summary.commit ] && [ -s build/test-summary.txt ]; then
+  replace test build/test-summary.txt "bash scripts/test.sh, $(cat build/test-summary.commit)"
 else
-  echo "readme-sample.sh: no build/test-summary.txt (run bash scripts/test.sh first); test sample unchanged" >&2
+  echo "readme-sample.sh: no recorded test summary (run bash scripts/test.sh first); test sample unchanged" >&2
 fi
 echo "README.md: samples regenerated at $commit"

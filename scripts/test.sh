@@ -14,6 +14,8 @@ fuzz_seconds=${MOX_FUZZ_SECONDS:-20}
 tsan_tests=(-R 'Concurren|Thread|Race')
 
 started=$(date +%s)
+mkdir -p build
+rm -f build/test-summary.commit
 summary=()
 failed=0
 
@@ -142,4 +144,7 @@ print_summary() {
 
 echo
 print_summary "$(duration $(($(date +%s) - started)))" | tee build/test-summary.txt
+commit=$(git rev-parse --short HEAD 2>/dev/null) && [ -z "$(git status --porcelain --untracked-files=no -- ':!README.md')" ] ||
+  commit="${commit:-?} + local changes"
+echo "commit $commit, $(date -u +%Y-%m-%d), $(nproc) processors, MOX_JOBS=$jobs" >build/test-summary.commit
 ((failed == 0))
