@@ -67,15 +67,16 @@ MOXDqRun MOXDqChild::Finish(const std::string& iInput) {
   run.out = std::move(mPending);
   mPending.clear();
   std::size_t written = 0;
-  const bool hold = iInput.empty() && mHoldInput;
-  if (iInput.empty() && !hold) CloseIfOpen(mInput);
+  // A terminal stays open until the exit; a pipe closes once its input is written.
+  bool writing = !iInput.empty();
+  if (!writing && !mHoldInput) CloseIfOpen(mInput);
   std::array<int*, 2> readers{&mOutput, &mError};
   std::array<std::string*, 2> sinks{&run.out, &run.err};
   int waited = 0;
   bool killed = false;
   signal(SIGPIPE, SIG_IGN);
   while (mOutput >= 0 || mError >= 0) {
-    std::array<pollfd, 3> fds{{{mOutput, POLLIN, 0}, {mError, POLLIN, 0}, {hold ? -1 : mInput, POLLOUT, 0}}};
+    std::array<pollfd, 3> fds{{{mOutput, POLLIN, 0}, {mError, POLLIN, 0}, {writing ? mInput : -1, POLLOUT, 0}}};
     const int ready = poll(fds.data(), fds.size(), kPollMs);
     if (ready == 0 && (waited += kPollMs) >= kRunLimitMs && !killed) {
       kill(mPid, SIGKILL);
@@ -84,10 +85,11 @@ MOXDqRun MOXDqChild::Finish(const std::string& iInput) {
     for (std::size_t i = 0; i < readers.size(); ++i)
       if (*readers[i] >= 0 && (fds[i].revents & (POLLIN | POLLHUP | POLLERR)) && !ReadSome(*readers[i], *sinks[i]))
         CloseIfOpen(*readers[i]);
-    if (mInput >= 0 && !hold && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
+    if (mInput >= 0 && writing && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       const ssize_t sent = write(mInput, iInput.data() + written, iInput.size() - written);
       if (sent > 0) written += static_cast<std::size_t>(sent);
-      if (sent < 0 || written == iInput.size()) CloseIfOpen(mInput);
+      writing = sent >= 0 && written < iInput.size();
+      if (!writing && !mHoldInput) CloseIfOpen(mInput);
     }
   }
   CloseIfOpen(mInput);

@@ -20,7 +20,7 @@ class MOXDqChild {
   void Signal(int iSignal);
   // Feeds iInput to standard input, reads both outputs to their end and waits for the exit.
   MOXDqRun Finish(const std::string& iInput);
-  // Standard input is a terminal: with no input to feed, it stays open until the exit (a terminal
+  // Standard input is a terminal: it stays open until the exit, after any input was fed (a terminal
   // whose other side is closed is no terminal any more).
   void HoldInputOpen() { mHoldInput = true; }
 

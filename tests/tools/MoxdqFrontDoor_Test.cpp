@@ -206,6 +206,18 @@ TEST_F(MoxdqFrontDoor, CreateWithoutContentOnATerminalIsRefused) {
   EXPECT_TRUE(recorder.Requests().empty());
 }
 
+// Asked for with "-", a content is typed at a terminal after a prompt, and ends with Ctrl-D.
+TEST_F(MoxdqFrontDoor, CreateFromATerminalPromptsAndReadsToTheEndOfInput) {
+  recorder.SetAnswer(200, "{}");
+  MOXDqProcess process = Moxdq({"--url", "{url}", "create", "--content", "-"});
+  const MOXDqRun run = process.InputOnTerminal().Input("{\"a\": {}}\n\x04").Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.err.find("type the result content"), std::string::npos) << run.err;
+  const std::vector<MOXTestHttpServer::Request> requests = recorder.Requests();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].BodyString("action"), "create");
+}
+
 // A loopback port that takes connections (the kernel completes them) and never answers.
 class SilentPort {
  public:
