@@ -208,6 +208,7 @@ TEST_F(MoxdqFrontDoor, CreateWithoutContentOnATerminalIsRefused) {
 
 // Asked for with "-", a content is typed at a terminal after a prompt, and ends with Ctrl-D.
 TEST_F(MoxdqFrontDoor, CreateFromATerminalPromptsAndReadsToTheEndOfInput) {
+  if (const std::string why = MOXDqProcess::WhyNoTerminal(); !why.empty()) GTEST_SKIP() << why;
   recorder.SetAnswer(200, "{}");
   MOXDqProcess process = Moxdq({"--url", "{url}", "create", "--content", "-"});
   const MOXDqRun run = process.InputOnTerminal().Input("{\"a\": {}}\n\x04").Run();
