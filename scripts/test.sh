@@ -26,7 +26,7 @@ duration() {  # seconds -> "42 s" or "3 min 05 s"
 
 # The failing tests' own output (ctest prints it right after their result line), then ctest's summary.
 show_ctest_failures() {
-  awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*|Failed|Not Run|Timeout|Exception/) }
+  awk '/^ *[0-9]+\/[0-9]+ Test +#/ { show = ($0 ~ /\*\*\*(Failed|Timeout|Exception|Not Run)/) }
        show { if (++n <= 300) print }' "$1"
   sed -n '/tests passed, /,$p' "$1"
 }

@@ -21,7 +21,8 @@ cat >"$scratch/bin/ctest" <<'SH'
 #!/bin/sh
 preset=$2
 if [ "$preset" = "$FAILING_PRESET" ]; then
-  echo "1/2 Test #1: Good.One ....   Passed    0.01 sec"
+  echo "1/2 Test #1: Good.ReportsAFailedCall ....   Passed    0.01 sec"
+  echo "the good test's own output"
   echo "2/2 Test #2: Bad.One .....***Failed    0.01 sec"
   echo "the bad test's own output"
   echo
@@ -46,6 +47,7 @@ run sanitize
 [ "$status" != 0 ] || fail "a failing sanitizer stage: exit 0\n$out"
 grep -q '^AddressSanitizer.*FAILED.*1 of 2 tests failed' <<<"$out" || fail "no failing verdict line:\n$out"
 grep -q "the bad test's own output" <<<"$out" || fail "the failing test's output is not shown:\n$out"
+grep -q "the good test's own output" <<<"$out" && fail "a passing test's output is shown as a failure's:\n$out"
 grep -q '^ThreadSanitizer.*passed' <<<"$out" || fail "the stage after the failure did not run:\n$out"
 grep -q '^fuzz targets.*passed.*2 of 2 targets' <<<"$out" || fail "the fuzz stage did not run:\n$out"
 grep -q '^1 of 4 stages FAILED' <<<"$out" || fail "the summary does not say so:\n$out"
