@@ -16,6 +16,9 @@ tsan_tests=(-R 'Concurren|Thread|Race')
 started=$(date +%s)
 mkdir -p build
 rm -f build/test-summary.commit
+# What is being tested, taken before anything runs (the tree may change while the stages run).
+commit=$(git rev-parse --short HEAD 2>/dev/null) && [ -z "$(git status --porcelain --untracked-files=no -- ':!README.md')" ] ||
+  commit="${commit:-?} + local changes"
 summary=()
 failed=0
 
@@ -144,7 +147,5 @@ print_summary() {
 
 echo
 print_summary "$(duration $(($(date +%s) - started)))" | tee build/test-summary.txt
-commit=$(git rev-parse --short HEAD 2>/dev/null) && [ -z "$(git status --porcelain --untracked-files=no -- ':!README.md')" ] ||
-  commit="${commit:-?} + local changes"
 echo "commit $commit, $(date -u +%Y-%m-%d), $(nproc) processors, MOX_JOBS=$jobs" >build/test-summary.commit
 ((failed == 0))
