@@ -10,6 +10,8 @@
 # MOX_DEMO_BUILD_DIR  use the programs already built in this folder instead of building
 # The build output goes to build/default/demo-build.log and is shown only when a step fails.
 set -euo pipefail
+# One block, read whole before it runs: editing the script during a run cannot change that run.
+{
 cd "$(dirname "$0")/.."
 
 install=0
@@ -100,3 +102,5 @@ else
   echo "or install it with the plugin and the examples into ~/.local/bin (on PATH in most shells):"
   echo "    bash scripts/demo.sh --install"
 fi
+exit
+}

@@ -7,6 +7,8 @@
 # its verdict and duration; a failing stage shows the end of its log, and the later stages still run.
 # The exit status is 0 only when every stage passed.
 set -uo pipefail
+# One block, read whole before it runs: editing the script during a run cannot change that run.
+{
 cd "$(dirname "$0")/.."
 jobs=${MOX_JOBS:-$(nproc)}
 fuzz_seconds=${MOX_FUZZ_SECONDS:-20}
@@ -149,3 +151,5 @@ echo
 print_summary "$(duration $(($(date +%s) - started)))" | tee build/test-summary.txt
 echo "commit $commit, $(date -u +%Y-%m-%d), $(nproc) processors, MOX_JOBS=$jobs" >build/test-summary.commit
 ((failed == 0))
+exit
+}
