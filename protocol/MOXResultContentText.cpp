@@ -10,8 +10,8 @@ bool IsElementAttribute(std::string_view iMember) {
 
 void RemoveBackslashes(std::string& ioText) {
   // The search for the first one is a memchr; only a text that has one is rewritten.
-  if (const std::size_t first = ioText.find('\\'); first != std::string::npos)
-    ioText.erase(std::remove(ioText.begin() + static_cast<std::ptrdiff_t>(first), ioText.end(), '\\'), ioText.end());
+  if (const std::size_t first = ioText.find(kRemovedByte); first != std::string::npos)
+    ioText.erase(std::remove(ioText.begin() + static_cast<std::ptrdiff_t>(first), ioText.end(), kRemovedByte), ioText.end());
 }
 
 std::string WithoutBackslashes(std::string_view iText) {

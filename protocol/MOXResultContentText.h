@@ -29,6 +29,9 @@ inline constexpr char kFailed[] = "Fail";
 
 bool IsElementAttribute(std::string_view iMember);
 
+// The byte that every reader removes (the backslash); a reader with a faster copy applies it itself.
+inline constexpr char kRemovedByte = '\\';
+
 // Removes every backslash in place. A backslash byte never occurs inside a multi-byte UTF-8 sequence,
 // so what remains is as valid as what was given; a text without one is not touched.
 void RemoveBackslashes(std::string& ioText);

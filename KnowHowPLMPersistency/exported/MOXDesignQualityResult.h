@@ -26,6 +26,9 @@ class MOXDQ_API MOXDesignQualityResult : public MOXIDesignQualityResult {
   MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_DECLARE_OVERRIDE_OPERATION)
 #undef MOX_DECLARE_OVERRIDE_OPERATION
 
+  // The content as stored, for the library's own reading without a copy; no trace line.
+  const MOXUnicodeString& StoredContent() const noexcept { return mDesignQualityResultContent; }
+
  private:
   MOXBaseUnknown_var mContext;
   MOXUnicodeString mDesignQualityResultContent;

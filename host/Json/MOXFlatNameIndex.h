@@ -26,28 +26,35 @@ class MOXFlatNameIndex {
   // Position of the name, or kAbsent. iNameAt(position) gives the caller's name at that position.
   template <class NameAt>
   std::uint32_t Find(std::string_view iName, NameAt&& iNameAt) const noexcept {
+    return Find(iName, Hash(iName), iNameAt);
+  }
+  // The same with the caller's own hash of the name, which every call for this index must use.
+  template <class NameAt>
+  std::uint32_t Find(std::string_view iName, std::uint32_t iHash, NameAt&& iNameAt) const noexcept {
     if (mSlots.empty()) return kAbsent;
-    const std::uint32_t hash = Hash(iName);
-    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+    for (std::size_t i = iHash & Mask();; i = (i + 1) & Mask()) {
       const Slot& slot = mSlots[i];
       if (slot.position == kAbsent) return kAbsent;
-      if (slot.hash == hash && iNameAt(slot.position) == iName) return slot.position;
+      if (slot.hash == iHash && iNameAt(slot.position) == iName) return slot.position;
     }
   }
 
   // Enters the name at iPosition unless present; true when entered.
   template <class NameAt>
   bool Insert(std::string_view iName, std::uint32_t iPosition, NameAt&& iNameAt) {
+    return Insert(iName, Hash(iName), iPosition, iNameAt);
+  }
+  template <class NameAt>
+  bool Insert(std::string_view iName, std::uint32_t iHash, std::uint32_t iPosition, NameAt&& iNameAt) {
     if (2 * (mUsed + 1) > mSlots.size()) Rehash(mSlots.empty() ? 16 : 2 * mSlots.size());
-    const std::uint32_t hash = Hash(iName);
-    for (std::size_t i = hash & Mask();; i = (i + 1) & Mask()) {
+    for (std::size_t i = iHash & Mask();; i = (i + 1) & Mask()) {
       Slot& slot = mSlots[i];
       if (slot.position == kAbsent) {
-        slot = {hash, iPosition};
+        slot = {iHash, iPosition};
         ++mUsed;
         return true;
       }
-      if (slot.hash == hash && iNameAt(slot.position) == iName) return false;
+      if (slot.hash == iHash && iNameAt(slot.position) == iName) return false;
     }
   }
 

@@ -12,10 +12,14 @@
 #include "MOXResult.h"
 #include "MOXUnicodeString.h"
 
+class MOXJsonObjectForm;
+class MOXJsonBuiltObject;
+
 // A JSON object. Built with Put... (members keep the order of their first put; a second put of the
 // same name replaces the value in place) or loaded from text. Member names are listed in document
 // order; lookups by name stay constant-time on large objects, so "list the names, then look each up"
-// is linear. Copies share the loaded document, which is immutable.
+// is linear. Copies share the loaded document, which is immutable; a loaded object may be read from
+// several threads at once.
 class MOXHOST_API MOXOmxJsonObject {
  public:
   MOXOmxJsonObject();
@@ -29,10 +33,14 @@ class MOXHOST_API MOXOmxJsonObject {
   // MOX_E_FAIL when the text is not exactly one JSON object (trailing text included); the object is
   // then empty.
   MOXResult LoadFromString(const MOXOmxUTF8String& iText);
-  // The same, parsing ioText where it lies: its bytes stay as they are, but it may gain spare
-  // capacity after its end (a copy of a large MOXUnicodeString already has it, and then nothing is
-  // copied).
-  MOXResult LoadFromString(std::string& ioText);
+  // The same for a string, which is parsed where it lies when KeepReadyToLoad made room after it.
+  MOXResult LoadFromString(const MOXUnicodeString& iText);
+  // The same for the text that remains once every byte iDropped is taken out (done while the text
+  // is copied for the parser, not as a pass of its own).
+  MOXResult LoadFromStringWithout(std::string_view iText, char iDropped);
+  // Copies iText into oKept with the room after it that lets LoadFromString parse it in place: for
+  // a text that is kept and loaded again and again.
+  static void KeepForLoading(MOXUnicodeString& oKept, const MOXUnicodeString& iText);
 
   // MOX_E_FAIL when the member is missing or of another type; the output then keeps its value.
   MOXResult GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const;
@@ -57,8 +65,11 @@ class MOXHOST_API MOXOmxJsonObject {
   MOXResult VisitMembers(MemberVisit iVisit, void* iContext) const;
   int GetSize() const noexcept;
 
-  struct Impl;
-
  private:
-  std::shared_ptr<Impl> mImpl;
+  friend class MOXJsonObjectForm;
+  MOXResult Parse(const char* iText, std::size_t iSize, bool iPadded);
+  // The built form, made or copied first unless this object holds one alone.
+  MOXJsonBuiltObject& Writable();
+
+  std::shared_ptr<MOXJsonObjectForm> mForm;  // null for an empty built object
 };

@@ -18,9 +18,11 @@ class MOXHOST_API MOXOmxOSet {
   const_iterator end() const noexcept { return mNames.end(); }
 
  private:
-  friend class MOXOmxJsonObject;
+  friend class MOXJsonBuiltObject;
+  friend class MOXJsonLoadedObject;
   // Appends a name the caller knows to be absent.
   void AppendUnique(std::string_view iName);
+  void Reserve(std::size_t iNames) { mNames.reserve(iNames); }
 
   std::vector<MOXUnicodeString> mNames;
   struct Index;

@@ -81,6 +81,22 @@ void DecodeInto(std::string& oText, const unsigned char* iBytes, std::size_t iLe
   }
 }
 
+// Short texts are mostly ASCII: eight bytes at a time before the full check.
+bool IsValidUTF8(std::string_view iBytes) noexcept {
+  if (iBytes.size() <= 64) {
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= iBytes.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, iBytes.data() + i, 8);
+      high |= word;
+    }
+    for (; i < iBytes.size(); ++i) high |= static_cast<unsigned char>(iBytes[i]);
+    if ((high & 0x8080808080808080ull) == 0) return true;
+  }
+  return simdjson::validate_utf8(iBytes.data(), iBytes.size());
+}
+
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
 
 }  // namespace
@@ -101,7 +117,7 @@ MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(const char* iBytes, std::size_
     mText.clear();
     return *this;
   }
-  if (simdjson::validate_utf8(iBytes, iLength)) {
+  if (IsValidUTF8(std::string_view(iBytes, iLength))) {
     mText.assign(iBytes, iLength);
     return *this;
   }
@@ -113,28 +129,32 @@ MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(const char* iBytes, std::size_
 }
 
 MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(std::string&& iBytes) {
-  if (!simdjson::validate_utf8(iBytes.data(), iBytes.size())) return BuildFromUTF8(iBytes.data(), iBytes.size());
+  if (!IsValidUTF8(iBytes)) return BuildFromUTF8(iBytes.data(), iBytes.size());
   mText = std::move(iBytes);
   return *this;
 }
 
-int MOXUnicodeString::GetLengthInChar() const noexcept { return static_cast<int>(CountChars(mText)); }
-
-MOXUnicodeString::MOXUnicodeString(const MOXUnicodeString& iOther) {
-  if (iOther.mText.size() >= kLargeText) mText.reserve(iOther.mText.size() + kSpareAfterLarge);
-  mText = iOther.mText;
+MOXUnicodeString& MOXUnicodeString::Assign(std::string_view iBytes) {
+  if (IsValidUTF8(iBytes)) {
+    mText.assign(iBytes);
+    return *this;
+  }
+  return BuildFromUTF8(iBytes.data(), iBytes.size());
 }
 
-MOXUnicodeString& MOXUnicodeString::operator=(const MOXUnicodeString& iOther) {
-  if (this == &iOther) return *this;
-  const std::size_t size = iOther.mText.size();
-  if (size >= kLargeText && mText.capacity() < size + kSpareAfterLarge) {
+MOXUnicodeString& MOXUnicodeString::AssignWithSpare(const MOXUnicodeString& iText, std::size_t iSpareBytes) {
+  const std::size_t size = iText.mText.size();
+  if (this != &iText && mText.capacity() < size + iSpareBytes) {
     mText.clear();  // nothing to keep: the reserve then copies nothing
-    mText.reserve(size + kSpareAfterLarge);
+    mText.reserve(size + iSpareBytes);
   }
-  mText = iOther.mText;
+  if (this != &iText) mText.assign(iText.mText);
+  mText.append(iSpareBytes, '\0');  // within the capacity: nothing moves
+  mText.resize(size);
   return *this;
 }
+
+int MOXUnicodeString::GetLengthInChar() const noexcept { return static_cast<int>(CountChars(mText)); }
 
 int MOXUnicodeString::FindPosition(const MOXUnicodeString& iText, int iStart) const {
   const std::size_t startChar = iStart < 0 ? 0 : static_cast<std::size_t>(iStart);

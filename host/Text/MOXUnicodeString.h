@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include "MOXHostExport.h"
 
 // The text type of every value. UTF-8 inside; the 8-bit form (ConvertToChar) is that UTF-8 text, so
@@ -9,19 +10,14 @@
 // (Unicode code points).
 class MOXHOST_API MOXUnicodeString {
  public:
-  // A copy of a text this large keeps this many spare bytes after its end: large texts are mostly
-  // JSON on its way to the parser, which reads a little past the end and can then parse in place.
-  static constexpr std::size_t kLargeText = 4096;
-  static constexpr std::size_t kSpareAfterLarge = 64;
-
   MOXUnicodeString() = default;
   MOXUnicodeString(const char* iText);  // null gives the empty string
   MOXUnicodeString(const char* iText, std::size_t iBytes);
   explicit MOXUnicodeString(std::string iUTF8) noexcept : mText(std::move(iUTF8)) {}
   explicit MOXUnicodeString(std::string_view iUTF8) : mText(iUTF8) {}
-  MOXUnicodeString(const MOXUnicodeString& iOther);
+  MOXUnicodeString(const MOXUnicodeString& iOther) = default;
   MOXUnicodeString(MOXUnicodeString&&) noexcept = default;
-  MOXUnicodeString& operator=(const MOXUnicodeString& iOther);
+  MOXUnicodeString& operator=(const MOXUnicodeString& iOther) = default;
   MOXUnicodeString& operator=(MOXUnicodeString&&) noexcept = default;
   MOXUnicodeString& operator=(const char* iText);
 
@@ -29,14 +25,21 @@ class MOXHOST_API MOXUnicodeString {
   MOXUnicodeString& BuildFromUTF8(const char* iBytes, std::size_t iLength);
   // The same decoding of bytes handed over: valid UTF-8 is adopted without a copy.
   MOXUnicodeString& BuildFromUTF8(std::string&& iBytes);
+  // The same decoding of a view; the string's storage is reused when it is large enough.
+  MOXUnicodeString& Assign(std::string_view iBytes);
+  void Clear() noexcept { mText.clear(); }
+  // A copy of iText with room for iSpareBytes more after it, which read as zeros (for readers that
+  // look a little past the end, such as a parser).
+  MOXUnicodeString& AssignWithSpare(const MOXUnicodeString& iText, std::size_t iSpareBytes);
+  // The bytes handed over; the string is left empty.
+  std::string TakeUTF8() noexcept { return std::move(mText); }
 
   const char* ConvertToChar() const noexcept { return mText.c_str(); }
   const char* CastToCharPtr() const noexcept { return mText.c_str(); }
   operator const char*() const noexcept { return mText.c_str(); }
 
-  // Direct access to the UTF-8 bytes, for host code that needs no copy.
+  // The UTF-8 bytes, for host code that needs no copy.
   const std::string& UTF8() const noexcept { return mText; }
-  std::string& UTF8() noexcept { return mText; }
   std::string_view View() const noexcept { return mText; }
   std::size_t GetLengthInBytes() const noexcept { return mText.size(); }
 

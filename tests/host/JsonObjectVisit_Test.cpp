@@ -120,49 +120,64 @@ TEST(JsonObjectVisit, DescendsIntoNestedObjectsDuringTheWalk) {
   EXPECT_EQ(path, "a/x=1 a/y=2 b/z=3 ");
 }
 
-// Loading from a string that may be parsed in place answers as loading from a view does, and leaves
-// the text's bytes as they were.
+// Loading a string kept for loading (parsed where it lies) answers as loading from a view does, and
+// leaves the text's bytes as they were.
 TEST(JsonObjectInPlace, LoadsAsTheViewDoesAndKeepsTheText) {
   const std::string texts[] = {"{}", " {\"a\":{\"b\":[1,2,{}]},\"c\":null}\n", "{\"a\":\"\\u00e9\\\"\"}",
-                               "", "[]", "{} x", "{\"a\":1", "{\"a\":\"\xFF\"}", "{}\x00"s,
+                               "", "[]", "{} x", "{\"a\":1", "{\"a\":tru", "{\"a\":\"\xFF\"}", "{}\x00"s,
                                MixedMembers(40), std::string(5000, ' ') + "{\"k\":\"v\"}"};
   for (const std::string& original : texts) {
     SCOPED_TRACE(original.substr(0, 60));
     MOXOmxJsonObject fromView;
     const MOXResult viewResult = fromView.LoadFromString(MOXOmxUTF8String(std::string_view(original)));
-    std::string text = original;
-    text.shrink_to_fit();
+    MOXUnicodeString kept;
+    MOXOmxJsonObject::KeepForLoading(kept, MOXUnicodeString(original));
     MOXOmxJsonObject inPlace = Loaded("{\"before\":\"x\"}");
-    EXPECT_MOXRC(inPlace.LoadFromString(text), viewResult);
-    EXPECT_EQ(text, original);
+    EXPECT_MOXRC(inPlace.LoadFromString(kept), viewResult);
+    EXPECT_EQ(kept.UTF8(), original);
     EXPECT_EQ(inPlace.ToString().UTF8(), fromView.ToString().UTF8());
     EXPECT_EQ(Visit(inPlace), Visit(fromView));
   }
 }
 
 TEST(JsonObjectInPlace, LeavesTheTextReadyForTheNextLoad) {
-  std::string text = MixedMembers(9);
+  MOXUnicodeString kept;
+  MOXOmxJsonObject::KeepForLoading(kept, MOXUnicodeString(MixedMembers(9)));
+  const std::size_t capacity = kept.UTF8().capacity();
+  EXPECT_GT(capacity, kept.GetLengthInBytes());
   MOXOmxJsonObject object;
-  ASSERT_MOXRC(object.LoadFromString(text), MOX_S_OK);
-  const std::size_t capacity = text.capacity();
-  EXPECT_GE(capacity, text.size() + MOXUnicodeString::kSpareAfterLarge);
-  ASSERT_MOXRC(object.LoadFromString(text), MOX_S_OK);
-  EXPECT_EQ(text.capacity(), capacity);
+  ASSERT_MOXRC(object.LoadFromString(kept), MOX_S_OK);
+  ASSERT_MOXRC(object.LoadFromString(kept), MOX_S_OK);
+  EXPECT_EQ(kept.UTF8().capacity(), capacity);
+  EXPECT_EQ(kept.UTF8(), MixedMembers(9));
 }
 
-TEST(UnicodeStringCopies, LeaveSpareBytesAfterALargeText) {
-  const MOXUnicodeString large{std::string(MOXUnicodeString::kLargeText, 'x')};
-  const MOXUnicodeString constructed(large);
-  MOXUnicodeString assigned("short");
-  assigned = large;
-  for (const MOXUnicodeString* copy : {&constructed, static_cast<const MOXUnicodeString*>(&assigned)}) {
-    EXPECT_EQ(*copy, large);
-    EXPECT_GE(copy->UTF8().capacity(), large.GetLengthInBytes() + MOXUnicodeString::kSpareAfterLarge);
+// A text without room after it loads as well: it is copied for the parser.
+TEST(JsonObjectInPlace, LoadsAStringWithoutRoomAfterIt) {
+  for (const std::string& original : {MixedMembers(9), "{\"a\":1"s}) {
+    std::string exact = original;
+    exact.shrink_to_fit();
+    MOXOmxJsonObject fromView;
+    MOXOmxJsonObject fromString;
+    EXPECT_MOXRC(fromString.LoadFromString(MOXUnicodeString(std::move(exact))),
+                 fromView.LoadFromString(MOXOmxUTF8String(std::string_view(original))));
+    EXPECT_EQ(Visit(fromString), Visit(fromView));
   }
-  MOXUnicodeString self = large;
-  const MOXUnicodeString& alias = self;
-  self = alias;
-  EXPECT_EQ(self, large);
+}
+
+TEST(UnicodeStringSpare, KeepsZeroedRoomAfterTheCopy) {
+  const MOXUnicodeString large{std::string(5000, 'x')};
+  MOXUnicodeString kept("short");
+  kept.AssignWithSpare(large, 64);
+  EXPECT_EQ(kept, large);
+  ASSERT_GE(kept.UTF8().capacity(), large.GetLengthInBytes() + 64);
+  const char* spare = kept.UTF8().data() + kept.GetLengthInBytes();
+  EXPECT_EQ(std::string(spare, 64), std::string(64, '\0'));
+  kept.AssignWithSpare(kept, 64);  // itself
+  EXPECT_EQ(kept, large);
+  MOXUnicodeString smaller("was longer before");
+  smaller.AssignWithSpare(MOXUnicodeString("ab"), 8);
+  EXPECT_EQ(smaller, "ab");
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ const char* FindSeparator(const char* iFrom, const char* iEnd) noexcept {
 
 }  // namespace
 
-MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string_view iText, bool iValidUTF8) : mValidUTF8(iValidUTF8) {
+MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string_view iText) {
   const char* const begin = iText.data();
   const char* const end = begin + iText.size();
   const char* pieceStart = nullptr;  // null until the first separator: the header is dropped
@@ -67,11 +67,5 @@ void MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLast
     while (last > 0 && (static_cast<unsigned char>(value[last]) & 0xC0) == 0x80) --last;
     value = value.substr(0, last);
   }
-  // A piece of valid text is valid itself when it starts on a character: it ends before a backslash or
-  // at the end of the text, or before the character just dropped.
-  if (mValidUTF8 && (value.empty() || (static_cast<unsigned char>(value[0]) & 0xC0) != 0x80)) {
-    oValue.UTF8().assign(value);
-  } else {
-    oValue.BuildFromUTF8(value.data(), value.size());
-  }
+  oValue.Assign(value);  // a piece of a valid text may still be cut inside a character
 }

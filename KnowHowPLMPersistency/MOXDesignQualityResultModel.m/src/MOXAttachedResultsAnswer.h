@@ -10,9 +10,7 @@
 
 class MOXAttachedResultsAnswer {
  public:
-  // iValidUTF8: the caller knows the whole text to be valid UTF-8, so that a value needs no check of
-  // its own.
-  explicit MOXAttachedResultsAnswer(std::string_view iText, bool iValidUTF8 = false);
+  explicit MOXAttachedResultsAnswer(std::string_view iText);
 
   int LineCount() const noexcept { return static_cast<int>(mLines.size()); }
   // One line per group for each result; lines past the last full result are extra.
@@ -29,5 +27,4 @@ class MOXAttachedResultsAnswer {
 
  private:
   std::vector<std::string_view> mLines;
-  bool mValidUTF8 = false;
 };

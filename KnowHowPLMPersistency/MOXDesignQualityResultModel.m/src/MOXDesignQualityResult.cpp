@@ -4,6 +4,7 @@
 #include "MOXDictionary.h"
 #include "MOXIQualityProfileFactory.h"
 #include "MOXMetaObjectSupport.h"
+#include "MOXOmxJson.h"
 #include "MOXPLMID.h"
 
 namespace {
@@ -37,7 +38,8 @@ MOXDesignQualityResult::MOXDesignQualityResult() { MOXDQ_TRACE(kConstructorLine)
 
 MOXDesignQualityResult::MOXDesignQualityResult(MOXBaseUnknown_var iContext, const MOXUnicodeString& iPLMProfileWeakRef,
                                                const MOXUnicodeString& iContent)
-    : mContext(std::move(iContext)), mDesignQualityResultContent(iContent), mPLMProfileWeakRef(iPLMProfileWeakRef) {
+    : mContext(std::move(iContext)), mPLMProfileWeakRef(iPLMProfileWeakRef) {
+  MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, iContent);
   MOXDQ_TRACE(kConstructorLine);
 }
 
@@ -61,9 +63,6 @@ MOXBaseUnknown* MOXDesignQualityResult::CreateItself() { return nullptr; }
 
 // Attribute, field type, whether its lines show the value, line of Get, line of Set.
 #define MOX_RESULT_ATTRIBUTES(X)                                                                      \
-  X(DesignQualityResultContent, MOXUnicodeString, Value,                                             \
-    "[D] MOXDesignQualityResult - GetDesignQualityResultContent ",                                   \
-    "[D] MOXDesignQualityResult - SetDesignQualityResultContent ")                                   \
   X(PLMProfileWeakRef, MOXUnicodeString, Value, "[D] MOXDesignQualityResult - GetPLMProfileWeakRef ", \
     "[D] MOXDesignQualityResult - SetPLMProfileWeakRef ")                                            \
   X(ProfileName, MOXUnicodeString, LabelOnly, "[D] MOXDesignQualityResult - GetProfileName ",        \
@@ -89,6 +88,18 @@ MOXBaseUnknown* MOXDesignQualityResult::CreateItself() { return nullptr; }
 MOX_RESULT_ATTRIBUTES(MOX_DEFINE_ACCESSORS)
 #undef MOX_DEFINE_ACCESSORS
 #undef MOX_RESULT_ATTRIBUTES
+
+MOXResult MOXDesignQualityResult::GetDesignQualityResultContent(MOXUnicodeString& oValue) {
+  return CopyAndTrace<Shown::Value>(oValue, mDesignQualityResultContent,
+                                    "[D] MOXDesignQualityResult - GetDesignQualityResultContent ");
+}
+
+// Kept with the room after it that lets each read parse it where it lies.
+MOXResult MOXDesignQualityResult::SetDesignQualityResultContent(const MOXUnicodeString& iValue) {
+  MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, iValue);
+  MOXDQ_TRACE("[D] MOXDesignQualityResult - SetDesignQualityResultContent " + mDesignQualityResultContent);
+  return kAccessorDone;
+}
 
 MOXResult MOXDesignQualityResult::GetCreationDate(MOXTime& oDate) {
   MOXDQ_TRACE("[D] MOXDesignQualityResult - GetCreationDate ");

@@ -18,10 +18,10 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   const MOXResult created = MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", rootManager);
   if (!rootManager || MOXFailed(created)) return MOX_E_FAIL;
 
-  MOXUnicodeString text;
-  if (MOXFailed(iResult->GetDesignQualityResultContent(text)) || text.IsEmpty()) return MOX_S_FALSE;
+  const MOXResultContentSource text(iResult);
+  if (MOXFailed(text.Read()) || text.Text().IsEmpty()) return MOX_S_FALSE;
   MOXOmxJsonObject content;
-  if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
+  if (MOXFailed(MOXResultContentLoader::Load(text.Text(), content))) return MOX_E_FAIL;
 
   MOXIKweManageInstance_HierarchyObject_var nodeManager;
   MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", nodeManager);

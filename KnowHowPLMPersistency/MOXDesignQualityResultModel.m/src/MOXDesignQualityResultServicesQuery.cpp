@@ -135,8 +135,7 @@ MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(
   // An empty answer is success only when the call itself succeeded.
   if (answer.IsEmpty()) return MOXFailed(rc) ? rc : MOX_S_FALSE;
 
-  // The answer was decoded from the body's bytes, so it is valid UTF-8 throughout.
-  const MOXAttachedResultsAnswer lines(answer.View(), true);
+  const MOXAttachedResultsAnswer lines(answer.View());
   if (!ValueLinesAreWhole(lines)) return MOX_E_FAIL;
   MOXListValMOXIDesignQualityResult_var working;
   BuildResults(lines, working);

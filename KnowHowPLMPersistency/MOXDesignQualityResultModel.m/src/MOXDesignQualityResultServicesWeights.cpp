@@ -43,11 +43,10 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
                                                                                   const MOXUnicodeString& iId,
                                                                                   const bool& iExact, int& oWeight) {
   oWeight = 0;
-  MOXUnicodeString text;
-  iResult->GetDesignQualityResultContent(text);
-  if (text.IsEmpty()) return MOX_E_FAIL;
+  const MOXResultContentSource text(iResult);
+  if (text.Text().IsEmpty()) return MOX_E_FAIL;
   MOXOmxJsonObject content;
-  if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
+  if (MOXFailed(MOXResultContentLoader::Load(text.Text(), content))) return MOX_E_FAIL;
 
   const MOXOmxKeyString physicalIdKey(MOXResultContentText::kPhysicalId);
   const std::string_view id = iId.View();
@@ -59,7 +58,7 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
     const MOXOmxJsonObject& element = iElement ? *iElement : noElement;
     // Each mode reads only what it compares: exact mode the "physicalid", the other the key.
     if (iExact) {
-      physicalId.UTF8().clear();
+      physicalId.Clear();
       element.GetString(physicalIdKey, physicalId);
       if (physicalId != iId) return true;
       oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
@@ -88,7 +87,7 @@ int MOXDesignQualityResultServices::SumElementCheckWeights(const MOXOmxJsonObjec
     // Only the two levels below the element count: the entry's members are its checks.
     iEntry->VisitMembers([&](std::string_view, const MOXOmxJsonObject* iCheck) {
       if (!iCheck) return true;
-      weightText.UTF8().clear();
+      weightText.Clear();
       iCheck->GetString(weightKey, weightText);
       int weight = 0;
       if (weightText.ConvertToNum(&weight, "%d")) sum = AddWrapping(sum, weight);

@@ -13,7 +13,7 @@ void MOXReportTreeBuilder::Walk(std::string_view iKey) {
 
     MOXIInstance_var found;
     bool topLevel = false;
-    mId.UTF8().assign(id);  // keeps its buffer from one id to the next
+    mId.Assign(id);  // keeps its buffer from one id to the next
     if (!FindComponent(mId, elementInstance, found, topLevel)) return;
 
     if (!madeNode) {

@@ -1,10 +1,38 @@
 #include "MOXResultContentLoader.h"
-
+#include <cstring>
+#include <typeinfo>
+#include "MOXDesignQualityResult.h"
+#include "MOXDesignQualityResultTrace.h"
 #include "MOXResultContentText.h"
+#include "TIEMOXIDesignQualityResultMOXDesignQualityResult.h"
 
-MOXResult MOXResultContentLoader::Load(MOXUnicodeString& ioText, MOXOmxJsonObject& oContent) {
-  std::string& bytes = ioText.UTF8();
-  MOXResultContentText::RemoveBackslashes(bytes);
-  // Parsed where it lies: after a removal the text has spare room, and a large copy has it anyway.
-  return MOXFailed(oContent.LoadFromString(bytes)) ? MOX_E_FAIL : MOX_S_OK;
+namespace {
+
+// The library's own result behind a handle, or null. Only the exact class counts: a host's class
+// derived from it may answer the accessor otherwise.
+const MOXDesignQualityResult* OwnResult(MOXIDesignQualityResult* iResult) {
+  if (!iResult || typeid(*iResult) != typeid(TIEMOXIDesignQualityResultMOXDesignQualityResult)) return nullptr;
+  const MOXDesignQualityResult* result = static_cast<TIEMOXIDesignQualityResultMOXDesignQualityResult*>(iResult)->Implementation();
+  return result && typeid(*result) == typeid(MOXDesignQualityResult) ? result : nullptr;
+}
+
+bool TraceIsOn() { return MOXDesignQualityResultTrace && MOXDesignQualityResultTrace->IsActive(); }
+
+}  // namespace
+
+MOXResultContentSource::MOXResultContentSource(const MOXIDesignQualityResult_var& iResult) {
+  if (const MOXDesignQualityResult* own = OwnResult(iResult.get()); own && !TraceIsOn()) {
+    mText = &own->StoredContent();
+    return;
+  }
+  mRead = iResult->GetDesignQualityResultContent(mCopy);
+}
+
+MOXResult MOXResultContentLoader::Load(const MOXUnicodeString& iText, MOXOmxJsonObject& oContent) {
+  // The content's rule (every backslash goes) applied while the text is copied for the parser.
+  constexpr char kRemoved = MOXResultContentText::kRemovedByte;
+  const std::string_view bytes = iText.View();
+  const MOXResult loaded = std::memchr(bytes.data(), kRemoved, bytes.size()) ? oContent.LoadFromStringWithout(bytes, kRemoved)
+                                                                             : oContent.LoadFromString(iText);
+  return MOXFailed(loaded) ? MOX_E_FAIL : MOX_S_OK;
 }

@@ -1,13 +1,31 @@
 #pragma once
+#include "MOXIDesignQualityResult.h"
 #include "MOXOmxJson.h"
 #include "MOXResult.h"
 #include "MOXUnicodeString.h"
+
+// A result's content for one call, read afresh. The library's own result objects lend their stored
+// text when nothing could tell the difference (their accessor's trace line is off); any other
+// result is asked through its interface, as a host's own object must be.
+class MOXResultContentSource {
+ public:
+  explicit MOXResultContentSource(const MOXIDesignQualityResult_var& iResult);
+  // What the accessor answered (1 when the text was lent).
+  MOXResult Read() const noexcept { return mRead; }
+  const MOXUnicodeString& Text() const noexcept { return *mText; }
+
+ private:
+  MOXUnicodeString mCopy;
+  const MOXUnicodeString* mText = &mCopy;
+  MOXResult mRead = MOX_S_FALSE;
+};
 
 // Turns a stored result content into its JSON object. Contents may be stored with their quotes
 // escaped, so every backslash goes before parsing.
 class MOXResultContentLoader {
  public:
-  // Removes the backslashes of ioText in place (one pass, nothing moved when there is none) and
-  // loads the rest. MOX_E_FAIL when what remains is not one JSON object.
-  static MOXResult Load(MOXUnicodeString& ioText, MOXOmxJsonObject& oContent);
+  // Loads iText without its backslashes (taken out while the text is copied for the parser; a text
+  // without any is parsed where it lies when it can be). MOX_E_FAIL when what remains is not one
+  // JSON object.
+  static MOXResult Load(const MOXUnicodeString& iText, MOXOmxJsonObject& oContent);
 };

@@ -12,4 +12,7 @@ class TIEMOXIDesignQualityResultMOXDesignQualityResult final
   MOXDQ_API static MOXMetaClass* MetaObject();
 
   MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_TIE_FORWARD)
+
+  // The object the operations go to.
+  MOXDesignQualityResult* Implementation() const noexcept { return Target(); }
 };

@@ -1,0 +1,63 @@
+// A loaded object read from several threads at once: its members are listed on first need, by
+// whichever thread needs them first, and every thread sees the same members.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MOXOmxJson.h"
+#include "MOXTestSupport.h"
+
+namespace {
+
+// What one thread reads of the object: its size, its names, and each name's value as text.
+std::vector<std::string> ReadAll(const MOXOmxJsonObject& iObject) {
+  std::vector<std::string> seen{std::to_string(iObject.GetSize())};
+  MOXOmxOSet names;
+  EXPECT_MOXRC(iObject.GetKeys(names), MOX_S_OK);
+  for (const MOXUnicodeString& name : names) {
+    MOXOmxJsonObject value;
+    MOXUnicodeString text;
+    if (MOXSucceeded(iObject.GetJsonObject(name, value))) {
+      seen.push_back(name.UTF8() + "=" + value.ToString().UTF8());
+    } else if (MOXSucceeded(iObject.GetString(name, text))) {
+      seen.push_back(name.UTF8() + ":" + text.UTF8());
+    }
+  }
+  iObject.VisitMembers([&](std::string_view iName, const MOXOmxJsonObject* iValue) {
+    seen.push_back(std::string(iName) + (iValue ? "{}" : ""));
+    return true;
+  });
+  return seen;
+}
+
+// Small objects are scanned, large ones indexed; both with names that come again.
+std::string Members(int iCount) {
+  std::string text = "{";
+  for (int i = 0; i < iCount; ++i) text += "\"k" + std::to_string(i) + "\":{\"n\":\"" + std::to_string(i) + "\"},";
+  for (int i = 0; i < iCount; i += 2) text += "\"k" + std::to_string(i) + "\":\"again\",";
+  return text + "\"last\":\"x\"}";
+}
+
+TEST(JsonObjectConcurrency, ThreadsReadingOneLoadedObjectSeeTheSameMembers) {
+  for (const int count : {3, 500}) {
+    SCOPED_TRACE(count);
+    MOXOmxJsonObject expectedFrom;
+    ASSERT_MOXRC(expectedFrom.LoadFromString(MOXUnicodeString(Members(count))), MOX_S_OK);
+    const std::vector<std::string> expected = ReadAll(expectedFrom);
+
+    MOXOmxJsonObject shared;  // loaded afresh: nothing listed yet when the threads start
+    ASSERT_MOXRC(shared.LoadFromString(MOXUnicodeString(Members(count))), MOX_S_OK);
+    std::vector<std::vector<std::string>> seen(8);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < seen.size(); ++t) {
+      // Half the threads read the object itself, half a copy of it, which shares its members.
+      threads.emplace_back([&, t] { seen[t] = ReadAll(t % 2 ? MOXOmxJsonObject(shared) : shared); });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const std::vector<std::string>& one : seen) EXPECT_EQ(one, expected);
+  }
+}
+
+}  // namespace
