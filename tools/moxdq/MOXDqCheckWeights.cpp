@@ -34,7 +34,7 @@ MOXDqCheckWeights::MOXDqCheckWeights(const std::string& iContent) {
   // Read as the library reads it: the host's reader, which no nesting of a hostile content can overflow.
   std::string text = Content::WithoutBackslashes(iContent);
   MOXOmxJsonObject document;
-  if (MOXFailed(document.LoadFromString(text))) return;
+  if (MOXFailed(document.LoadFromString(MOXOmxUTF8String(std::string_view(text))))) return;
   document.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
     if (!iElement) return true;
     const std::string id = LastId(iKey);
