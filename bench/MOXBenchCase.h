@@ -18,13 +18,16 @@ struct MOXBenchPair {
   std::function<std::string()> verify;
   // Bytes that the memory figures are set against (the content or the answer); 0 for none.
   double referenceBytes = 0;
+  // Units of work in one call of our side (check outcomes of a rebuild, requests of a batch); 0 for none.
+  double units = 0;
   // Keeps the case's data alive as long as the callables.
   std::shared_ptr<void> keep;
 };
 
 enum class MOXBenchTarget {
-  MaxRatio,  // ours / anchor at most the limit
-  MinBytesPerSecond,  // reference bytes over our time at least the limit; the anchor is shown beside
+  MaxRatio,           // ours / anchor at most the limit
+  MinRateRatio,       // anchor / ours (our rate against the anchor's) at least the limit
+  MaxSecondsPerUnit,  // our time per unit of work at most the limit; the anchor's is shown beside
 };
 
 struct MOXBenchCase {
@@ -33,7 +36,12 @@ struct MOXBenchCase {
   MOXBenchTarget kind = MOXBenchTarget::MaxRatio;
   double limit = 0;         // 0: shown beside its anchor, not held to a target
   double memoryLimit = 0;   // when set, our peak memory at most this many times the reference bytes
+  double growthLimit = 0;   // when set, our time at most this many times that of the family's size before
   std::string anchorName;
+  std::string unitName;     // what a unit is, for MaxSecondsPerUnit
+  // Timed by the wall clock (calls that wait on another process); otherwise by the process's CPU
+  // time, which a loaded machine disturbs far less.
+  bool wallClock = false;
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
 };
 

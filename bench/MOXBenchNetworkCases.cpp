@@ -99,20 +99,21 @@ struct NetworkData {
   }
 
   // The two bodies that create and attach sends, on the thread's kept-alive connection.
-  void Post(int iThread) {
+  void Post(int iThread) { PostTo(*clients[iThread]); }
+  void PostTo(MOXBenchCurlClient& ioClient) const {
     const std::string name = Quoted(NewName());
     const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
-    clients[iThread]->Post("{" + member(Wire::kAction) + Quoted(Wire::kCreate) + "," + member(Wire::kName) + name + "," +
-                           member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
-                           Quoted(Wire::kResultType) + "," + member(Wire::kPolicy) + Quoted(Wire::kResultPolicy) + "," +
-                           member(Wire::kAttributes) + "[" + Quoted(Wire::kTitleAttribute) + "," + name + "," +
-                           Quoted(Wire::kContentAttribute) + "," + Quoted(content) + "," +
-                           Quoted(Wire::kProfileWeakRefAttribute) + "," + Quoted(kWeakRef) + "]}");
-    clients[iThread]->Post("{" + member(Wire::kAction) + Quoted(Wire::kConnect) + "," + member(Wire::kName) + name + "," +
-                           member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
-                           Quoted(Wire::kResultType) + "," + member(Wire::kRelationName) + Quoted(Wire::kRelation) + "," +
-                           member(Wire::kToId) + Quoted(kReferenceId) + "," + member(Wire::kDelimiter) +
-                           Quoted(Wire::kConnectDelimiter) + "}");
+    ioClient.Post("{" + member(Wire::kAction) + Quoted(Wire::kCreate) + "," + member(Wire::kName) + name + "," +
+                  member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
+                  Quoted(Wire::kResultType) + "," + member(Wire::kPolicy) + Quoted(Wire::kResultPolicy) + "," +
+                  member(Wire::kAttributes) + "[" + Quoted(Wire::kTitleAttribute) + "," + name + "," +
+                  Quoted(Wire::kContentAttribute) + "," + Quoted(content) + "," +
+                  Quoted(Wire::kProfileWeakRefAttribute) + "," + Quoted(kWeakRef) + "]}");
+    ioClient.Post("{" + member(Wire::kAction) + Quoted(Wire::kConnect) + "," + member(Wire::kName) + name + "," +
+                  member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
+                  Quoted(Wire::kResultType) + "," + member(Wire::kRelationName) + Quoted(Wire::kRelation) + "," +
+                  member(Wire::kToId) + Quoted(kReferenceId) + "," + member(Wire::kDelimiter) +
+                  Quoted(Wire::kConnectDelimiter) + "}");
   }
 
   MOXBenchServer server;
@@ -163,6 +164,31 @@ MOXBenchPair PrepareCreateAndAttach(int iThreads) {
   return pair;
 }
 
+// The reference server (in-memory database) against a bare server that answers every request at once:
+// the same create and connect bodies from libcurl on one kept-alive connection each.
+struct ServerRequestsData : NetworkData {
+  ServerRequestsData()
+      : NetworkData(1, 1),
+        bare(R"({"result":"ok"})"),
+        bareClient(bare.Url() + "/kpi/designquality/authoring", std::string("SecurityContext: ") + kContext) {}
+  MOXBenchServer bare;
+  MOXBenchCurlClient bareClient;
+};
+
+MOXBenchPair PrepareServerRequests() {
+  auto data = std::make_shared<ServerRequestsData>();
+  MOXBenchPair pair;
+  pair.ours = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) RunSpread(1, kCalls, [&](int, int) { data->Post(0); });
+  };
+  pair.anchor = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) RunSpread(1, kCalls, [&](int, int) { data->PostTo(data->bareClient); });
+  };
+  pair.units = 2.0 * kCalls;  // two requests per call
+  pair.keep = data;
+  return pair;
+}
+
 MOXBenchPair PrepareTracing() {
   auto data = std::make_shared<NetworkData>(1, 1);
   MOXBenchPair pair;
@@ -182,7 +208,7 @@ MOXBenchPair PrepareTracing() {
 
 // 1,000 results of about 100 KB of content each attached to the reference.
 // Where the reader's answer comes from, and what is timed.
-enum class ReaderMode { Operation, OperationFromReferenceServer, TransferAlone };
+enum class ReaderMode { Operation, OperationFromReferenceServer };
 
 struct ReaderData : NetworkData {
   explicit ReaderData(ReaderMode iMode) : NetworkData(1, 80) {
@@ -191,10 +217,11 @@ struct ReaderData : NetworkData {
     for (const std::string_view expression : MOXPrintAnswerLayout::kSelects)
       select += (select.empty() ? "" : ",") + Quoted(std::string(expression));
     const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
-    answer = clients[0]->Post("{" + member(Wire::kAction) + Quoted(Wire::kPrint) + "," + member(Wire::kDelimiter) +
+    printBody = "{" + member(Wire::kAction) + Quoted(Wire::kPrint) + "," + member(Wire::kDelimiter) +
                               Quoted(Wire::kPrintDelimiter) + "," + member(Wire::kId) + Quoted(kReferenceId) + "," +
                               member(Wire::kType) + Quoted(Wire::kReferenceType) + "," + member(Wire::kSelect) + "[" +
-                              select + "]}");
+                              select + "]}";
+    answer = clients[0]->Post(printBody);
     if (iMode != ReaderMode::OperationFromReferenceServer) {
       fixed = std::make_unique<MOXBenchServer>(answer);
       HLMSysTSSetArg("Url", fixed->Url().c_str());
@@ -208,17 +235,9 @@ struct ReaderData : NetworkData {
     return results.Size();
   }
 
-  // The separators of the answer, found with memchr.
-  std::size_t Scan() const {
-    std::size_t count = 0;
-    const char* at = answer.data();
-    const char* end = at + answer.size();
-    while ((at = static_cast<const char*>(std::memchr(at, '\\', static_cast<std::size_t>(end - at)))) != nullptr) {
-      if (++at < end && *at == 'n') ++count;
-    }
-    return count;
-  }
+  std::size_t Transfer() { return clients[0]->Post(printBody).size(); }
 
+  std::string printBody;
   std::string answer;
   std::unique_ptr<MOXBenchServer> fixed;
 };
@@ -226,20 +245,15 @@ struct ReaderData : NetworkData {
 MOXBenchPair PrepareReader(ReaderMode iMode) {
   auto data = std::make_shared<ReaderData>(iMode);
   MOXBenchPair pair;
-  if (iMode == ReaderMode::TransferAlone) {
-    pair.ours = [data](benchmark::State& ioState) {
-      for (auto _ : ioState) benchmark::DoNotOptimize(data->clients[0]->Post("{}").size());
-    };
-  } else {
-    pair.ours = [data](benchmark::State& ioState) {
-      for (auto _ : ioState) benchmark::DoNotOptimize(data->Read());
-    };
-  }
+  pair.ours = [data](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(data->Read());
+  };
+  // The same answer from the same server, received by libcurl alone.
   pair.anchor = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) benchmark::DoNotOptimize(data->Scan());
+    for (auto _ : ioState) benchmark::DoNotOptimize(data->Transfer());
   };
   pair.oursOnce = [data] { data->Read(); };
-  pair.anchorOnce = [data] { data->Scan(); };
+  pair.anchorOnce = [data] { data->Transfer(); };
   pair.verify = [data]() -> std::string {
     const int read = data->Read();
     return read == 1000 ? "" : "the reader gave " + std::to_string(read) + " results, not 1000";
@@ -254,33 +268,42 @@ MOXBenchPair PrepareReader(ReaderMode iMode) {
 std::vector<MOXBenchCase> MOXBenchNetworkCases() {
   std::vector<MOXBenchCase> cases;
   // The reference server takes most of a second to build a 100 MB answer: the target is held against
-  // a server that sends the same answer ready-made; the whole trip and the bare transfer (libcurl
-  // alone) are shown beside it.
+  // a server that sends the same answer ready-made; the whole trip is shown beside it.
   struct ReaderRow {
     const char* family;
     ReaderMode mode;
     double limit;
     double memoryLimit;
   };
-  for (const ReaderRow& row : {ReaderRow{"attached results reader", ReaderMode::Operation, 500e6, 3},
-                               ReaderRow{"reader, reference server", ReaderMode::OperationFromReferenceServer, 0, 0},
-                               ReaderRow{"answer transfer alone", ReaderMode::TransferAlone, 0, 0}}) {
+  for (const ReaderRow& row : {ReaderRow{"attached results reader", ReaderMode::Operation, 0.7, 2},
+                               ReaderRow{"reader, reference server", ReaderMode::OperationFromReferenceServer, 0, 0}}) {
     MOXBenchCase reader;
     reader.family = row.family;
     reader.size = 1000;
-    reader.kind = MOXBenchTarget::MinBytesPerSecond;
+    reader.kind = MOXBenchTarget::MinRateRatio;
     reader.limit = row.limit;
     reader.memoryLimit = row.memoryLimit;
-    reader.anchorName = "memchr scan of the answer";
+    reader.anchorName = "libcurl receiving the same answer from the same server";
+    reader.wallClock = true;
     reader.prepare = [mode = row.mode] { return PrepareReader(mode); };
     cases.push_back(std::move(reader));
   }
+  MOXBenchCase server;
+  server.family = "reference server per request";
+  server.size = kCalls;
+  server.limit = 1.3;
+  server.anchorName = "bare cpp-httplib server with TCP_NODELAY, fixed answer";
+  server.wallClock = true;
+  server.prepare = [] { return PrepareServerRequests(); };
+  cases.push_back(std::move(server));
   for (const int threads : {1, 8}) {
     MOXBenchCase c;
     c.family = "create+attach " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");
     c.size = kCalls;
-    c.limit = 1.25;  // a rate of at least 0.8 times the anchor's
+    c.kind = MOXBenchTarget::MinRateRatio;
+    c.limit = 0.9;
     c.anchorName = "libcurl POSTs, one kept-alive connection per thread";
+    c.wallClock = true;
     c.prepare = [threads] { return PrepareCreateAndAttach(threads); };
     cases.push_back(std::move(c));
   }
@@ -289,6 +312,7 @@ std::vector<MOXBenchCase> MOXBenchNetworkCases() {
   tracing.size = kCalls;
   tracing.limit = 0;  // shown, not held to a target: tracing on writes every line
   tracing.anchorName = "the same with tracing off";
+  tracing.wallClock = true;
   tracing.prepare = [] { return PrepareTracing(); };
   cases.push_back(std::move(tracing));
   return cases;

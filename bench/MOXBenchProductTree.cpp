@@ -27,6 +27,8 @@ int Branching(int iElements) {
 
 }  // namespace
 
+int MOXBenchProductTree::Outcomes() const noexcept { return mElements * kGroups * kChecksPerRuleSet; }
+
 MOXBenchProductTree::MOXBenchProductTree(int iElements)
     : mElements(iElements), mSession(std::make_shared<MOXPLMSession>()) {
   BuildProfile();

@@ -11,6 +11,8 @@ class MOXBenchProductTree {
   explicit MOXBenchProductTree(int iElements);
 
   int Elements() const noexcept { return mElements; }
+  // The check outcomes the content records: one per check of each of an element's rulesets.
+  int Outcomes() const noexcept;
   // The content as a compact JSON text.
   const std::string& Content() const noexcept { return mContent; }
   // The same content with every quote escaped by a backslash, as some callers store it.

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <limits>
@@ -15,25 +16,29 @@ namespace {
 // Keeps the time per iteration of the runs instead of printing them.
 class MOXBenchCapture final : public benchmark::BenchmarkReporter {
  public:
+  explicit MOXBenchCapture(bool iWallClock) : mWallClock(iWallClock) {}
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& iRuns) override {
     for (const Run& run : iRuns) {
       if (run.error_occurred) {
         error = run.error_message;
       } else if (run.iterations > 0) {
-        seconds = run.real_accumulated_time / static_cast<double>(run.iterations);
+        seconds = (mWallClock ? run.real_accumulated_time : run.cpu_accumulated_time) / static_cast<double>(run.iterations);
       }
     }
   }
   double seconds = -1;
   std::string error;
+
+ private:
+  bool mWallClock;
 };
 
 // The fixed part of a result, as it crosses the pipe from the case's process.
 struct Wire {
   int ok;
   char error[256];
-  double numbers[5];
+  double numbers[7];
 };
 
 bool WriteAll(int iFd, const void* iData, std::size_t iSize) {
@@ -58,13 +63,24 @@ bool ReadAll(int iFd, void* oData, std::size_t iSize) {
   return true;
 }
 
+// The one-minute load average: the machine is shared, and each figure is read beside it.
+double LoadNow() {
+  std::FILE* file = std::fopen("/proc/loadavg", "r");
+  if (!file) return -1;
+  double load = -1;
+  if (std::fscanf(file, "%lf", &load) != 1) load = -1;
+  std::fclose(file);
+  return load;
+}
+
 }  // namespace
 
-double MOXBenchRunner::Time(const std::function<void(benchmark::State&)>& iBody, std::string& oError) const {
-  MOXBenchCapture capture;
-  benchmark::RegisterBenchmark("case", [&iBody](benchmark::State& ioState) { iBody(ioState); })
-      ->MinTime(mMinSeconds)
-      ->UseRealTime();
+double MOXBenchRunner::Time(const std::function<void(benchmark::State&)>& iBody, bool iWallClock,
+                           std::string& oError) const {
+  MOXBenchCapture capture(iWallClock);
+  benchmark::internal::Benchmark* timed =
+      benchmark::RegisterBenchmark("case", [&iBody](benchmark::State& ioState) { iBody(ioState); })->MinTime(mMinSeconds);
+  if (iWallClock) timed->UseRealTime();
   benchmark::RunSpecifiedBenchmarks(&capture);
   benchmark::ClearRegisteredBenchmarks();
   if (!capture.error.empty()) oError = capture.error;
@@ -75,6 +91,7 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
   MOXBenchResult result;
   const MOXBenchPair pair = iCase.prepare();
   result.referenceBytes = pair.referenceBytes;
+  result.units = pair.units;
   // Memory first, while nothing is warm: buffers kept from one call to the next count too.
   result.oursPeakBytes = MOXBenchMemory::PeakAbove(pair.oursOnce);
   result.anchorPeakBytes = MOXBenchMemory::PeakAbove(pair.anchorOnce);
@@ -82,8 +99,8 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
   double ours = std::numeric_limits<double>::infinity();
   double anchor = std::numeric_limits<double>::infinity();
   for (int round = 0; round < mRounds && result.error.empty(); ++round) {
-    const double o = Time(pair.ours, result.error);
-    const double a = Time(pair.anchor, result.error);
+    const double o = Time(pair.ours, iCase.wallClock, result.error);
+    const double a = Time(pair.anchor, iCase.wallClock, result.error);
     if (o > 0) ours = std::min(ours, o);
     if (a > 0) anchor = std::min(anchor, a);
   }
@@ -96,6 +113,7 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
 
 MOXBenchResult MOXBenchRunner::Run(const MOXBenchCase& iCase) const {
   MOXBenchResult result;
+  result.load = LoadNow();
   int channel[2];
   if (pipe(channel) != 0) {
     result.error = "no pipe";
@@ -115,8 +133,8 @@ MOXBenchResult MOXBenchRunner::Run(const MOXBenchCase& iCase) const {
       const MOXBenchResult here = RunHere(iCase);
       wire.ok = here.ok ? 1 : 0;
       std::strncpy(wire.error, here.error.c_str(), sizeof wire.error - 1);
-      const double numbers[5] = {here.oursSeconds, here.anchorSeconds, here.oursPeakBytes, here.anchorPeakBytes,
-                                 here.referenceBytes};
+      const double numbers[7] = {here.oursSeconds, here.anchorSeconds, here.oursPeakBytes, here.anchorPeakBytes,
+                                 here.referenceBytes, here.units, 0};
       std::copy(std::begin(numbers), std::end(numbers), wire.numbers);
     } catch (const std::exception& e) {
       std::strncpy(wire.error, e.what(), sizeof wire.error - 1);
@@ -142,5 +160,6 @@ MOXBenchResult MOXBenchRunner::Run(const MOXBenchCase& iCase) const {
   result.oursPeakBytes = wire.numbers[2];
   result.anchorPeakBytes = wire.numbers[3];
   result.referenceBytes = wire.numbers[4];
+  result.units = wire.numbers[5];
   return result;
 }

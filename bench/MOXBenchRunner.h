@@ -12,6 +12,8 @@ struct MOXBenchResult {
   double oursPeakBytes = -1;
   double anchorPeakBytes = -1;
   double referenceBytes = 0;
+  double units = 0;
+  double load = -1;  // the machine's one-minute load when the case started
 };
 
 class MOXBenchRunner {
@@ -21,7 +23,7 @@ class MOXBenchRunner {
 
  private:
   MOXBenchResult RunHere(const MOXBenchCase& iCase) const;
-  double Time(const std::function<void(benchmark::State&)>& iBody, std::string& oError) const;
+  double Time(const std::function<void(benchmark::State&)>& iBody, bool iWallClock, std::string& oError) const;
 
   int mRounds;
   double mMinSeconds;

@@ -5,7 +5,7 @@
 
 namespace {
 
-// printf into a std::string, for fixed-width columns.
+// printf into a std::string, for the table's cells.
 template <class... Args>
 std::string Format(const char* iFormat, Args... iArgs) {
   char text[256];
@@ -20,6 +20,10 @@ std::string Memory(double iBytes, double iReference) {
   return text;
 }
 
+std::string Milliseconds(double iSeconds) {
+  return iSeconds >= 0.1 ? Format("%.0f", iSeconds * 1e3) : Format("%.3g", iSeconds * 1e3);
+}
+
 }  // namespace
 
 void MOXBenchTable::Add(const MOXBenchCase& iCase, const MOXBenchResult& iResult) {
@@ -28,57 +32,104 @@ void MOXBenchTable::Add(const MOXBenchCase& iCase, const MOXBenchResult& iResult
 
 bool MOXBenchTable::Met(const Row& iRow) {
   const MOXBenchResult& r = iRow.result;
+  const MOXBenchCase& c = iRow.benchCase;
   if (!r.ok) return false;
-  if (iRow.benchCase.limit == 0) return true;
-  if (iRow.benchCase.memoryLimit > 0 && !(r.oursPeakBytes >= 0 && r.oursPeakBytes <= iRow.benchCase.memoryLimit * r.referenceBytes)) {
-    return false;
+  if (c.memoryLimit > 0 && !(r.oursPeakBytes >= 0 && r.oursPeakBytes <= c.memoryLimit * r.referenceBytes)) return false;
+  if (c.limit == 0) return true;
+  switch (c.kind) {
+    case MOXBenchTarget::MaxRatio: return r.oursSeconds / r.anchorSeconds <= c.limit;
+    case MOXBenchTarget::MinRateRatio: return r.anchorSeconds / r.oursSeconds >= c.limit;
+    case MOXBenchTarget::MaxSecondsPerUnit: return r.units > 0 && r.oursSeconds / r.units <= c.limit;
   }
-  if (iRow.benchCase.kind == MOXBenchTarget::MinBytesPerSecond) return r.referenceBytes / r.oursSeconds >= iRow.benchCase.limit;
-  return r.oursSeconds / r.anchorSeconds <= iRow.benchCase.limit;
+  return false;
+}
+
+std::string MOXBenchTable::Measure(const Row& iRow) {
+  const MOXBenchResult& r = iRow.result;
+  switch (iRow.benchCase.kind) {
+    case MOXBenchTarget::MaxRatio:
+      if (r.units > 0) {
+        return Format("%.2fx (%.1f us against %.1f per request)", r.oursSeconds / r.anchorSeconds,
+                      r.oursSeconds / r.units * 1e6, r.anchorSeconds / r.units * 1e6);
+      }
+      return Format("%.2fx", r.oursSeconds / r.anchorSeconds);
+    case MOXBenchTarget::MinRateRatio: return Format("rate %.2fx", r.anchorSeconds / r.oursSeconds);
+    case MOXBenchTarget::MaxSecondsPerUnit:
+      return Format("%.3f us/%s (anchor %.3f, %.2fx)", r.oursSeconds / r.units * 1e6, iRow.benchCase.unitName.c_str(),
+                    r.anchorSeconds / r.units * 1e6, r.oursSeconds / r.anchorSeconds);
+  }
+  return "-";
+}
+
+std::string MOXBenchTable::Target(const MOXBenchCase& iCase) {
+  std::string target;
+  if (iCase.limit > 0) {
+    switch (iCase.kind) {
+      case MOXBenchTarget::MaxRatio: target = Format("<= %.2fx", iCase.limit); break;
+      case MOXBenchTarget::MinRateRatio: target = Format("rate >= %.2fx", iCase.limit); break;
+      case MOXBenchTarget::MaxSecondsPerUnit:
+        target = Format("<= %.2f us/%s", iCase.limit * 1e6, iCase.unitName.c_str());
+        break;
+    }
+  }
+  if (iCase.memoryLimit > 0) target += Format("%smem <= %.1fx", target.empty() ? "" : ", ", iCase.memoryLimit);
+  return target.empty() ? "shown" : target;
 }
 
 bool MOXBenchTable::AllMet() const {
-  for (const Row& row : mRows) {
-    if (!Met(row)) return false;
+  for (std::size_t i = 0; i < mRows.size(); ++i) {
+    if (!Met(mRows[i]) || !GrowthMet(i)) return false;
   }
   return true;
 }
 
 void MOXBenchTable::Print(std::ostream& oOut) const {
-  oOut << Format("%-28s %8s %11s %11s %8s %20s %4s  %-20s %-20s %s\n", "case", "size", "ours ms", "anchor ms", "ratio",
-                 "target", "met", "ours peak (x content)", "anchor peak", "anchor");
+  oOut << "| case | size | ours ms | anchor ms | measure | target | met | load | our peak (x ref.) | anchor peak | anchor |\n"
+       << "|---|---:|---:|---:|---|---|---|---:|---|---|---|\n";
   for (const Row& row : mRows) {
     const MOXBenchResult& r = row.result;
+    const MOXBenchCase& c = row.benchCase;
     if (!r.ok) {
-      oOut << Format("%-28s %8d  failed: %s\n", row.benchCase.family.c_str(), row.benchCase.size, r.error.c_str());
+      oOut << Format("| %s | %d | failed: %s |||||||||\n", c.family.c_str(), c.size, r.error.c_str());
       continue;
     }
-    const double ratio = r.oursSeconds / r.anchorSeconds;
-    std::string target = row.benchCase.limit == 0 ? std::string("-")
-                         : row.benchCase.kind == MOXBenchTarget::MinBytesPerSecond
-                                   ? Format(">=%.0f MB/s", row.benchCase.limit / 1e6)
-                                   : Format("<=%.2fx", row.benchCase.limit);
-    if (row.benchCase.memoryLimit > 0) target += Format(", mem<=%.0fx", row.benchCase.memoryLimit);
-    std::string shown = Format("%.2fx", ratio);
-    if (row.benchCase.kind == MOXBenchTarget::MinBytesPerSecond) shown = Format("%.0fMB/s", r.referenceBytes / r.oursSeconds / 1e6);
-    oOut << Format("%-28s %8d %11.3f %11.3f %8s %20s %4s  %-20s %-20s %s\n", row.benchCase.family.c_str(), row.benchCase.size,
-                   r.oursSeconds * 1e3, r.anchorSeconds * 1e3, shown.c_str(), target.c_str(), row.benchCase.limit == 0 ? "-" : Met(row) ? "yes" : "NO",
-                   Memory(r.oursPeakBytes, r.referenceBytes).c_str(), Memory(r.anchorPeakBytes, r.referenceBytes).c_str(),
-                   row.benchCase.anchorName.c_str());
+    const bool held = c.limit > 0 || c.memoryLimit > 0;
+    oOut << "| " << c.family << " | " << c.size << " | " << Milliseconds(r.oursSeconds) << " | "
+         << Milliseconds(r.anchorSeconds) << " | " << Measure(row) << " | " << Target(c) << " | "
+         << (held ? (Met(row) ? "yes" : "**no**") : "-") << " | " << Format("%.1f", r.load) << " | "
+         << Memory(r.oursPeakBytes, r.referenceBytes) << " | " << Memory(r.anchorPeakBytes, r.referenceBytes) << " | "
+         << c.anchorName << " |\n";
   }
   PrintGrowth(oOut);
 }
 
+bool MOXBenchTable::Growth(std::size_t iRow, double& oOurs, double& oAnchor) const {
+  if (iRow == 0 || iRow >= mRows.size()) return false;
+  const Row& small = mRows[iRow - 1];
+  const Row& large = mRows[iRow];
+  if (small.benchCase.family != large.benchCase.family || !small.result.ok || !large.result.ok) return false;
+  oOurs = large.result.oursSeconds / small.result.oursSeconds;
+  oAnchor = large.result.anchorSeconds / small.result.anchorSeconds;
+  return true;
+}
+
+bool MOXBenchTable::GrowthMet(std::size_t iRow) const {
+  const double limit = mRows[iRow].benchCase.growthLimit;
+  double ours = 0, anchor = 0;
+  if (limit == 0) return true;
+  return Growth(iRow, ours, anchor) && ours <= limit;
+}
+
 void MOXBenchTable::PrintGrowth(std::ostream& oOut) const {
-  oOut << "\ngrowth of time from one size to the next (linear: the size factor; target for 10x: at most 11x)\n";
+  oOut << "\nGrowth of time from one size to the next:\n\n"
+       << "| case | sizes | ours | anchor | target | met |\n|---|---|---:|---:|---|---|\n";
   for (std::size_t i = 1; i < mRows.size(); ++i) {
-    const Row& small = mRows[i - 1];
-    const Row& large = mRows[i];
-    if (small.benchCase.family != large.benchCase.family || !small.result.ok || !large.result.ok) continue;
-    const double sizeFactor = static_cast<double>(large.benchCase.size) / small.benchCase.size;
-    const double ours = large.result.oursSeconds / small.result.oursSeconds;
-    const double anchor = large.result.anchorSeconds / small.result.anchorSeconds;
-    oOut << Format("%-28s %8d -> %-8d  ours %6.2fx  anchor %6.2fx  %s\n", large.benchCase.family.c_str(), small.benchCase.size,
-                   large.benchCase.size, ours, anchor, ours <= sizeFactor * 1.1 ? "linear" : "GROWS FASTER");
+    double ours = 0, anchor = 0;
+    if (!Growth(i, ours, anchor)) continue;
+    const MOXBenchCase& c = mRows[i].benchCase;
+    const bool held = c.growthLimit > 0;
+    oOut << Format("| %s | %d -> %d | %.2fx | %.2fx | %s | %s |\n", c.family.c_str(), mRows[i - 1].benchCase.size, c.size,
+                   ours, anchor, held ? Format("<= %.0fx", c.growthLimit).c_str() : "shown",
+                   held ? (GrowthMet(i) ? "yes" : "**no**") : "-");
   }
 }

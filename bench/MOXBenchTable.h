@@ -1,7 +1,8 @@
 #pragma once
-// The run's figures as a table: each case beside its anchor, the ratio against its target, the peak
-// memory, and how time grows from one size of a family to the next.
+// The run's figures as markdown tables: each case beside its anchor, the measure against its target,
+// the machine's load, the peak memory, and how time grows from one size of a family to the next.
 #include <ostream>
+#include <string>
 #include <vector>
 #include "MOXBenchCase.h"
 #include "MOXBenchRunner.h"
@@ -10,7 +11,7 @@ class MOXBenchTable {
  public:
   void Add(const MOXBenchCase& iCase, const MOXBenchResult& iResult);
   void Print(std::ostream& oOut) const;
-  // True when every case ran and met its target.
+  // True when every case ran and met its targets, growth included.
   bool AllMet() const;
 
  private:
@@ -19,6 +20,11 @@ class MOXBenchTable {
     MOXBenchResult result;
   };
   static bool Met(const Row& iRow);
+  static std::string Measure(const Row& iRow);
+  static std::string Target(const MOXBenchCase& iCase);
+  // Our time at the row's size over our time at the size before it, when the row has one.
+  bool Growth(std::size_t iRow, double& oOurs, double& oAnchor) const;
+  bool GrowthMet(std::size_t iRow) const;
   void PrintGrowth(std::ostream& oOut) const;
 
   std::vector<Row> mRows;

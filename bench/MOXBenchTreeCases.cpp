@@ -1,8 +1,10 @@
-// Report tree rebuild with the profile, beside the weight operation on the same content.
+// Report tree rebuild with the profile, per check outcome, beside simdjson parsing the same content and
+// walking every check of it: a fixed anchor, which no change of ours moves.
 #include <stdexcept>
 #include "MOXBenchCase.h"
 #include "MOXBenchPlugin.h"
 #include "MOXBenchProductTree.h"
+#include "MOXBenchSimdjsonWalk.h"
 #include "MOXIKweHierarchyObject.h"
 
 namespace {
@@ -13,7 +15,7 @@ struct TreeData {
         services((MOXPLMSession::SetCurrent(tree.Session()), MOXBenchPlugin::Services())),
         result(MOXBenchPlugin::Result(MOXUnicodeString(tree.Content()))),
         profile(tree.Profile()),
-        topId(tree.TopId().c_str()) {}
+        walk(tree.Content()) {}
 
   MOXIKweHierarchyObject_var Ours() {
     MOXIKweHierarchyObject_var root;
@@ -22,17 +24,14 @@ struct TreeData {
     }
     return root;
   }
-  int Anchor() {
-    int weight = 0;
-    services->GetElementWeightFromDesignQualityResult(result, topId, false, weight);
-    return weight;
-  }
+  // Every element's every check, as the rebuild reads them.
+  int Anchor() { return walk.Weight(tree.TopId(), false); }
 
   MOXBenchProductTree tree;
   MOXIDesignQualityResultServices_var services;
   MOXIDesignQualityResult_var result;
   MOXIQualityProfile_var profile;
-  MOXUnicodeString topId;
+  MOXBenchSimdjsonWalk walk;
 };
 
 MOXBenchPair Prepare(int iElements) {
@@ -57,6 +56,7 @@ MOXBenchPair Prepare(int iElements) {
   pair.oursOnce = [data] { data->Ours(); };
   pair.anchorOnce = [data] { data->Anchor(); };
   pair.referenceBytes = static_cast<double>(data->tree.Content().size());
+  pair.units = data->tree.Outcomes();
   pair.keep = data;
   return pair;
 }
@@ -69,8 +69,10 @@ std::vector<MOXBenchCase> MOXBenchTreeCases() {
     MOXBenchCase c;
     c.family = "tree rebuild";
     c.size = elements;
-    c.limit = 2.0;
-    c.anchorName = "weight operation, same content";
+    c.kind = MOXBenchTarget::MaxSecondsPerUnit;
+    c.limit = 0.3e-6;
+    c.unitName = "outcome";
+    c.anchorName = "simdjson DOM parse + walk of every check";
     c.prepare = [elements] { return Prepare(elements); };
     cases.push_back(std::move(c));
   }

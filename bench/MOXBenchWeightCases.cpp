@@ -67,7 +67,10 @@ std::vector<MOXBenchCase> MOXBenchWeightCases() {
         MOXBenchCase c;
         c.family = std::string("weight ") + (escaped ? "escaped" : "plain") + (exact ? " exact" : " non-exact");
         c.size = elements;
-        c.limit = escaped ? 1.8 : 1.3;
+        c.limit = escaped ? (exact ? 1.5 : 1.6) : (exact ? 1.2 : 1.3);
+        // The parse's own memory is about three times the text: a copy of the text is all there is room for.
+        if (!escaped && elements >= 10000) c.memoryLimit = 3.5;
+        if (elements == 100000) c.growthLimit = 11;
         c.anchorName = "simdjson DOM parse + walk, plain";
         c.prepare = [elements, escaped, exact] { return Prepare(elements, escaped, exact); };
         cases.push_back(std::move(c));

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Name lookup for the JSON classes: an open-addressing table of positions into the caller's own list
@@ -62,6 +63,19 @@ class MOXFlatNameIndex {
     mSlots.clear();
     mUsed = 0;
   }
+
+  // Empties the index and sizes it for iNames, reusing its storage when that is large enough.
+  void Reset(std::size_t iNames) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * iNames) capacity *= 2;
+    mSlots.assign(capacity, Slot{});
+    mUsed = 0;
+  }
+  void swap(MOXFlatNameIndex& ioOther) noexcept {
+    mSlots.swap(ioOther.mSlots);
+    std::swap(mUsed, ioOther.mUsed);
+  }
+  std::size_t Bytes() const noexcept { return mSlots.capacity() * sizeof(Slot); }
 
  private:
   struct Slot {

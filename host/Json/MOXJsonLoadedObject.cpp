@@ -39,6 +39,51 @@ std::uint32_t NameHash(std::string_view iName) noexcept {
   return static_cast<std::uint32_t>(h);
 }
 
+// The names a walk of a large object has seen. Each thread keeps the storage of one for its next
+// walk (a fresh one of this size would cost page faults on every call); a walk inside a walk gets its
+// own.
+class SeenNames {
+ public:
+  explicit SeenNames(std::size_t iNames) : mKept(Kept()), mBorrowed(!mKept.inUse) {
+    if (mBorrowed) {
+      mKept.inUse = true;
+      index.swap(mKept.index);
+      names.swap(mKept.names);
+    }
+    index.Reset(iNames);
+    names.clear();
+    names.reserve(iNames);
+  }
+  ~SeenNames() {
+    if (!mBorrowed) return;
+    if (index.Bytes() + names.capacity() * sizeof(std::string_view) <= kKeptBytes) {
+      index.swap(mKept.index);
+      names.swap(mKept.names);
+    }
+    mKept.inUse = false;
+  }
+  SeenNames(const SeenNames&) = delete;
+  SeenNames& operator=(const SeenNames&) = delete;
+
+  MOXFlatNameIndex index;
+  std::vector<std::string_view> names;
+
+ private:
+  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
+  struct Storage {
+    MOXFlatNameIndex index;
+    std::vector<std::string_view> names;
+    bool inUse = false;
+  };
+  static Storage& Kept() {
+    thread_local Storage storage;
+    return storage;
+  }
+
+  Storage& mKept;
+  bool mBorrowed;
+};
+
 }  // namespace
 
 MOXJsonLoadedObject::~MOXJsonLoadedObject() { delete mListing.load(std::memory_order_acquire); }
@@ -126,15 +171,12 @@ void MOXJsonLoadedObject::ForEachName(Visit&& iVisit) const {
   }
   // Not listed yet: one pass that sets names seen aside as it goes, so that a walk reads each member
   // once and a walk that stops early has paid for what it read only.
-  MOXFlatNameIndex seen;
-  seen.Reserve(mStored);
-  std::vector<std::string_view> names;
-  names.reserve(mStored);
-  const auto nameAt = [&names](std::uint32_t i) { return names[i]; };
+  SeenNames seen(mStored);
+  const auto nameAt = [&seen](std::uint32_t i) { return seen.names[i]; };
   for (auto it = mObject.begin(), end = mObject.end(); it != end; ++it) {
     const std::string_view key = it.key();
-    if (!seen.Insert(key, NameHash(key), static_cast<std::uint32_t>(names.size()), nameAt)) continue;
-    names.push_back(key);
+    if (!seen.index.Insert(key, NameHash(key), static_cast<std::uint32_t>(seen.names.size()), nameAt)) continue;
+    seen.names.push_back(key);
     if (!iVisit(key, it.value())) return;
   }
 }
