@@ -13,11 +13,38 @@ namespace {
 // Objects up to this many members are searched by a scan; larger ones get an index.
 constexpr std::size_t kScanLimit = 8;
 
-// Member names are short and often differ only at the end: test the ends before comparing the rest.
+// Loads of the first and the last bytes of a name (overlapping when it is short): two of them hold
+// every byte of a name of 4 to 16 bytes.
+template <class Word>
+inline bool SameEnds(const char* a, const char* b, std::size_t iSize) noexcept {
+  Word a1, a2, b1, b2;
+  std::memcpy(&a1, a, sizeof(Word));
+  std::memcpy(&b1, b, sizeof(Word));
+  std::memcpy(&a2, a + iSize - sizeof(Word), sizeof(Word));
+  std::memcpy(&b2, b + iSize - sizeof(Word), sizeof(Word));
+  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
+}
+
+// Member names are short and often differ only at the end: compared in a few loads, without a call.
 inline bool SameName(std::string_view a, std::string_view b) noexcept {
-  if (a.size() != b.size()) return false;
-  if (a.empty()) return true;
-  return a.back() == b.back() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+  const std::size_t n = a.size();
+  if (n != b.size()) return false;
+  if (n >= 8) {
+    if (n <= 16) return SameEnds<std::uint64_t>(a.data(), b.data(), n);
+    return a.back() == b.back() && std::memcmp(a.data(), b.data(), n) == 0;
+  }
+  if (n >= 4) return SameEnds<std::uint32_t>(a.data(), b.data(), n);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// A bit for a name's length and last byte: names whose bits differ are different, so a scan for a
+// name seen before compares only the few whose bit it shares.
+inline std::uint64_t NameBit(std::string_view iName) noexcept {
+  const unsigned last = iName.empty() ? 0u : static_cast<unsigned char>(iName.back());
+  return std::uint64_t{1} << ((iName.size() * 7 + last) & 63);
 }
 
 // Names of large objects are paths of ids that differ anywhere: a hash of every eight bytes, cheaper
@@ -89,7 +116,11 @@ class SeenNames {
 MOXJsonLoadedObject::~MOXJsonLoadedObject() { delete mListing.load(std::memory_order_acquire); }
 
 void MOXJsonLoadedObject::Reset(const Document& iDocument, simdjson::dom::object iObject) {
-  delete mListing.exchange(nullptr, std::memory_order_acq_rel);
+  // Only the one object that holds this form calls it: no other thread reads the listing now.
+  if (Listing* listing = mListing.load(std::memory_order_relaxed)) {
+    mListing.store(nullptr, std::memory_order_relaxed);
+    delete listing;
+  }
   // A walk takes one member after another from the same document: keep the count as it is.
   if (mDocument != iDocument) mDocument = iDocument;
   mObject = iObject;
@@ -153,11 +184,16 @@ void MOXJsonLoadedObject::ForEachName(Visit&& iVisit) const {
     // A name counts where it first occurs: compare with the few names before it.
     std::string_view seen[kScanLimit];
     std::size_t count = 0;
+    std::uint64_t bits = 0;
     for (auto it = mObject.begin(), end = mObject.end(); it != end; ++it) {
       const std::string_view key = it.key();
+      const std::uint64_t bit = NameBit(key);
       bool repeated = false;
-      for (std::size_t i = 0; i < count && !repeated; ++i) repeated = SameName(seen[i], key);
-      if (repeated) continue;
+      if (bits & bit) {
+        for (std::size_t i = 0; i < count && !repeated; ++i) repeated = SameName(seen[i], key);
+        if (repeated) continue;
+      }
+      bits |= bit;
       seen[count++] = key;
       if (!iVisit(key, it.value())) return;
     }

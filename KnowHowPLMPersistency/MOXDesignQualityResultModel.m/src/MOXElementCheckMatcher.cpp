@@ -131,15 +131,16 @@ MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::
 
 void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey,
                                         const MOXOmxJsonObject& iCheck) {
-  MOXUnicodeString title;
-  MOXUnicodeString status;
   static const MOXOmxKeyString kTitle(MOXResultContentText::kCheckTitle);
   static const MOXOmxKeyString kStatus(MOXResultContentText::kCheckStatus);
-  iCheck.GetString(kTitle, title);
-  iCheck.GetString(kStatus, status);
-  MOX_MATCH_TRACE("Processing check " + title);
+  // A member that is missing leaves its text empty.
+  mTitle.Clear();
+  mStatus.Clear();
+  iCheck.GetString(kTitle, mTitle);
+  iCheck.GetString(kStatus, mStatus);
+  MOX_MATCH_TRACE("Processing check " + mTitle);
 
-  const MOXICheck_var check = FindCheck(iRuleSet, iCheckKey, title);
+  const MOXICheck_var check = FindCheck(iRuleSet, iCheckKey, mTitle);
   if (!check) return;
   const MOXICheckReport_var report(check);
   MOXIInstance_var instance;
@@ -147,7 +148,7 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const M
   if (!report || !instance) return;
 
   MOX_MATCH_TRACE("fetching check weight ");
-  const MOXIReportObject_var tuple = RecordOutcome(report, instance, status);
+  const MOXIReportObject_var tuple = RecordOutcome(report, instance, mStatus);
   MOX_MATCH_TRACE("adding check to object  ");
   mNode->AddCheck(check, tuple);
 }
@@ -180,6 +181,7 @@ const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) c
 }
 
 void MOXElementCheckMatcher::RememberCheck(std::string_view iKey, const MOXICheck_var& iCheck) {
+  if (mChecks.empty()) mChecks.reserve(16);  // an element holds about that many checks
   mChecks.emplace_back(std::string(iKey), iCheck);
   if (mChecks.size() > kScanLimit) {
     if (mCheckIndex.empty())
@@ -192,8 +194,9 @@ MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport
                                                            const MOXIInstance_var& iInstance,
                                                            const MOXUnicodeString& iStatus) {
   const MOXOutcome& outcome = OutcomeOf(iStatus);
+  const MOXICkeObject_var& instanceObject = InstanceObject(iInstance);
   mObjects.RemoveAll();
-  mObjects.Append(MOXICkeObject_var(iInstance));
+  mObjects.Append(instanceObject);
   (iReport.get()->*outcome.mAdd)(mObjects, MOXUnicodeString());
   mObjects.RemoveAll();  // the instance is not held longer than the call
 
@@ -210,11 +213,20 @@ MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport
       MOX_MATCH_TRACE("tuples are invalid ");
       continue;
     }
-    const MOXIInstance_var judged(tuple->GetObjectAt(1));
-    if (equal_to(judged, iInstance)) {
+    const MOXBaseUnknown_var object = tuple->GetObjectAt(1);
+    // The very object recorded is the instance; anything else is asked for its identity.
+    if (object.get() == static_cast<MOXBaseUnknown*>(instanceObject.get()) || equal_to(MOXIInstance_var(object), iInstance)) {
       MOX_MATCH_TRACE("Instance found in tuple ");
       return tuple;
     }
   }
   return MOXIReportObject_var();
+}
+
+const MOXICkeObject_var& MOXElementCheckMatcher::InstanceObject(const MOXIInstance_var& iInstance) {
+  if (iInstance.get() != mInstanceSeen || !mInstanceObject) {
+    mInstanceObject = MOXICkeObject_var(iInstance);
+    mInstanceSeen = iInstance.get();
+  }
+  return mInstanceObject;
 }

@@ -54,4 +54,11 @@ class MOXElementCheckMatcher {
   // Kept from one outcome to the next so that each outcome does not allocate two lists.
   MOXListValMOXICkeObject_var mObjects;
   MOXListValMOXIReportObject_var mTuples;
+  // The check's title and status, their storage reused from one check to the next.
+  MOXUnicodeString mTitle;
+  MOXUnicodeString mStatus;
+  // The node's instance as the object a tuple holds, asked for once for the element's checks.
+  const MOXIInstance* mInstanceSeen = nullptr;
+  MOXICkeObject_var mInstanceObject;
+  const MOXICkeObject_var& InstanceObject(const MOXIInstance_var& iInstance);
 };
