@@ -214,13 +214,15 @@ struct ReaderData : NetworkData {
   explicit ReaderData(ReaderMode iMode) : NetworkData(1, 80) {
     RunSpread(1, 1000, [this](int t, int) { CreateAndAttach(t); });
     std::string select;
-    for (const std::string_view expression : MOXPrintAnswerLayout::kSelects)
-      select += (select.empty() ? "" : ",") + Quoted(std::string(expression));
+    // Appended piece by piece: a concatenated temporary trips a false -Wrestrict of g++ 12 at -O3.
+    for (const std::string_view expression : MOXPrintAnswerLayout::kSelects) {
+      if (!select.empty()) select += ',';
+      select += Quoted(std::string(expression));
+    }
     const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
     printBody = "{" + member(Wire::kAction) + Quoted(Wire::kPrint) + "," + member(Wire::kDelimiter) +
-                              Quoted(Wire::kPrintDelimiter) + "," + member(Wire::kId) + Quoted(kReferenceId) + "," +
-                              member(Wire::kType) + Quoted(Wire::kReferenceType) + "," + member(Wire::kSelect) + "[" +
-                              select + "]}";
+                Quoted(Wire::kPrintDelimiter) + "," + member(Wire::kId) + Quoted(kReferenceId) + "," +
+                member(Wire::kType) + Quoted(Wire::kReferenceType) + "," + member(Wire::kSelect) + "[" + select + "]}";
     answer = clients[0]->Post(printBody);
     if (iMode != ReaderMode::OperationFromReferenceServer) {
       fixed = std::make_unique<MOXBenchServer>(answer);
