@@ -76,3 +76,26 @@ TEST_F(AuthoringAccess, RequestsWithoutAWellFormedSecurityContextAreUnauthorized
   // Nothing was created or deleted on the way.
   EXPECT_EQ(PrintNames("Leader.OrgA.SpaceA"), kOneName);
 }
+
+// Names are the organization's and space's own: another one may take the same name, and learns
+// nothing of the first (no conflict), and each keeps, lists and deletes only its own.
+TEST_F(AuthoringAccess, AnotherOrganizationOrSpaceMayCreateTheSameName) {
+  for (const char* context : {"Leader.OrgB.SpaceA", "Leader.OrgA.SpaceB"}) {
+    const auto created = client.Post(MOXAuthoringTestClient::CreateBody("r1", context), context);
+    EXPECT_EQ(created.status, 200) << context << ": " << created.body;
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1"), context).status, 409) << context;
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF"), context).status, 200) << context;
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{"to[DesignQualityResultToReference].from."
+                                                                     "attribute[Title]"}}),
+                          context)
+                  .body,
+              std::string("\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.attribute[Title] = ") +
+                  context + "\"");
+  }
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1"), "Leader.OrgA.SpaceA").status, 409);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1"), "Leader.OrgB.SpaceA").status, 200);
+  EXPECT_EQ(PrintNames("Leader.OrgA.SpaceA"), kOneName);
+  EXPECT_EQ(PrintNames("Leader.OrgB.SpaceA"), kNone);
+  EXPECT_EQ(PrintNames("Leader.OrgA.SpaceB"),
+            "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r1\"");
+}

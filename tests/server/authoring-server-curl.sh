@@ -53,7 +53,7 @@ print='{"action":"print","delimiter":"default","id":"REF","type":"PLMCoreReferen
 printed='"PLMCoreReference REF\n    to[DesignQualityResultToReference].from.name = n1\n    to[DesignQualityResultToReference].from.owner = curl-user\n    to[DesignQualityResultToReference].from.attribute[Title] = T1"'
 
 help=$("$server" --help)
-for option in --host --port --database --user --threads --max-body --quiet; do
+for option in --host --port --database --user --threads --max-body --durability --quiet; do
   grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 
@@ -67,6 +67,11 @@ expect "print" "200
 $printed" "$(post "$print" "$context")"
 stop
 
+# An unknown durability is refused before anything starts.
+if "$server" -p 0 -d "$scratch/db/authoring.sqlite" --durability sometimes -q >/dev/null 2>&1; then
+  fail "--durability sometimes was accepted"
+fi
+
 # Every answered write survived SIGTERM. This run logs its requests, but never the security context.
 start -d "$scratch/db/authoring.sqlite" -u curl-user
 expect "print after restart" "200
@@ -74,6 +79,12 @@ $printed" "$(post "$print" "$context")"
 stop
 grep -q "POST /kpi/designquality/authoring 200" "$scratch/err" || fail "no request log: $(cat "$scratch/err")"
 if grep -q "OrgA\|SpaceA\|Leader" "$scratch/err"; then fail "the security context was logged"; fi
+
+# The lighter durability serves the same data.
+start -d "$scratch/db/authoring.sqlite" -u curl-user -q --durability normal
+expect "print with durability normal" "200
+$printed" "$(post "$print" "$context")"
+stop
 
 # Without --database the file goes under XDG_DATA_HOME, its folder made on first use.
 XDG_DATA_HOME="$scratch/xdg" start -q

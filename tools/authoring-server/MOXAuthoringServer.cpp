@@ -93,7 +93,7 @@ MOXAuthoringServer::~MOXAuthoringServer() { Stop(); }
 bool MOXAuthoringServer::Start(std::string& oError) {
   if (_impl->listener.joinable()) return true;
   try {
-    _impl->store = std::make_unique<MOXAuthoringStore>(_impl->options.database);
+    _impl->store = std::make_unique<MOXAuthoringStore>(_impl->options.database, _impl->options.durability);
   } catch (const std::exception& e) {
     oError = e.what();
     return false;

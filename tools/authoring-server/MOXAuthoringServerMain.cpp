@@ -8,6 +8,7 @@
 
 #include "MOXAuthoringDefaults.h"
 #include "MOXAuthoringServer.h"
+#include "MOXAuthoringServerCommandLine.h"
 
 int main(int argc, char** argv) {
   MOXAuthoringServerOptions options;
@@ -23,11 +24,7 @@ int main(int argc, char** argv) {
   app.add_option("-d,--database", options.database, "SQLite database file, or :memory:")->capture_default_str();
   app.add_option("-u,--user", options.owner, "User the server acts for: owner of the results it creates")
       ->capture_default_str();
-  app.add_option("-t,--threads", options.threads, "Worker threads (each kept-alive connection holds one)")
-      ->capture_default_str()
-      ->check(CLI::Range(1, 1024));
-  app.add_option("--max-body", options.maxBodyBytes, "Largest request body accepted, in bytes")
-      ->capture_default_str();
+  MOXAuthoringServerCommandLine::AddTuning(app, options);
   app.add_flag("-q,--quiet", quiet, "Do not log requests on stderr");
   try {
     app.parse(argc, argv);

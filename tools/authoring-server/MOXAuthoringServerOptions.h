@@ -5,6 +5,8 @@
 #include <functional>
 #include <string>
 
+#include "MOXAuthoringDurability.h"
+
 struct MOXAuthoringServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: the system picks a free port
@@ -14,6 +16,7 @@ struct MOXAuthoringServerOptions {
   std::string owner;
   std::size_t threads = 32;  // kept-alive connections hold a worker each
   std::size_t maxBodyBytes = std::size_t{64} << 20;
+  MOXAuthoringDurability durability = MOXAuthoringDurability::Full;
   bool logRequests = false;  // one line per request on stderr, never the security context
   // Seconds since the epoch, UTC; tests replace it to pin the clock.
   std::function<std::int64_t()> clock;

@@ -4,9 +4,12 @@
 
 #include <stdexcept>
 
+MOXAuthoringSqlError::MOXAuthoringSqlError(sqlite3* iDb)
+    : std::runtime_error(sqlite3_errmsg(iDb)), _code(sqlite3_extended_errcode(iDb)) {}
+
 MOXAuthoringStatement::MOXAuthoringStatement(sqlite3* iDb, const char* iSql) : _db(iDb) {
   if (sqlite3_prepare_v2(iDb, iSql, -1, &_stmt, nullptr) != SQLITE_OK) {
-    throw std::runtime_error(sqlite3_errmsg(iDb));
+    throw MOXAuthoringSqlError(iDb);
   }
 }
 
@@ -14,13 +17,13 @@ MOXAuthoringStatement::~MOXAuthoringStatement() { sqlite3_finalize(_stmt); }
 
 MOXAuthoringStatement& MOXAuthoringStatement::Bind(int iIndex, std::string_view iText) {
   if (sqlite3_bind_text64(_stmt, iIndex, iText.data(), iText.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
-    throw std::runtime_error(sqlite3_errmsg(_db));
+    throw MOXAuthoringSqlError(_db);
   }
   return *this;
 }
 
 MOXAuthoringStatement& MOXAuthoringStatement::Bind(int iIndex, std::int64_t iValue) {
-  if (sqlite3_bind_int64(_stmt, iIndex, iValue) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(_db));
+  if (sqlite3_bind_int64(_stmt, iIndex, iValue) != SQLITE_OK) throw MOXAuthoringSqlError(_db);
   return *this;
 }
 
@@ -34,7 +37,7 @@ bool MOXAuthoringStatement::Step() {
   const int rc = sqlite3_step(_stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  throw std::runtime_error(sqlite3_errmsg(_db));
+  throw MOXAuthoringSqlError(_db);
 }
 
 void MOXAuthoringStatement::Run() {

@@ -1,11 +1,24 @@
 #pragma once
 // One prepared SQLite statement: values are always bound, never spliced into the SQL text.
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+// A failure of SQLite, with its extended result code.
+class MOXAuthoringSqlError : public std::runtime_error {
+ public:
+  MOXAuthoringSqlError(int iCode, const std::string& iMessage) : std::runtime_error(iMessage), _code(iCode) {}
+  // The last error of iDb.
+  explicit MOXAuthoringSqlError(sqlite3* iDb);
+  int Code() const noexcept { return _code; }
+
+ private:
+  int _code;
+};
 
 class MOXAuthoringStatement {
  public:
@@ -19,7 +32,7 @@ class MOXAuthoringStatement {
   MOXAuthoringStatement& Bind(int iIndex, std::int64_t iValue);
   // Makes the statement ready to run again with new values.
   MOXAuthoringStatement& Reset();
-  // True while a row is available; throws std::runtime_error on an error.
+  // True while a row is available; throws MOXAuthoringSqlError on an error.
   bool Step();
   // Runs a statement that gives no rows.
   void Run();

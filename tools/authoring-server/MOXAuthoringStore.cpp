@@ -2,14 +2,20 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <stdexcept>
+#include <thread>
 
 #include "MOXAuthoringStatement.h"
 
 namespace {
-constexpr const char* kSchema = R"sql(
-CREATE TABLE IF NOT EXISTS result (
+// The schema of user_version 1. Names are unique per organization and space: another
+// organization never learns that a name is taken.
+constexpr int kSchemaVersion = 1;
+std::string ResultTable(const char* iName) {
+  return std::string("CREATE TABLE ") + iName + R"sql( (
   id INTEGER PRIMARY KEY,
   type TEXT NOT NULL,
   name TEXT NOT NULL,
@@ -21,21 +27,44 @@ CREATE TABLE IF NOT EXISTS result (
   space TEXT NOT NULL,
   created INTEGER NOT NULL,
   modified INTEGER NOT NULL,
-  UNIQUE (type, name, revision));
-CREATE TABLE IF NOT EXISTS attribute (
+  UNIQUE (organization, space, type, name, revision));
+)sql";
+}
+constexpr const char* kOtherTables = R"sql(
+CREATE TABLE attribute (
   result_id INTEGER NOT NULL REFERENCES result(id) ON DELETE CASCADE,
   position INTEGER NOT NULL,
   name TEXT NOT NULL,
   value TEXT NOT NULL,
   PRIMARY KEY (result_id, name));
-CREATE TABLE IF NOT EXISTS connection (
+CREATE TABLE connection (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   result_id INTEGER NOT NULL REFERENCES result(id) ON DELETE CASCADE,
   relation TEXT NOT NULL,
   to_id TEXT NOT NULL,
   UNIQUE (result_id, relation, to_id));
-CREATE INDEX IF NOT EXISTS connection_by_target ON connection (to_id, relation, id);
+CREATE INDEX connection_by_target ON connection (to_id, relation, id);
 )sql";
+// From user_version 0, whose names were unique across all organizations: the result table is
+// made anew with the narrower key and every row copied with its id, so attributes and connections
+// still point at their results. Foreign keys are off meanwhile: dropping the old table would
+// otherwise delete its attributes and connections.
+constexpr const char* kCopyVersion0 = R"sql(
+INSERT INTO result_new (id, type, name, revision, policy, physical_id, owner, organization, space, created, modified)
+  SELECT id, type, name, revision, policy, physical_id, owner, organization, space, created, modified FROM result;
+DROP TABLE result;
+ALTER TABLE result_new RENAME TO result;
+)sql";
+
+// How long a request waits for other processes that write the same database.
+constexpr int kBusyTimeoutMs = 5000;
+// How long opening waits for other processes that open the same database at the same time.
+constexpr std::chrono::milliseconds kOpenWait{30000};
+
+bool IsBusy(int iCode) {
+  const int primary = iCode & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
 
 // Commits when Commit() is called, rolls back otherwise (an exception on the way out).
 class Transaction {
@@ -53,14 +82,31 @@ class Transaction {
 
  private:
   void Exec(const char* iSql) {
-    if (sqlite3_exec(_db, iSql, nullptr, nullptr, nullptr) != SQLITE_OK) throw std::runtime_error(sqlite3_errmsg(_db));
+    if (sqlite3_exec(_db, iSql, nullptr, nullptr, nullptr) != SQLITE_OK) throw MOXAuthoringSqlError(_db);
   }
   sqlite3* _db;
   bool _done = false;
 };
+
+// Runs iStep again while another connection holds the database, up to kOpenWait. Some of what
+// opening does fails at once when it is busy, without waiting in the busy handler: the switch
+// to WAL, and a transaction that would otherwise deadlock with another process's.
+template <typename Step>
+void RetryWhileBusy(Step iStep) {
+  const auto deadline = std::chrono::steady_clock::now() + kOpenWait;
+  for (std::chrono::milliseconds pause{1};; pause = std::min(pause * 2, std::chrono::milliseconds{50})) {
+    try {
+      iStep();
+      return;
+    } catch (const MOXAuthoringSqlError& e) {
+      if (!IsBusy(e.Code()) || std::chrono::steady_clock::now() >= deadline) throw;
+    }
+    std::this_thread::sleep_for(pause);
+  }
+}
 }  // namespace
 
-MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath) {
+MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath, MOXAuthoringDurability iDurability) {
   if (iPath != ":memory:") {
     const auto folder = std::filesystem::path(iPath).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
@@ -72,12 +118,13 @@ MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath) {
     throw std::runtime_error("cannot open " + iPath + ": " + message);
   }
   try {
-    sqlite3_busy_timeout(_db, 5000);
-    Execute("PRAGMA journal_mode=WAL");
-    // Every answered write is on disk before the answer leaves.
-    Execute("PRAGMA synchronous=FULL");
+    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    RetryWhileBusy([this] { Execute("PRAGMA journal_mode=WAL"); });
+    // FULL: every answered write is on disk before the answer leaves. NORMAL: WAL commits are
+    // synced at checkpoints only, so an OS crash or a power loss may take the last commits back.
+    Execute(iDurability == MOXAuthoringDurability::Full ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
+    RetryWhileBusy([this] { PrepareSchema(); });
     Execute("PRAGMA foreign_keys=ON");
-    Execute(kSchema);
   } catch (...) {
     sqlite3_close(_db);
     throw;
@@ -91,8 +138,40 @@ void MOXAuthoringStore::Execute(const char* iSql) {
   if (sqlite3_exec(_db, iSql, nullptr, nullptr, &error) != SQLITE_OK) {
     const std::string message = error ? error : sqlite3_errmsg(_db);
     sqlite3_free(error);
-    throw std::runtime_error(message);
+    throw MOXAuthoringSqlError(sqlite3_extended_errcode(_db), message);
   }
+}
+
+void MOXAuthoringStore::PrepareSchema() {
+  // A database that cannot be written is served as it is: nothing could be stored in it anyway.
+  if (sqlite3_db_readonly(_db, "main") == 1) return;
+  // Off outside any transaction only; the migration drops a table that others point at.
+  Execute("PRAGMA foreign_keys=OFF");
+  // One writer at a time decides, so that processes opening a new database together do not
+  // each make the tables.
+  Transaction transaction(_db, "BEGIN IMMEDIATE");
+  MOXAuthoringStatement version(_db, "PRAGMA user_version");
+  const std::int64_t found = version.Step() ? version.Integer(0) : 0;
+  version.Run();
+  MOXAuthoringStatement tables(_db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'result'");
+  const bool hasResults = tables.Step() && tables.Integer(0) > 0;
+  tables.Run();
+  if (found == kSchemaVersion) return;
+  if (found > kSchemaVersion) {
+    throw std::runtime_error("the database was made by a newer release (schema version " + std::to_string(found) +
+                             ")");
+  }
+  if (!hasResults) {
+    Execute(ResultTable("result").c_str());
+    Execute(kOtherTables);
+  } else {
+    Execute(ResultTable("result_new").c_str());
+    Execute(kCopyVersion0);
+    MOXAuthoringStatement dangling(_db, "PRAGMA foreign_key_check");
+    if (dangling.Step()) throw std::runtime_error("the database holds attributes or connections of no result");
+  }
+  Execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
+  transaction.Commit();
 }
 
 std::int64_t MOXAuthoringStore::FindVisible(const MOXAuthoringResultRecord& iKey) {
@@ -106,9 +185,7 @@ std::int64_t MOXAuthoringStore::FindVisible(const MOXAuthoringResultRecord& iKey
 MOXAuthoringStore::Outcome MOXAuthoringStore::Create(MOXAuthoringResultRecord& ioResult) {
   std::lock_guard lock(_mutex);
   Transaction transaction(_db, "BEGIN IMMEDIATE");
-  MOXAuthoringStatement taken(_db, "SELECT 1 FROM result WHERE type = ?1 AND name = ?2 AND revision = ?3");
-  taken.Bind(1, ioResult.type).Bind(2, ioResult.name).Bind(3, ioResult.revision);
-  if (taken.Step()) return Outcome::Exists;
+  if (FindVisible(ioResult) != 0) return Outcome::Exists;
 
   MOXAuthoringStatement insert(_db,
                                "INSERT INTO result (type, name, revision, policy, physical_id, owner, organization, "

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "MOXAuthoringDurability.h"
 #include "MOXAuthoringResultRecord.h"
 
 struct sqlite3;
@@ -15,13 +16,16 @@ class MOXAuthoringStore {
  public:
   enum class Outcome { Done, Unchanged, NotFound, Exists };
 
-  // Opens or creates the database (and a file's folder); throws std::runtime_error when it cannot.
-  explicit MOXAuthoringStore(const std::string& iPath);
+  // Opens or creates the database (and a file's folder) and brings its schema up to date; throws
+  // std::runtime_error when it cannot. Waits for other processes opening the same file at once.
+  explicit MOXAuthoringStore(const std::string& iPath,
+                             MOXAuthoringDurability iDurability = MOXAuthoringDurability::Full);
   ~MOXAuthoringStore();
   MOXAuthoringStore(const MOXAuthoringStore&) = delete;
   MOXAuthoringStore& operator=(const MOXAuthoringStore&) = delete;
 
-  // Stores a new result; fills its physical id. Exists when type, name and revision are taken.
+  // Stores a new result; fills its physical id. Exists when its organization and space hold the
+  // type, name and revision already; other organizations and spaces may hold the same.
   Outcome Create(MOXAuthoringResultRecord& ioResult);
   // The results below are found by type, name and revision, and only from the organization and
   // space that created them: any other sees NotFound.
@@ -34,6 +38,8 @@ class MOXAuthoringStore {
 
  private:
   void Execute(const char* iSql);
+  // Makes the tables of a new database, or migrates an older one, keeping every row.
+  void PrepareSchema();
   std::int64_t FindVisible(const MOXAuthoringResultRecord& iKey);
 
   sqlite3* _db = nullptr;
