@@ -17,7 +17,8 @@ constexpr std::string_view kSeparator = "\n----\n";
 void Serve(MOXAuthoringService& ioService, std::string_view iRequest) {
   const std::size_t lineEnd = iRequest.find('\n');
   const std::string header(iRequest.substr(0, lineEnd));
-  const std::string_view body = lineEnd == std::string_view::npos ? std::string_view() : iRequest.substr(lineEnd + 1);
+  // Read in place, as the server reads the body it received.
+  std::string body(lineEnd == std::string_view::npos ? std::string_view() : iRequest.substr(lineEnd + 1));
   const MOXAuthoringService::Reply reply = ioService.Handle(header == "-" ? nullptr : &header, body);
   // Every answer is a JSON text with a status the server may send.
   if (reply.status < 200 || reply.status > 599 || reply.body.empty()) std::abort();

@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ make pkg-config git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libsqlite3-dev uuid-dev
-  rapidjson-dev libsimdjson-dev libcpp-httplib-dev libcli11-dev libssl-dev
+  rapidjson-dev libsimdjson-dev libcpp-httplib-dev libcli11-dev libssl-dev libboost-dev
   clang libclang-rt-14-dev openssl)
 missing=()
 for p in "${packages[@]}"; do

@@ -84,8 +84,8 @@ TEST_F(AuthoringPrintLayout, WritesEveryBlockInSelectOrderAndResultsInAttachOrde
 TEST_F(AuthoringPrintLayout, FollowsTheOrderOfTheSelectArray) {
   Create("r1", "T1", "{}", "w");
   Connect("r1", "REF");
-  EXPECT_EQ(Print("REF", {{kTitle, kName, kTitle}}),
-            "\"PLMCoreReference REF\\n    " + kTitle + " = T1\\n    " + kName + " = r1\\n    " + kTitle + " = T1\"");
+  EXPECT_EQ(Print("REF", {{kTitle, kName}}), "\"PLMCoreReference REF\\n    " + kTitle + " = T1\\n    " + kName + " = r1\"");
+  EXPECT_EQ(Print("REF", {{kName, kTitle}}), "\"PLMCoreReference REF\\n    " + kName + " = r1\\n    " + kTitle + " = T1\"");
 }
 
 TEST_F(AuthoringPrintLayout, IsTheHeaderAloneWhenNothingIsAttached) {

@@ -53,7 +53,8 @@ print='{"action":"print","delimiter":"default","id":"REF","type":"PLMCoreReferen
 printed='"PLMCoreReference REF\n    to[DesignQualityResultToReference].from.name = n1\n    to[DesignQualityResultToReference].from.owner = curl-user\n    to[DesignQualityResultToReference].from.attribute[Title] = T1"'
 
 help=$("$server" --help)
-for option in --host --port --database --user --threads --max-body --durability --quiet; do
+for option in --host --port --database --user --threads --max-body --max-depth --max-answer --max-in-flight \
+  --max-connections --max-header --header-timeout --transfer-timeout --idle-timeout --durability --quiet; do
   grep -q -- "$option" <<<"$help" || fail "--help does not list $option"
 done
 

@@ -17,6 +17,8 @@ class MOXAuthoringServerProcess {
   bool Start(std::string& oError);
   // "http://127.0.0.1:PORT" of the running child.
   const std::string& Url() const noexcept { return mUrl; }
+  // The child's process id while it runs, else -1.
+  pid_t Pid() const noexcept { return mChild; }
   // Sends iSignal and waits (boundedly) for the child to end. The exit status, or -1 when it had to
   // be killed or was not running.
   int Stop(int iSignal);

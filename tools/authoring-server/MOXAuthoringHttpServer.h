@@ -1,15 +1,50 @@
 #pragma once
-// The HTTP server, able to end its kept-alive connections when it stops. Left alone, an idle
-// kept-alive connection holds its worker, and so the stop, until the keep-alive timeout; clients
-// that pool connections (as the plugin's transport does) keep one open for as long as they live.
-#include <httplib.h>
+// The HTTP/1.1 side of the server, event-driven: one thread waits on every connection, so idle and
+// slow connections cost a few kilobytes each and never a thread; requests are handled on a pool
+// of workers and answered in order on their connection (pipelined requests included).
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
 
-class MOXAuthoringHttpServer : public httplib::Server {
+#include "MOXAuthoringByteBudget.h"
+#include "MOXAuthoringService.h"
+
+class MOXAuthoringHttpServer {
  public:
-  // Stops accepting, then ends the reading side of every connection accepted on iPort: idle ones
-  // close at once, a request being answered still gets its answer.
-  void StopAndCloseConnections(int iPort);
-  // The library listens with a backlog of 5: more clients than that connecting at once overflow it
-  // and wait for retransmissions, or lose their first request. Call after binding.
-  void WidenBacklog();
+  struct Settings {
+    std::string host;
+    int port = 0;
+    std::string path;  // the one path served; any other is answered 404
+    std::size_t workers = 1;
+    std::size_t maxConnections = 0;
+    std::size_t maxHeaderBytes = 0;
+    std::size_t maxBodyBytes = 0;
+    std::chrono::milliseconds headerTimeout{0};
+    std::chrono::milliseconds idleTimeout{0};
+    std::chrono::milliseconds transferTimeout{0};
+    bool logRequests = false;
+    MOXAuthoringByteBudget* budget = nullptr;  // bodies are held from it while read and handled
+  };
+  // Called on a worker with the "SecurityContext" header (null when absent) and the body.
+  using Handler = std::function<MOXAuthoringService::Reply(const std::string* iContext, std::string& ioBody)>;
+
+  MOXAuthoringHttpServer(Settings iSettings, Handler iHandler);
+  ~MOXAuthoringHttpServer();
+  MOXAuthoringHttpServer(const MOXAuthoringHttpServer&) = delete;
+  MOXAuthoringHttpServer& operator=(const MOXAuthoringHttpServer&) = delete;
+
+  // Binds and listens. False, with a reason, when it cannot.
+  bool Listen(std::string& oError);
+  int Port() const;
+  // Serves until Stop; run it on a thread of its own.
+  void Run();
+  // Stops accepting and ends idle and half-read connections at once; requests being handled
+  // still get their answers, then Run returns. Safe from any thread, more than once.
+  void Stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> _impl;
 };

@@ -1,51 +1,66 @@
 #include "MOXAuthoringPrintAnswer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <utility>
 
 #include "MOXAuthoringWire.h"
 #include "MOXModifiedDateText.h"
 #include "MOXPrintAnswerLayout.h"
 
 namespace {
+using Column = MOXAuthoringStore::Field::Column;
+
 namespace Layout = MOXPrintAnswerLayout;
-using ValueOf = std::string (*)(const MOXAuthoringResultRecord&);
+namespace Wire = MOXAuthoringWire;
 
 struct Select {
   std::string_view expression;
-  ValueOf value;
+  MOXAuthoringStore::Field field;
 };
 
-// The value of each group, in group order.
+// What each group reads, in group order.
 const std::array<Select, Layout::kGroupCount> kSelects{{
-    {Layout::SelectOf(Layout::kNameGroup), [](const MOXAuthoringResultRecord& r) { return r.name; }},
-    {Layout::SelectOf(Layout::kRevisionGroup), [](const MOXAuthoringResultRecord& r) { return r.revision; }},
-    {Layout::SelectOf(Layout::kPhysicalIdGroup), [](const MOXAuthoringResultRecord& r) { return r.physicalId; }},
-    {Layout::SelectOf(Layout::kModifiedGroup),
-     [](const MOXAuthoringResultRecord& r) { return MOXModifiedDateText::Format(r.modified); }},
-    {Layout::SelectOf(Layout::kOwnerGroup), [](const MOXAuthoringResultRecord& r) { return r.owner; }},
-    {Layout::SelectOf(Layout::kContentGroup),
-     [](const MOXAuthoringResultRecord& r) { return r.Attribute(MOXAuthoringWire::kContentAttribute); }},
-    {Layout::SelectOf(Layout::kProfileWeakRefGroup),
-     [](const MOXAuthoringResultRecord& r) { return r.Attribute(MOXAuthoringWire::kProfileWeakRefAttribute); }},
-    {Layout::SelectOf(Layout::kTitleGroup),
-     [](const MOXAuthoringResultRecord& r) { return r.Attribute(MOXAuthoringWire::kTitleAttribute); }},
+    {Layout::SelectOf(Layout::kNameGroup), {Column::Name, {}}},
+    {Layout::SelectOf(Layout::kRevisionGroup), {Column::Revision, {}}},
+    {Layout::SelectOf(Layout::kPhysicalIdGroup), {Column::PhysicalId, {}}},
+    {Layout::SelectOf(Layout::kModifiedGroup), {Column::Modified, {}}},
+    {Layout::SelectOf(Layout::kOwnerGroup), {Column::Owner, {}}},
+    {Layout::SelectOf(Layout::kContentGroup), {Column::Attribute, Wire::kContentAttribute}},
+    {Layout::SelectOf(Layout::kProfileWeakRefGroup), {Column::Attribute, Wire::kProfileWeakRefAttribute}},
+    {Layout::SelectOf(Layout::kTitleGroup), {Column::Attribute, Wire::kTitleAttribute}},
 }};
 
-const Select* Find(std::string_view iExpression) {
-  for (const Select& select : kSelects) {
-    if (select.expression == iExpression) return &select;
+constexpr std::string_view kLineSeparator = Layout::kLineSeparator;
+constexpr std::string_view kIndent = Layout::kValueLineIndent;
+constexpr std::string_view kEquals = Layout::kValueSeparator;
+// The budget is taken in steps of at least this, so that small answers ask it once.
+constexpr std::size_t kBudgetStep = std::size_t{64} << 10;
+
+// How long a text is once escaped, without writing it.
+std::size_t EscapedSize(std::string_view iText) {
+  std::size_t size = iText.size();
+  for (const char c : iText) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\b' || c == '\f' || c == '\r' || c == '\t') size += 1;
+    else if (byte < 0x20 || c == '\\') size += 5;
   }
-  return nullptr;
+  return size;
 }
 }  // namespace
 
 const std::string& MOXAuthoringPrintAnswer::Relation() {
-  static const std::string kRelation = MOXAuthoringWire::kRelation;
+  static const std::string kRelation = Wire::kRelation;
   return kRelation;
 }
 
-bool MOXAuthoringPrintAnswer::IsKnownSelect(std::string_view iExpression) { return Find(iExpression) != nullptr; }
+std::optional<MOXAuthoringStore::Field> MOXAuthoringPrintAnswer::FieldOf(std::string_view iExpression) {
+  for (const Select& select : kSelects) {
+    if (select.expression == iExpression) return select.field;
+  }
+  return std::nullopt;
+}
 
 void MOXAuthoringPrintAnswer::AppendEscaped(std::string& ioOut, std::string_view iText) {
   for (const char c : iText) {
@@ -69,21 +84,50 @@ void MOXAuthoringPrintAnswer::AppendEscaped(std::string& ioOut, std::string_view
   }
 }
 
-std::string MOXAuthoringPrintAnswer::Build(std::string_view iHeader, const std::vector<std::string>& iSelects,
-                                           const std::vector<MOXAuthoringResultRecord>& iResults) {
-  std::string out = "\"";
-  AppendEscaped(out, iHeader);
-  for (const std::string& expression : iSelects) {
-    const Select* select = Find(expression);
-    if (!select) continue;
-    for (const MOXAuthoringResultRecord& result : iResults) {
-      out += Layout::kLineSeparator;
-      out += Layout::kValueLineIndent;
-      out += expression;
-      out += Layout::kValueSeparator;
-      AppendEscaped(out, select->value(result));
-    }
+MOXAuthoringPrintAnswer::MOXAuthoringPrintAnswer(std::string_view iHeader, std::size_t iMaxBytes,
+                                                 MOXAuthoringByteBudget::Hold& ioHold)
+    : _maxBytes(iMaxBytes), _hold(ioHold) {
+  if (!Make(EscapedSize(iHeader) + 2)) return;
+  _out += '"';
+  AppendEscaped(_out, iHeader);
+}
+
+bool MOXAuthoringPrintAnswer::Add(std::string_view iExpression, const MOXAuthoringStore::Field& iField,
+                                  std::string_view iText, std::int64_t iNumber) {
+  if (_stop != Stop::None) return false;
+  std::string date;
+  if (iField.column == Column::Modified) iText = date = MOXModifiedDateText::Format(iNumber);
+  if (!Make(kLineSeparator.size() + kIndent.size() + iExpression.size() + kEquals.size() + EscapedSize(iText))) {
+    return false;
   }
-  out += '"';
-  return out;
+  _out += kLineSeparator;
+  _out += kIndent;
+  _out += iExpression;
+  _out += kEquals;
+  AppendEscaped(_out, iText);
+  return true;
+}
+
+std::string MOXAuthoringPrintAnswer::Finish() {
+  _out += '"';  // room for it was made with the header
+  return std::exchange(_out, std::string());
+}
+
+bool MOXAuthoringPrintAnswer::Make(std::size_t iMore) {
+  if (_stop != Stop::None) return false;
+  // One byte stays for the closing quote.
+  const std::size_t needed = _out.size() + iMore + 1;
+  if (needed > _maxBytes) {
+    _stop = Stop::TooLarge;
+    return false;
+  }
+  if (needed <= _hold.Bytes()) return true;
+  // Grows as a string would, by doubling, but holds from the budget what it allocates.
+  const std::size_t target = std::min(_maxBytes, std::max({needed, _hold.Bytes() * 2, kBudgetStep}));
+  if (!_hold.Grow(target - _hold.Bytes())) {
+    _stop = Stop::NoBudget;
+    return false;
+  }
+  _out.reserve(_hold.Bytes());
+  return true;
 }

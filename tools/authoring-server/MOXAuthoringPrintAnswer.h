@@ -6,20 +6,40 @@
 // Readers split the literal's raw text at every backslash-n without decoding it. A line feed or a
 // backslash inside a value is therefore written as \u000a or \u005c, so that the only backslash-n
 // of the text are the separators; a JSON decoder still gets every value back exactly.
+//
+// The answer is built once, in place, within a size limit and the server's byte budget.
+#include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "MOXAuthoringResultRecord.h"
+#include "MOXAuthoringByteBudget.h"
+#include "MOXAuthoringStore.h"
 
 class MOXAuthoringPrintAnswer {
  public:
   // The relation whose connections the select expressions read.
   static const std::string& Relation();
-  static bool IsKnownSelect(std::string_view iExpression);
-  // Expressions must be known ones (IsKnownSelect).
-  static std::string Build(std::string_view iHeader, const std::vector<std::string>& iSelects,
-                           const std::vector<MOXAuthoringResultRecord>& iResults);
+  // What an expression reads; nothing for an expression that is not one of the eight known ones.
+  static std::optional<MOXAuthoringStore::Field> FieldOf(std::string_view iExpression);
   // Appends text as the inside of a JSON string literal, in the way described above.
   static void AppendEscaped(std::string& ioOut, std::string_view iText);
+
+  enum class Stop { None, TooLarge, NoBudget };
+  // Starts with the header line. The answer grows ioHold as it grows.
+  MOXAuthoringPrintAnswer(std::string_view iHeader, std::size_t iMaxBytes, MOXAuthoringByteBudget::Hold& ioHold);
+  // Appends one value line of a field; false once the answer would pass iMaxBytes or the budget.
+  bool Add(std::string_view iExpression, const MOXAuthoringStore::Field& iField, std::string_view iText,
+           std::int64_t iNumber);
+  Stop Stopped() const noexcept { return _stop; }
+  // The whole literal; the answer is empty afterwards.
+  std::string Finish();
+
+ private:
+  bool Make(std::size_t iMore);
+
+  std::string _out;
+  std::size_t _maxBytes;
+  MOXAuthoringByteBudget::Hold& _hold;
+  Stop _stop = Stop::None;
 };

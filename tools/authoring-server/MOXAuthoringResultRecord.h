@@ -2,6 +2,7 @@
 // A result object as the store keeps it.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -16,14 +17,6 @@ struct MOXAuthoringResultRecord {
   std::string space;
   std::int64_t created = 0;   // seconds since the epoch, UTC
   std::int64_t modified = 0;  // seconds since the epoch, UTC
-  std::vector<std::pair<std::string, std::string>> attributes;  // name, value; in the order given
-
-  // The value of a named attribute; empty when the result has none.
-  const std::string& Attribute(const std::string& iName) const {
-    static const std::string kNone;
-    for (const auto& [key, value] : attributes) {
-      if (key == iName) return value;
-    }
-    return kNone;
-  }
+  // Name, value, in the order given; views into the request that creates the result.
+  std::vector<std::pair<std::string_view, std::string_view>> attributes;
 };

@@ -1,14 +1,10 @@
 #include "MOXAuthoringServer.h"
 
-
-#include <sys/socket.h>
-
-#include <atomic>
 #include <chrono>
-#include <cstdio>
 #include <exception>
 #include <thread>
 
+#include "MOXAuthoringByteBudget.h"
 #include "MOXAuthoringDefaults.h"
 #include "MOXAuthoringHttpServer.h"
 #include "MOXAuthoringService.h"
@@ -22,63 +18,24 @@ std::int64_t SystemClock() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
 }
-
-void Answer(httplib::Response& oResponse, const MOXAuthoringService::Reply& iReply) {
-  oResponse.status = iReply.status;
-  oResponse.set_content(iReply.body, "application/json");
-}
 }  // namespace
 
 struct MOXAuthoringServer::Impl {
   MOXAuthoringServerOptions options;
+  std::unique_ptr<MOXAuthoringByteBudget> budget;
   std::unique_ptr<MOXAuthoringStore> store;
   std::unique_ptr<MOXAuthoringService> service;
-  MOXAuthoringHttpServer http;
-  std::thread listener;
-  std::atomic<bool> listenerDone{false};
+  std::unique_ptr<MOXAuthoringHttpServer> http;
+  std::thread loop;
   int port = 0;
 
-  void Route();
-};
-
-void MOXAuthoringServer::Impl::Route() {
-  // The library's default adds SO_REUSEPORT, which lets a second server bind the same port and
-  // take part of its connections: keep SO_REUSEADDR (quick restarts) alone.
-  http.set_socket_options([](socket_t iSocket) {
-    int yes = 1;
-    setsockopt(iSocket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  });
-  http.set_tcp_nodelay(true);
-  http.set_keep_alive_max_count(100000);
-  http.set_payload_max_length(options.maxBodyBytes);
-  const std::size_t threads = options.threads;
-  http.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-
-  http.Post(kPath, [this](const httplib::Request& iRequest, httplib::Response& oResponse) {
-    const bool hasContext = iRequest.has_header(MOXAuthoringWire::kSecurityContextHeader);
-    const std::string context =
-        hasContext ? iRequest.get_header_value(MOXAuthoringWire::kSecurityContextHeader) : std::string();
-    try {
-      Answer(oResponse, service->Handle(hasContext ? &context : nullptr, iRequest.body));
-    } catch (const std::exception& e) {
-      Answer(oResponse, MOXAuthoringService::Error(500, e.what()));
-    }
-  });
-  // Statuses that the library makes itself (413, 404 for other paths) get the same JSON shape.
-  http.set_error_handler([](const httplib::Request&, httplib::Response& oResponse) {
-    if (!oResponse.body.empty()) return;
-    const char* message = oResponse.status == 413 ? "the body is larger than the server accepts"
-                          : oResponse.status == 404 ? "no such service"
-                                                    : "the request cannot be served";
-    Answer(oResponse, MOXAuthoringService::Error(oResponse.status, message));
-  });
-  if (options.logRequests) {
-    http.set_logger([](const httplib::Request& iRequest, const httplib::Response& iResponse) {
-      // Method, path and status only: headers carry the security context.
-      std::fprintf(stderr, "%s %s %d\n", iRequest.method.c_str(), iRequest.path.c_str(), iResponse.status);
-    });
+  void Close() {
+    http.reset();
+    service.reset();
+    store.reset();
+    budget.reset();
   }
-}
+};
 
 MOXAuthoringServer::MOXAuthoringServer(MOXAuthoringServerOptions iOptions) : _impl(std::make_unique<Impl>()) {
   _impl->options = std::move(iOptions);
@@ -91,35 +48,48 @@ MOXAuthoringServer::MOXAuthoringServer(MOXAuthoringServerOptions iOptions) : _im
 MOXAuthoringServer::~MOXAuthoringServer() { Stop(); }
 
 bool MOXAuthoringServer::Start(std::string& oError) {
-  if (_impl->listener.joinable()) return true;
+  if (_impl->loop.joinable()) return true;
+  const MOXAuthoringServerOptions& options = _impl->options;
+  if (options.maxInFlightBytes < options.maxBodyBytes) {
+    oError = "the in-flight limit (" + std::to_string(options.maxInFlightBytes) +
+             " bytes) is smaller than the largest body (" + std::to_string(options.maxBodyBytes) + " bytes)";
+    return false;
+  }
   try {
-    _impl->store = std::make_unique<MOXAuthoringStore>(_impl->options.database, _impl->options.durability);
+    _impl->store = std::make_unique<MOXAuthoringStore>(options.database, options.durability);
   } catch (const std::exception& e) {
     oError = e.what();
     return false;
   }
-  _impl->service = std::make_unique<MOXAuthoringService>(*_impl->store, _impl->options.owner, _impl->options.clock);
-  _impl->Route();
-  _impl->port = _impl->options.port == 0 ? _impl->http.bind_to_any_port(_impl->options.host)
-                                         : (_impl->http.bind_to_port(_impl->options.host, _impl->options.port)
-                                                ? _impl->options.port
-                                                : -1);
-  if (_impl->port <= 0) {
-    oError = "cannot listen on " + _impl->options.host + ":" + std::to_string(_impl->options.port);
-    _impl->service.reset();
-    _impl->store.reset();
+  _impl->budget = std::make_unique<MOXAuthoringByteBudget>(options.maxInFlightBytes);
+  MOXAuthoringService::Limits limits;
+  limits.maxDepth = options.maxDepth;
+  limits.maxAnswerBytes = options.maxAnswerBytes;
+  limits.budget = _impl->budget.get();
+  _impl->service = std::make_unique<MOXAuthoringService>(*_impl->store, options.owner, options.clock, limits);
+
+  MOXAuthoringHttpServer::Settings settings;
+  settings.host = options.host;
+  settings.port = options.port;
+  settings.path = kPath;
+  settings.workers = options.threads;
+  settings.maxConnections = options.maxConnections;
+  settings.maxHeaderBytes = options.maxHeaderBytes;
+  settings.maxBodyBytes = options.maxBodyBytes;
+  settings.headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs);
+  settings.idleTimeout = std::chrono::milliseconds(options.idleTimeoutMs);
+  settings.transferTimeout = std::chrono::milliseconds(options.transferTimeoutMs);
+  settings.logRequests = options.logRequests;
+  settings.budget = _impl->budget.get();
+  MOXAuthoringService* service = _impl->service.get();
+  _impl->http = std::make_unique<MOXAuthoringHttpServer>(
+      settings, [service](const std::string* iContext, std::string& ioBody) { return service->Handle(iContext, ioBody); });
+  if (!_impl->http->Listen(oError)) {
+    _impl->Close();
     return false;
   }
-  _impl->http.WidenBacklog();
-  _impl->listenerDone = false;
-  _impl->listener = std::thread([impl = _impl.get()] {
-    impl->http.listen_after_bind();
-    impl->listenerDone = true;
-  });
-  // A stop that comes before the loop runs would be lost: wait until it runs (or has failed).
-  for (int i = 0; i < 10000 && !_impl->http.is_running() && !_impl->listenerDone; ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  _impl->port = _impl->http->Port();
+  _impl->loop = std::thread([http = _impl->http.get()] { http->Run(); });
   return true;
 }
 
@@ -130,9 +100,8 @@ std::string MOXAuthoringServer::Url() const {
 }
 
 void MOXAuthoringServer::Stop() {
-  if (!_impl->listener.joinable()) return;
-  _impl->http.StopAndCloseConnections(_impl->port);
-  _impl->listener.join();
-  _impl->service.reset();
-  _impl->store.reset();
+  if (!_impl->loop.joinable()) return;
+  _impl->http->Stop();
+  _impl->loop.join();
+  _impl->Close();
 }

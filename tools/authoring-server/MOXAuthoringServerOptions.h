@@ -14,8 +14,19 @@ struct MOXAuthoringServerOptions {
   std::string database;
   // The user that the server acts for: owner of every result it creates.
   std::string owner;
-  std::size_t threads = 32;  // kept-alive connections hold a worker each
-  std::size_t maxBodyBytes = std::size_t{64} << 20;
+  std::size_t threads = 32;  // workers that handle requests; connections hold none
+  std::size_t maxConnections = 4096;  // more at once: 503 with Retry-After, then closed
+  std::size_t maxHeaderBytes = 16384;  // a request's line and headers; more: 431
+  // The header must arrive within this from its first byte (else 408); a body and an answer each
+  // within transferTimeoutMs; a kept-alive connection without a request closes after idleTimeoutMs.
+  std::int64_t headerTimeoutMs = 10000;
+  std::int64_t transferTimeoutMs = 60000;
+  std::int64_t idleTimeoutMs = 60000;
+  std::size_t maxBodyBytes = std::size_t{64} << 20;     // larger: 413
+  std::size_t maxDepth = 64;                             // nesting of a body; deeper: 400
+  std::size_t maxAnswerBytes = std::size_t{256} << 20;   // a "print" answer; larger: 413
+  // Bodies being read or handled and answers being built or sent, together; more: 503 with Retry-After.
+  std::size_t maxInFlightBytes = std::size_t{1} << 30;
   MOXAuthoringDurability durability = MOXAuthoringDurability::Full;
   bool logRequests = false;  // one line per request on stderr, never the security context
   // Seconds since the epoch, UTC; tests replace it to pin the clock.

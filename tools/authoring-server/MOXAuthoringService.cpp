@@ -1,9 +1,9 @@
 #include "MOXAuthoringService.h"
 
-#include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <set>
@@ -11,23 +11,41 @@
 #include <vector>
 
 #include "MOXAuthoringPrintAnswer.h"
+#include "MOXAuthoringRequestBody.h"
 #include "MOXAuthoringWire.h"
 #include "MOXPrintAnswerLayout.h"
 #include "MOXSecurityContextText.h"
 
 namespace {
-using Object = rapidjson::Value;
+using Body = MOXAuthoringRequestBody;
 namespace Wire = MOXAuthoringWire;
 
+// Every member that an action reads; no other is kept while reading a body.
+constexpr std::string_view kMembers[] = {Wire::kAction, Wire::kName,         Wire::kRevision, Wire::kType,
+                                         Wire::kPolicy, Wire::kAttributes,   Wire::kRelationName, Wire::kToId,
+                                         Wire::kId,     Wire::kSelect};
+
 // Members that must be non-empty strings, appended to oValues in order; otherwise what is wrong.
-std::optional<std::string> ReadStrings(const Object& iBody, std::initializer_list<const char*> iNames,
+std::optional<std::string> ReadStrings(const Body& iBody, std::initializer_list<const char*> iNames,
                                        std::vector<std::string>& oValues) {
   for (const char* name : iNames) {
-    const auto found = iBody.FindMember(name);
-    if (found == iBody.MemberEnd()) return std::string("missing member \"") + name + "\"";
-    if (!found->value.IsString()) return std::string("member \"") + name + "\" is not a string";
-    if (found->value.GetStringLength() == 0) return std::string("member \"") + name + "\" is empty";
-    oValues.emplace_back(found->value.GetString(), found->value.GetStringLength());
+    const Body::Member& found = iBody.Find(name);
+    if (found.kind == Body::Kind::Missing) return std::string("missing member \"") + name + "\"";
+    if (found.kind != Body::Kind::String) return std::string("member \"") + name + "\" is not a string";
+    if (found.text.empty()) return std::string("member \"") + name + "\" is empty";
+    oValues.emplace_back(found.text);
+  }
+  return std::nullopt;
+}
+
+// A member that must be an array of strings; otherwise what is wrong.
+std::optional<std::string> ReadList(const Body& iBody, const char* iName) {
+  const Body::Member& found = iBody.Find(iName);
+  if (found.kind == Body::Kind::Missing) return std::string("missing member \"") + iName + "\"";
+  if (found.kind != Body::Kind::List) return std::string("member \"") + iName + "\" is not an array of strings";
+  if (found.tooLong) {
+    return std::string("member \"") + iName + "\" holds more than " + std::to_string(Body::kMaxListItems) +
+           " values";
   }
   return std::nullopt;
 }
@@ -67,26 +85,37 @@ MOXAuthoringService::Reply NotFound(const MOXAuthoringResultRecord& iKey) {
 }  // namespace
 
 MOXAuthoringService::MOXAuthoringService(MOXAuthoringStore& iStore, std::string iOwner,
-                                         std::function<std::int64_t()> iClock)
-    : _store(iStore), _owner(std::move(iOwner)), _clock(std::move(iClock)) {}
+                                         std::function<std::int64_t()> iClock, Limits iLimits)
+    : _store(iStore), _owner(std::move(iOwner)), _clock(std::move(iClock)), _limits(iLimits) {}
 
 MOXAuthoringService::Reply MOXAuthoringService::Error(int iStatus, std::string_view iMessage) {
   rapidjson::StringBuffer buffer;
   rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
   writer.StartObject();
-  writer.Key(MOXAuthoringWire::kError);
+  writer.Key(Wire::kError);
   writer.String(iMessage.data(), static_cast<rapidjson::SizeType>(iMessage.size()));
   writer.EndObject();
-  return Reply{iStatus, buffer.GetString(), {}};
+  return Reply{iStatus, buffer.GetString(), {}, 0, {}};
+}
+
+MOXAuthoringService::Reply MOXAuthoringService::Ok(std::string iBody, std::string iAction) {
+  return Reply{200, std::move(iBody), std::move(iAction), 0, {}};
+}
+
+MOXAuthoringService::Reply MOXAuthoringService::Busy() {
+  Reply reply = Error(503, "the server holds as many requests and answers as it may; ask again shortly");
+  reply.retryAfterSeconds = 1;
+  return reply;
 }
 
 namespace {
 struct Request {
-  const Object& body;
+  const Body& body;
   MOXAuthoringResultRecord key;  // organization and space of the caller
   MOXAuthoringStore& store;
   const std::string& owner;
   const std::function<std::int64_t()>& clock;
+  const MOXAuthoringService::Limits& limits;
 };
 
 using Reply = MOXAuthoringService::Reply;
@@ -104,18 +133,18 @@ std::optional<std::string> ReadKey(Request& ioRequest, std::initializer_list<con
   return ReadStrings(ioRequest.body, iMore, oMore);
 }
 
-std::optional<std::string> ReadAttributes(const Object& iBody, MOXAuthoringResultRecord& ioResult) {
-  const auto attributes = iBody.FindMember(Wire::kAttributes);
-  if (attributes == iBody.MemberEnd()) return "missing member \"attributes\"";
+std::optional<std::string> ReadAttributes(const Body& iBody, MOXAuthoringResultRecord& ioResult) {
   const char* kShape = "member \"attributes\" is not an array of name and value strings";
-  const auto& list = attributes->value;
-  if (!list.IsArray() || list.Size() % 2 != 0) return kShape;
-  std::set<std::string> names;
-  for (rapidjson::SizeType i = 0; i < list.Size(); i += 2) {
-    if (!list[i].IsString() || !list[i + 1].IsString() || list[i].GetStringLength() == 0) return kShape;
-    std::string name(list[i].GetString(), list[i].GetStringLength());
-    if (!names.insert(name).second) return "attribute \"" + name + "\" is given twice";
-    ioResult.attributes.emplace_back(std::move(name), std::string(list[i + 1].GetString(), list[i + 1].GetStringLength()));
+  if (auto problem = ReadList(iBody, Wire::kAttributes)) {
+    return iBody.Find(Wire::kAttributes).kind == Body::Kind::Missing || iBody.Find(Wire::kAttributes).tooLong ? problem : kShape;
+  }
+  const auto& list = iBody.Find(Wire::kAttributes).items;
+  if (list.size() % 2 != 0) return kShape;
+  std::set<std::string_view> names;
+  for (std::size_t i = 0; i < list.size(); i += 2) {
+    if (list[i].empty()) return kShape;
+    if (!names.insert(list[i]).second) return "attribute \"" + std::string(list[i]) + "\" is given twice";
+    ioResult.attributes.emplace_back(list[i], list[i + 1]);
   }
   return std::nullopt;
 }
@@ -132,7 +161,8 @@ Reply Create(Request& ioRequest) {
     return MOXAuthoringService::Error(409, "a result " + result.type + " " + result.name + " " + result.revision +
                                                " exists already");
   }
-  return Reply{200, Done(Wire::kCreate, result, {{"physicalid", result.physicalId}}, {{"created", true}}), Wire::kCreate};
+  return MOXAuthoringService::Ok(Done(Wire::kCreate, result, {{"physicalid", result.physicalId}}, {{"created", true}}),
+                                 Wire::kCreate);
 }
 
 Reply Connect(Request& ioRequest) {
@@ -143,10 +173,9 @@ Reply Connect(Request& ioRequest) {
   const auto outcome = ioRequest.store.Connect(ioRequest.key, more[0], more[1]);
   if (outcome == MOXAuthoringStore::Outcome::NotFound) return NotFound(ioRequest.key);
   // Connecting twice changes nothing and says so.
-  return Reply{200,
-               Done(Wire::kConnect, ioRequest.key, {{Wire::kRelationName, more[0]}, {Wire::kToId, more[1]}},
-                    {{"connected", outcome == MOXAuthoringStore::Outcome::Done}}),
-               Wire::kConnect};
+  return MOXAuthoringService::Ok(Done(Wire::kConnect, ioRequest.key, {{Wire::kRelationName, more[0]}, {Wire::kToId, more[1]}},
+                                      {{"connected", outcome == MOXAuthoringStore::Outcome::Done}}),
+                                 Wire::kConnect);
 }
 
 Reply Delete(Request& ioRequest) {
@@ -156,8 +185,8 @@ Reply Delete(Request& ioRequest) {
   if (ioRequest.store.Delete(ioRequest.key, connections) == MOXAuthoringStore::Outcome::NotFound) {
     return NotFound(ioRequest.key);
   }
-  return Reply{200, Done(Wire::kDelete, ioRequest.key, {}, {{"deleted", true}}, {{"connections", connections}}),
-               Wire::kDelete};
+  return MOXAuthoringService::Ok(
+      Done(Wire::kDelete, ioRequest.key, {}, {{"deleted", true}}, {{"connections", connections}}), Wire::kDelete);
 }
 
 Reply Print(Request& ioRequest) {
@@ -165,21 +194,39 @@ Reply Print(Request& ioRequest) {
   if (auto problem = ReadStrings(ioRequest.body, {Wire::kId, Wire::kType}, values)) {
     return MOXAuthoringService::Error(400, *problem);
   }
-  const auto select = ioRequest.body.FindMember(Wire::kSelect);
-  if (select == ioRequest.body.MemberEnd()) return MOXAuthoringService::Error(400, "missing member \"select\"");
-  if (!select->value.IsArray()) return MOXAuthoringService::Error(400, "member \"select\" is not an array");
-  std::vector<std::string> selects;
-  for (const auto& item : select->value.GetArray()) {
-    if (!item.IsString()) return MOXAuthoringService::Error(400, "member \"select\" holds a value that is not a string");
-    std::string expression(item.GetString(), item.GetStringLength());
-    if (!MOXAuthoringPrintAnswer::IsKnownSelect(expression)) {
-      return MOXAuthoringService::Error(400, "unknown select expression \"" + expression + "\"");
-    }
-    selects.push_back(std::move(expression));
+  const Body::Member& select = ioRequest.body.Find(Wire::kSelect);
+  if (select.kind == Body::Kind::Missing) return MOXAuthoringService::Error(400, "missing member \"select\"");
+  if (select.kind != Body::Kind::List) {
+    return MOXAuthoringService::Error(400, "member \"select\" is not an array of strings");
   }
-  const auto results = ioRequest.store.Attached(ioRequest.key, MOXAuthoringPrintAnswer::Relation(), values[0]);
-  return Reply{200, MOXAuthoringPrintAnswer::Build(MOXPrintAnswerLayout::HeaderLine(values[1], values[0]), selects, results),
-               Wire::kPrint};
+  // Each known expression once at most: a repeat would copy every content into the answer again.
+  std::vector<std::string_view> expressions;
+  std::vector<MOXAuthoringStore::Field> fields;
+  for (const std::string_view expression : select.items) {
+    const auto field = MOXAuthoringPrintAnswer::FieldOf(expression);
+    if (!field) return MOXAuthoringService::Error(400, "unknown select expression \"" + std::string(expression) + "\"");
+    if (std::find(expressions.begin(), expressions.end(), expression) != expressions.end()) {
+      return MOXAuthoringService::Error(400, "select expression \"" + std::string(expression) + "\" is asked twice");
+    }
+    expressions.push_back(expression);
+    fields.push_back(*field);
+  }
+  Reply reply = MOXAuthoringService::Ok({}, Wire::kPrint);
+  if (ioRequest.limits.budget) reply.hold = ioRequest.limits.budget->Take();
+  MOXAuthoringPrintAnswer answer(MOXPrintAnswerLayout::HeaderLine(values[1], values[0]), ioRequest.limits.maxAnswerBytes, reply.hold);
+  ioRequest.store.VisitAttached(ioRequest.key, MOXAuthoringPrintAnswer::Relation(), values[0], fields,
+                                [&](std::size_t iField, std::string_view iText, std::int64_t iNumber) {
+                                  return answer.Add(expressions[iField], fields[iField], iText, iNumber);
+                                });
+  switch (answer.Stopped()) {
+    case MOXAuthoringPrintAnswer::Stop::TooLarge:
+      return MOXAuthoringService::Error(413, "the answer would be larger than the server's limit of " +
+                                                 std::to_string(ioRequest.limits.maxAnswerBytes) + " bytes");
+    case MOXAuthoringPrintAnswer::Stop::NoBudget: return MOXAuthoringService::Busy();
+    case MOXAuthoringPrintAnswer::Stop::None: break;
+  }
+  reply.body = answer.Finish();
+  return reply;
 }
 
 struct Action {
@@ -190,21 +237,18 @@ constexpr Action kActions[] = {
     {Wire::kCreate, Create}, {Wire::kConnect, Connect}, {Wire::kDelete, Delete}, {Wire::kPrint, Print}};
 }  // namespace
 
-MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecurityContext, std::string_view iBody) {
+MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecurityContext, std::string& ioBody) {
   const auto context = iSecurityContext ? MOXSecurityContextText::Split(*iSecurityContext) : std::nullopt;
   if (!context) return Error(401, "a SecurityContext header of role.organization.space is required");
 
-  rapidjson::Document body;
-  // Iterative: a deeply nested body must not exhaust the worker's stack.
-  body.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(iBody.data(), iBody.size());
-  if (body.HasParseError()) return Error(400, "the body is not JSON");
-  if (!body.IsObject()) return Error(400, "the body is not a JSON object");
+  Body body;
+  if (auto problem = body.Read(ioBody, kMembers, _limits.maxDepth)) return Error(400, *problem);
   std::vector<std::string> values;
   if (auto problem = ReadStrings(body, {Wire::kAction}, values)) return Error(400, *problem);
 
   for (const Action& action : kActions) {
     if (action.name != values[0]) continue;
-    Request request{body, {}, _store, _owner, _clock};
+    Request request{body, {}, _store, _owner, _clock, _limits};
     request.key.organization = context->organization;
     request.key.space = context->space;
     return action.run(request);

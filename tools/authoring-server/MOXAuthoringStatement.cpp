@@ -45,10 +45,12 @@ void MOXAuthoringStatement::Run() {
   }
 }
 
-std::string MOXAuthoringStatement::Text(int iColumn) const {
+std::string MOXAuthoringStatement::Text(int iColumn) const { return std::string(TextView(iColumn)); }
+
+std::string_view MOXAuthoringStatement::TextView(int iColumn) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(_stmt, iColumn));
   if (!text) return {};
-  return std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(_stmt, iColumn)));
+  return std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(_stmt, iColumn)));
 }
 
 std::int64_t MOXAuthoringStatement::Integer(int iColumn) const { return sqlite3_column_int64(_stmt, iColumn); }

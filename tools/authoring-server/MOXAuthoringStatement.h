@@ -37,6 +37,8 @@ class MOXAuthoringStatement {
   // Runs a statement that gives no rows.
   void Run();
   std::string Text(int iColumn) const;
+  // The text of a column without a copy, valid until the next Step or Reset.
+  std::string_view TextView(int iColumn) const;
   std::int64_t Integer(int iColumn) const;
 
  private:

@@ -238,34 +238,41 @@ MOXAuthoringStore::Outcome MOXAuthoringStore::Delete(const MOXAuthoringResultRec
   return Outcome::Done;
 }
 
-std::vector<MOXAuthoringResultRecord> MOXAuthoringStore::Attached(const MOXAuthoringResultRecord& iKey,
-                                                                  const std::string& iRelation,
-                                                                  const std::string& iToId) {
+namespace {
+// One query per field, the column named from this fixed list only.
+std::string AttachedQuery(const MOXAuthoringStore::Field& iField) {
+  using Column = MOXAuthoringStore::Field::Column;
+  const char* value = "";
+  switch (iField.column) {
+    case Column::Name: value = "r.name"; break;
+    case Column::Revision: value = "r.revision"; break;
+    case Column::PhysicalId: value = "r.physical_id"; break;
+    case Column::Modified: value = "r.modified"; break;
+    case Column::Owner: value = "r.owner"; break;
+    case Column::Attribute:
+      value = "coalesce((SELECT a.value FROM attribute a WHERE a.result_id = r.id AND a.name = ?5), '')";
+      break;
+  }
+  return std::string("SELECT ") + value +
+         " FROM connection c JOIN result r ON r.id = c.result_id "
+         "WHERE c.to_id = ?1 AND c.relation = ?2 AND r.organization = ?3 AND r.space = ?4 ORDER BY c.id";
+}
+}  // namespace
+
+void MOXAuthoringStore::VisitAttached(const MOXAuthoringResultRecord& iKey, const std::string& iRelation,
+                                      const std::string& iToId, const std::vector<Field>& iFields,
+                                      const Visit& iVisit) {
   std::lock_guard lock(_mutex);
   Transaction transaction(_db, "BEGIN");
-  MOXAuthoringStatement results(
-      _db,
-      "SELECT r.id, r.type, r.name, r.revision, r.policy, r.physical_id, r.owner, r.created, r.modified "
-      "FROM connection c JOIN result r ON r.id = c.result_id "
-      "WHERE c.to_id = ?1 AND c.relation = ?2 AND r.organization = ?3 AND r.space = ?4 ORDER BY c.id");
-  results.Bind(1, iToId).Bind(2, iRelation).Bind(3, iKey.organization).Bind(4, iKey.space);
-  MOXAuthoringStatement attributes(_db, "SELECT name, value FROM attribute WHERE result_id = ?1 ORDER BY position");
-  std::vector<MOXAuthoringResultRecord> found;
-  while (results.Step()) {
-    MOXAuthoringResultRecord& record = found.emplace_back();
-    record.type = results.Text(1);
-    record.name = results.Text(2);
-    record.revision = results.Text(3);
-    record.policy = results.Text(4);
-    record.physicalId = results.Text(5);
-    record.owner = results.Text(6);
-    record.created = results.Integer(7);
-    record.modified = results.Integer(8);
-    record.organization = iKey.organization;
-    record.space = iKey.space;
-    attributes.Reset().Bind(1, results.Integer(0));
-    while (attributes.Step()) record.attributes.emplace_back(attributes.Text(0), attributes.Text(1));
+  for (std::size_t i = 0; i < iFields.size(); ++i) {
+    const std::string sql = AttachedQuery(iFields[i]);
+    MOXAuthoringStatement rows(_db, sql.c_str());
+    rows.Bind(1, iToId).Bind(2, iRelation).Bind(3, iKey.organization).Bind(4, iKey.space);
+    if (iFields[i].column == Field::Column::Attribute) rows.Bind(5, iFields[i].attribute);
+    const bool number = iFields[i].column == Field::Column::Modified;
+    while (rows.Step()) {
+      if (!iVisit(i, number ? std::string_view() : rows.TextView(0), number ? rows.Integer(0) : 0)) return;
+    }
   }
   transaction.Commit();
-  return found;
 }

@@ -3,7 +3,9 @@
 // One connection serves every request, one transaction per request, under a lock; SQLite would
 // serialise the writers anyway, and ":memory:" exists only on a single connection.
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <string_view>
 #include <string>
 #include <vector>
 
@@ -31,10 +33,19 @@ class MOXAuthoringStore {
   // space that created them: any other sees NotFound.
   Outcome Connect(const MOXAuthoringResultRecord& iKey, const std::string& iRelation, const std::string& iToId);
   Outcome Delete(const MOXAuthoringResultRecord& iKey, std::int64_t& oConnections);
-  // The results connected to an object through a relation, in the order they were connected,
-  // as far as the organization and space of iKey may see them.
-  std::vector<MOXAuthoringResultRecord> Attached(const MOXAuthoringResultRecord& iKey, const std::string& iRelation,
-                                                 const std::string& iToId);
+  // What is read of each result connected to an object.
+  struct Field {
+    enum class Column { Name, Revision, PhysicalId, Modified, Owner, Attribute };
+    Column column;
+    std::string_view attribute;  // Column::Attribute: the attribute's name; a result without it reads ""
+  };
+  // Called with the index of the field, its text, and (Column::Modified) its number. False stops.
+  using Visit = std::function<bool(std::size_t iField, std::string_view iText, std::int64_t iNumber)>;
+  // For each field in turn, visits the results connected to iToId through iRelation, in the order
+  // they were connected, as far as the organization and space of iKey may see them. One read
+  // transaction: every field sees the same results. Texts are valid during the call only.
+  void VisitAttached(const MOXAuthoringResultRecord& iKey, const std::string& iRelation, const std::string& iToId,
+                     const std::vector<Field>& iFields, const Visit& iVisit);
 
  private:
   void Execute(const char* iSql);

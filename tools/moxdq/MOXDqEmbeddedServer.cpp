@@ -8,12 +8,13 @@
 
 MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
   MOXAuthoringServerOptions options;
+  // A handful of workers is plenty for one user's program.
+  options.threads = 4;
+  if (iSettings.tuning) options = *iSettings.tuning;
   options.host = iSettings.listen;
   options.port = iSettings.port;
   options.database = iSettings.database.string();
   options.owner = iSettings.owner.empty() ? MOXAuthoringDefaults::UserName() : iSettings.owner;
-  // A handful of workers is plenty for one user's program.
-  options.threads = 4;
   options.logRequests = iSettings.logRequests;
   mServer = std::make_unique<MOXAuthoringServer>(options);
   std::string error;

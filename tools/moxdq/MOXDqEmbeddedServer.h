@@ -4,6 +4,7 @@
 #include <string>
 
 class MOXAuthoringServer;
+struct MOXAuthoringServerOptions;
 
 // The reference authoring server run inside moxdq on a free loopback port, stopped with this object.
 class MOXDqEmbeddedServer {
@@ -14,6 +15,8 @@ class MOXDqEmbeddedServer {
     std::filesystem::path database;  // its folder is made when missing
     std::string owner;               // empty: the account running moxdq
     bool logRequests = false;        // one line per request on stderr (never the security context)
+    // The server's limits, timeouts and durability; null: its defaults, with a few workers.
+    const MOXAuthoringServerOptions* tuning = nullptr;
   };
 
   explicit MOXDqEmbeddedServer(const Settings& iSettings);

@@ -11,6 +11,9 @@
 #include "MOXDqEmbeddedServer.h"
 #include "MOXDqFailure.h"
 #include "MOXDqPaths.h"
+#ifdef MOXDQ_HAVE_AUTHORING_SERVER
+#include "MOXAuthoringServerCommandLine.h"
+#endif
 
 namespace {
 
@@ -19,6 +22,9 @@ struct Options {
   int port = 0;
   std::string database;  // empty: the embedded default's
   std::string user;      // empty: the account running it
+#ifdef MOXDQ_HAVE_AUTHORING_SERVER
+  MOXAuthoringServerOptions tuning;  // limits, timeouts, durability: as the standalone server names them
+#endif
 };
 
 void Declare(CLI::App& ioCommand, Options& oOptions) {
@@ -30,6 +36,9 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
                        "SQLite database file (default: $XDG_DATA_HOME/moxdq/authoring.sqlite, else "
                        "~/.local/share/moxdq/authoring.sqlite)");
   ioCommand.add_option("-u,--user,--owner", oOptions.user, "the user the server acts for (default: the account running it)");
+#ifdef MOXDQ_HAVE_AUTHORING_SERVER
+  MOXAuthoringServerCommandLine::AddTuning(ioCommand, oOptions.tuning);
+#endif
 }
 
 int Run(const Options& iOptions, MOXDqContext& ioContext) {
@@ -46,6 +55,9 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   settings.port = iOptions.port;
   settings.owner = iOptions.user;
   settings.logRequests = true;
+#ifdef MOXDQ_HAVE_AUTHORING_SERVER
+  settings.tuning = &iOptions.tuning;
+#endif
   settings.database = iOptions.database.empty() ? MOXDqPaths::EmbeddedDatabase() : std::filesystem::path(iOptions.database);
   if (settings.database.empty())
     throw MOXDqFailure::Usage("no data folder for the database: set XDG_DATA_HOME or HOME, or give --database");

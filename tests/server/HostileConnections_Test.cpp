@@ -1,0 +1,252 @@
+// Clients that hold connections open, trickle their headers, send too much, pipeline or speak
+// broken HTTP: the server answers each with a clear status or ends its connection, and keeps
+// answering everyone else at once.
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "MOXAuthoringServerFixture.h"
+#include "MOXAuthoringTestClient.h"
+#include "MOXRawHttpConnection.h"
+
+namespace {
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+const std::string kName = "to[DesignQualityResultToReference].from.name";
+
+// Lets this process open iWanted descriptors; false when the hard limit is below.
+bool AllowOpenFiles(rlim_t iWanted) {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
+  if (limit.rlim_cur >= iWanted) return true;
+  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < iWanted) return false;
+  limit.rlim_cur = iWanted;
+  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
+}
+
+long Milliseconds(Clock::duration iDuration) {
+  return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(iDuration).count());
+}
+}  // namespace
+
+TEST(HostileConnections, AnswersPipelinedRequestsInOrder) {
+  MOXAuthoringServerFixture server;
+  MOXRawHttpConnection connection(server.Port());
+  ASSERT_TRUE(connection.IsOpen());
+  const std::string bodies[] = {
+      MOXAuthoringTestClient::CreateBody("r1"),
+      MOXAuthoringTestClient::ConnectBody("r1", "REF"),
+      MOXAuthoringTestClient::PrintBody("REF", {{kName}}),
+      MOXAuthoringTestClient::CreateBody("r1"),
+      MOXAuthoringTestClient::DeleteBody("r1"),
+      MOXAuthoringTestClient::PrintBody("REF", {{kName}}),
+  };
+  std::string all;
+  for (const std::string& body : bodies) all += MOXRawHttpConnection::Post(body);
+  ASSERT_TRUE(connection.Send(all));
+  const int statuses[] = {200, 200, 200, 409, 200, 200};
+  std::vector<MOXRawHttpAnswer> answers;
+  for (const int status : statuses) {
+    answers.push_back(connection.Read());
+    EXPECT_EQ(answers.back().status, status) << answers.size() << ": " << answers.back().body;
+  }
+  EXPECT_EQ(answers[2].body, "\"PLMCoreReference REF\\n    " + kName + " = r1\"");
+  EXPECT_EQ(answers[5].body, "\"PLMCoreReference REF\"");
+}
+
+TEST(HostileConnections, RefusesOversizedHeadersWith431) {
+  MOXAuthoringServerFixture server;
+  MOXRawHttpConnection connection(server.Port());
+  const std::string big = "X-Padding: " + std::string(64 << 10, 'p') + "\r\n";
+  ASSERT_TRUE(connection.Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"), big)));
+  const auto answer = connection.Read();
+  EXPECT_EQ(answer.status, 431);
+  EXPECT_NE(answer.body.find("\"error\""), std::string::npos) << answer.body;
+  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
+}
+
+TEST(HostileConnections, EndsAHeaderThatTricklesPastTheHeaderTimeout) {
+  MOXAuthoringServerOptions options;
+  options.headerTimeoutMs = 1000;
+  MOXAuthoringServerFixture server(options);
+  MOXRawHttpConnection connection(server.Port());
+  const std::string request = MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"));
+  const auto start = Clock::now();
+  bool ended = false;
+  // One byte every 100 ms: far slower than any client, though never silent long enough for a
+  // per-read timeout.
+  for (std::size_t i = 0; i < request.size() && Clock::now() - start < 30s; ++i) {
+    if (!connection.Send(request.substr(i, 1)) || connection.ClosesWithin(100ms)) {
+      ended = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(ended) << "still open after " << Milliseconds(Clock::now() - start) << " ms";
+}
+
+TEST(HostileConnections, EndsAKeptAliveConnectionPastTheIdleTimeout) {
+  MOXAuthoringServerOptions options;
+  options.idleTimeoutMs = 300;
+  MOXAuthoringServerFixture server(options);
+  MOXRawHttpConnection connection(server.Port());
+  ASSERT_TRUE(connection.Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"))));
+  EXPECT_EQ(connection.Read().status, 200);
+  EXPECT_TRUE(connection.ClosesWithin(30s));
+}
+
+TEST(HostileConnections, RefusesConnectionsBeyondTheLimitWith503) {
+  MOXAuthoringServerOptions options;
+  options.maxConnections = 20;
+  MOXAuthoringServerFixture server(options);
+  std::vector<std::unique_ptr<MOXRawHttpConnection>> held;
+  for (int i = 0; i < 20; ++i) {
+    held.push_back(std::make_unique<MOXRawHttpConnection>(server.Port()));
+    ASSERT_TRUE(held.back()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"))));
+    ASSERT_EQ(held.back()->Read().status, 200) << i;
+  }
+  MOXRawHttpConnection extra(server.Port());
+  const auto refused = extra.Read();
+  EXPECT_EQ(refused.status, 503);
+  EXPECT_EQ(refused.headers.count("retry-after"), 1u);
+  EXPECT_TRUE(extra.ClosesWithin(30s));
+  // One goes, and a new one is served.
+  held.pop_back();
+  bool served = false;
+  for (const auto until = Clock::now() + 30s; !served && Clock::now() < until;) {
+    served = MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::PrintBody("REF")).status == 200;
+  }
+  EXPECT_TRUE(served);
+}
+
+TEST(HostileConnections, RefusesBodiesBeyondTheInFlightBudgetWith503AndLosesNothing) {
+  MOXAuthoringServerOptions options;
+  options.maxBodyBytes = 1 << 20;
+  options.maxInFlightBytes = 1 << 20;
+  MOXAuthoringServerFixture server(options);
+  // A body of 900 KB is announced and held while it arrives.
+  const std::string slowBody = MOXAuthoringTestClient::CreateBody("slow", "t", std::string(900000, 'c'));
+  const std::string slow = MOXRawHttpConnection::Post(slowBody);
+  MOXRawHttpConnection first(server.Port());
+  ASSERT_TRUE(first.Send(slow.substr(0, slow.size() - slowBody.size() + 10)));
+  // Another of 200 KB does not fit beside it.
+  const std::string otherBody = MOXAuthoringTestClient::CreateBody("other", "t", std::string(200000, 'c'));
+  MOXRawHttpAnswer refused;
+  for (const auto until = Clock::now() + 30s; refused.status != 503 && Clock::now() < until;) {
+    MOXRawHttpConnection second(server.Port());
+    ASSERT_TRUE(second.Send(MOXRawHttpConnection::Post(otherBody)));
+    refused = second.Read();
+  }
+  EXPECT_EQ(refused.status, 503) << refused.body;
+  EXPECT_EQ(refused.headers["retry-after"], "1");
+  EXPECT_NE(refused.body.find("\"error\""), std::string::npos);
+  // The first completes; then the second fits.
+  ASSERT_TRUE(first.Send(slow.substr(slow.size() - slowBody.size() + 10)));
+  EXPECT_EQ(first.Read().status, 200);
+  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(otherBody).status, 200);
+  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::DeleteBody("slow")).status, 200);
+}
+
+TEST(HostileConnections, AnswersOrEndsMalformedHttpAndServesOn) {
+  MOXAuthoringServerFixture server;
+  const std::string body = MOXAuthoringTestClient::PrintBody("REF");
+  const std::string head = "POST /kpi/designquality/authoring HTTP/1.1\r\nHost: x\r\nSecurityContext: a.b.c\r\n";
+  const struct {
+    const char* what;
+    std::string bytes;
+    int status;  // 0: the connection ends without an answer
+  } cases[] = {
+      {"not HTTP", "hello there\r\n\r\n", 400},
+      {"no version", "POST /kpi/designquality/authoring\r\n\r\n", 400},
+      {"unknown version", "POST /kpi/designquality/authoring HTTP/7.3\r\n\r\n", 400},
+      {"binary", std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03\r\n\r\n", 15), 400},
+      {"header without a colon", head + "Broken header\r\nContent-Length: 2\r\n\r\n{}", 400},
+      {"negative length", head + "Content-Length: -5\r\n\r\n", 400},
+      {"length not a number", head + "Content-Length: 12abc\r\n\r\n", 400},
+      {"two different lengths", head + "Content-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
+      {"length beyond the limit", head + "Content-Length: 99999999999\r\n\r\n", 413},
+      {"bad chunk size", head + "Transfer-Encoding: chunked\r\n\r\nzz\r\n{}\r\n0\r\n\r\n", 400},
+      {"NUL in a header", head + std::string("X-A: a\0b\r\nContent-Length: 2\r\n\r\n{}", 32), 400},
+      {"a URL beyond the header limit", "POST /" + std::string(20000, 'u') + " HTTP/1.1\r\n\r\n", 431},
+      {"other path", "POST /other HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}", 404},
+      {"other method", "GET /kpi/designquality/authoring HTTP/1.1\r\nHost: x\r\n\r\n", 404},
+      {"body cut short", head + "Content-Length: 100\r\n\r\n{\"action\"", 0},
+      {"header cut short", "POST /kpi/designquality/authoring HTTP/1.1\r\nHost:", 0},
+      {"chunked body", head + "Transfer-Encoding: chunked\r\n\r\n" + [&] {
+         char size[16];
+         std::snprintf(size, sizeof size, "%zx", body.size());
+         return std::string(size) + "\r\n" + body + "\r\n0\r\n\r\n";
+       }(), 200},
+  };
+  for (const auto& c : cases) {
+    MOXRawHttpConnection connection(server.Port());
+    ASSERT_TRUE(connection.IsOpen()) << c.what;
+    connection.Send(c.bytes);
+    if (c.status == 0) {
+      // Half sent, then the client goes: nothing to answer, nothing stored.
+      continue;
+    }
+    const auto answer = connection.Read();
+    EXPECT_EQ(answer.status, c.status) << c.what;
+    EXPECT_NE(answer.body.find("\"error\"") == std::string::npos, c.status != 200) << c.what << ": " << answer.body;
+  }
+  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("after")).status, 200);
+}
+
+// 1,000 kept-alive connections that sit idle and 100 that trickle their headers a byte at a time
+// take no worker: a well-behaved client is answered while they are held. The bound is generous
+// (the machine may be loaded); the delay measured goes into the test's properties.
+TEST(HostileConnections, IdleAndTricklingConnectionsDoNotDelayOthers) {
+  constexpr int kIdle = 1000;
+  constexpr int kTrickling = 100;
+  // Both ends of every connection live in this process.
+  if (!AllowOpenFiles(2 * (kIdle + kTrickling) + 512)) GTEST_SKIP() << "too few open files allowed";
+  MOXAuthoringServerFixture server;
+  ASSERT_TRUE(server.IsRunning());
+  ASSERT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
+  ASSERT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
+
+  std::vector<std::unique_ptr<MOXRawHttpConnection>> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(std::make_unique<MOXRawHttpConnection>(server.Port()));
+    ASSERT_TRUE(idle.back()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}}))));
+    ASSERT_EQ(idle.back()->Read().status, 200) << "idle connection " << i;
+  }
+  const std::string trickled = MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"));
+  std::vector<std::unique_ptr<MOXRawHttpConnection>> trickling;
+  for (int i = 0; i < kTrickling; ++i) {
+    trickling.push_back(std::make_unique<MOXRawHttpConnection>(server.Port()));
+    ASSERT_TRUE(trickling.back()->Send(trickled.substr(0, 20)));
+  }
+  std::atomic<bool> done{false};
+  std::thread trickler([&] {
+    for (std::size_t at = 20; !done && at < trickled.size(); ++at) {
+      for (auto& connection : trickling) connection->Send(trickled.substr(at, 1));
+      for (int wait = 0; wait < 20 && !done; ++wait) std::this_thread::sleep_for(10ms);
+    }
+  });
+
+  long slowest = 0;
+  int answered = 0;
+  for (int i = 0; i < 10; ++i) {
+    const auto start = Clock::now();
+    MOXRawHttpConnection client(server.Port());
+    client.Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}})));
+    const auto answer = client.Read(10s);
+    slowest = std::max(slowest, Milliseconds(Clock::now() - start));
+    if (answer.status == 200 && answer.body == "\"PLMCoreReference REF\\n    " + kName + " = r1\"") ++answered;
+  }
+  done = true;
+  trickler.join();
+  EXPECT_EQ(answered, 10) << "slowest " << slowest << " ms";
+  EXPECT_LT(slowest, 10000);
+  ::testing::Test::RecordProperty("slowest_request_ms", std::to_string(slowest));
+  // The idle ones are still served.
+  ASSERT_TRUE(idle.front()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}}))));
+  EXPECT_EQ(idle.front()->Read().status, 200);
+}
