@@ -6,6 +6,8 @@ packages=(cmake g++ make pkg-config git curl
   libcurl4-openssl-dev libsqlite3-dev uuid-dev
   rapidjson-dev libsimdjson-dev libcpp-httplib-dev libcli11-dev libssl-dev libboost-dev
   clang libclang-rt-14-dev openssl)
+# A caller may name more packages, installed the same way (the test setup names the report readers).
+packages+=("$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

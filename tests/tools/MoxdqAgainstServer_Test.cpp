@@ -10,6 +10,7 @@
 #include "MOXAuthoringServerFixture.h"
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
+#include "MOXDqReportTest.h"
 #include "MOXDqServerTest.h"
 #include "MOXCaseName.h"
 
@@ -18,13 +19,6 @@ namespace {
 constexpr const char* kGearbox = "GBX-1000 Gearbox";
 constexpr const char* kGearboxId = "F624ECDAD4909B7B6C7505D5992F03DC";
 constexpr const char* kRelease = "Mechanical design release";
-
-rapidjson::Document ParseJson(const std::string& iText) {
-  rapidjson::Document document;
-  document.Parse(iText.c_str(), iText.size());
-  EXPECT_FALSE(document.HasParseError()) << iText;
-  return document;
-}
 
 std::string Member(const rapidjson::Value& iObject, const char* iName) {
   if (!iObject.IsObject()) return "(not an object)";
@@ -40,13 +34,13 @@ class MoxdqAgainstServer : public MOXDqServerTest {
                                 MOXDqExamples::Content().string(), "--attach", kGearbox})
                              .Run();
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    return Member(ParseJson(run.out), "name");
+    return Member(MOXDqParseJson(run.out), "name");
   }
 
   rapidjson::Document ListJson(const std::string& iObject = kGearbox) const {
     const MOXDqRun run = Moxdq({"list", "--json", iObject}).Run();
     EXPECT_EQ(run.exitCode, 0) << run.err;
-    return ParseJson(run.out);
+    return MOXDqParseJson(run.out);
   }
 };
 
@@ -55,7 +49,7 @@ TEST_F(MoxdqAgainstServer, CreatesAndAttachesAResultThatListAndLatestThenShow) {
                                   "--content", MOXDqExamples::Content().string(), "--attach", kGearbox})
                                .Run();
   ASSERT_EQ(created.exitCode, 0) << created.err;
-  const rapidjson::Document answer = ParseJson(created.out);
+  const rapidjson::Document answer = MOXDqParseJson(created.out);
   const std::string name = Member(answer, "name");
   EXPECT_EQ(name.size(), 36u) << created.out;
   EXPECT_EQ(Member(answer, "revision"), "A");
@@ -73,7 +67,7 @@ TEST_F(MoxdqAgainstServer, CreatesAndAttachesAResultThatListAndLatestThenShow) {
 
   const MOXDqRun latest = Moxdq({"latest", "--json", kGearboxId}).Run();
   ASSERT_EQ(latest.exitCode, 0) << latest.err;
-  EXPECT_EQ(Member(ParseJson(latest.out), "name"), name);
+  EXPECT_EQ(Member(MOXDqParseJson(latest.out), "name"), name);
 }
 
 TEST_F(MoxdqAgainstServer, PrintsTheListAsATableWithOneLinePerResult) {
@@ -110,7 +104,7 @@ TEST_F(MoxdqAgainstServer, ShowsTitlesAsTheyWereSent) {
 TEST_F(MoxdqAgainstServer, TakesTheContentFromStandardInput) {
   const MOXDqRun run = Moxdq({"create", "--json", "--attach", kGearbox}).Input(MOXDqExamples::ContentText()).Run();
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const std::string name = Member(ParseJson(run.out), "name");
+  const std::string name = Member(MOXDqParseJson(run.out), "name");
   const rapidjson::Document listed = ListJson();
   ASSERT_TRUE(listed.IsArray());
   ASSERT_EQ(listed.Size(), 1u);
@@ -148,7 +142,7 @@ TEST_F(MoxdqAgainstServer, FiltersTheListByProfile) {
   for (const auto& [profile, expected] : {std::pair{kRelease, 1u}, std::pair{"Drawing readiness", 0u}}) {
     const MOXDqRun run = Moxdq({"list", "--json", kGearbox, "--profile", profile}).Run();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const rapidjson::Document listed = ParseJson(run.out);
+    const rapidjson::Document listed = MOXDqParseJson(run.out);
     ASSERT_TRUE(listed.IsArray());
     EXPECT_EQ(listed.Size(), expected) << profile;
   }
@@ -171,7 +165,7 @@ TEST_P(MoxdqWeights, SumWhatTheContentRecords) {
   arguments.insert(arguments.end(), GetParam().selection.begin(), GetParam().selection.end());
   const MOXDqRun run = Moxdq(arguments).Run();
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const rapidjson::Document answer = ParseJson(run.out);
+  const rapidjson::Document answer = MOXDqParseJson(run.out);
   ASSERT_TRUE(answer.HasMember("weight")) << run.out;
   const int expected = MOXDqExamples::Weight(GetParam().id, GetParam().exact);
   EXPECT_GT(expected, 0) << "the example records a weight for " << GetParam().id;
@@ -197,7 +191,7 @@ TEST_F(MoxdqAgainstServer, RebuildsTheTreeWithEveryCheckOfTheContent) {
   const std::string name = CreateOnGearbox();
   const MOXDqRun run = Moxdq({"tree", "--json", name, "--on", kGearbox}).Run();
   ASSERT_EQ(run.exitCode, 0) << run.err;
-  const rapidjson::Document tree = ParseJson(run.out);
+  const rapidjson::Document tree = MOXDqParseJson(run.out);
   ASSERT_TRUE(tree.IsObject()) << run.out;
   EXPECT_EQ(Member(tree["profile"], "name"), kRelease);
   ASSERT_TRUE(tree["tree"].IsObject()) << run.out;
@@ -263,7 +257,7 @@ TEST_F(MoxdqAgainstServer, KeepsResultsOfOneOrganizationFromAnother) {
        {std::pair{"Reviewer.Acme.Quality", 1u}, std::pair{"Designer.Other.Quality", 0u}}) {
     const MOXDqRun run = Moxdq({"list", "--json", kGearbox}).Set("MOXDQ_SECURITY_CONTEXT", context).Run();
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const rapidjson::Document listed = ParseJson(run.out);
+    const rapidjson::Document listed = MOXDqParseJson(run.out);
     ASSERT_TRUE(listed.IsArray());
     EXPECT_EQ(listed.Size(), expected) << context;
   }

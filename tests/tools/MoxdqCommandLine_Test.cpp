@@ -61,7 +61,8 @@ TEST(MoxdqHelp, ListsEveryCommandAndExitsWithZero) {
     const MOXDqRun run = MOXDqProcess({asked}).Run();
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const char* command :
-         {"create", "attach", "delete", "list", "latest", "weight", "tree", "session", "serve", "demo", "help"})
+         {"create", "attach", "delete", "list", "latest", "weight", "tree", "report", "diff", "history", "gate", "session",
+          "serve", "demo", "help"})
       EXPECT_NE(run.out.find(command), std::string::npos) << asked << ": " << command;
   }
 }

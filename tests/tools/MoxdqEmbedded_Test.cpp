@@ -5,6 +5,8 @@
 #include <signal.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <utility>
@@ -31,6 +33,8 @@ class MoxdqEmbedded : public ::testing::Test {
     iArguments.insert(iArguments.begin(), {"--session", MOXDqExamples::Session().string()});
     MOXDqProcess process(std::move(iArguments));
     process.Set("XDG_DATA_HOME", data.Path().string());
+    // The demo's HTML report goes to a new folder of the temporary folder: the scratch one here.
+    process.Set("TMPDIR", data.Path().string());
     return process;
   }
 
@@ -67,12 +71,22 @@ TEST_F(MoxdqEmbedded, TheDemoTellsTheWholeStoryAndRemovesOnlyItsOwnResult) {
   ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
   std::size_t at = 0;
   for (const char* step : {"== 1. Create", "== 2. List", "== 3. The latest", "== 4. The weight", "== 5. The report tree",
-                           "== 6. Delete", "== 7. Nothing is attached"}) {
+                           "== 6. The quality report as one HTML page", "== 7. Delete", "== 8. Nothing is attached"}) {
     const std::size_t found = run.out.find(step, at);
     ASSERT_NE(found, std::string::npos) << step << " after byte " << at << " in\n" << run.out;
     at = found;
   }
   EXPECT_NE(run.out.find("total weight"), std::string::npos);
+  // The page it wrote is where it says, whole.
+  const std::string wrote = " revision A to ";
+  const std::size_t told = run.out.find(wrote, run.out.find("wrote the html report of result "));
+  ASSERT_NE(told, std::string::npos) << run.out;
+  const fs::path page = run.out.substr(told + wrote.size(), run.out.find('\n', told) - told - wrote.size());
+  EXPECT_EQ(page.parent_path().parent_path(), data.Path()) << page;
+  std::ifstream in(page);
+  const std::string html((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u) << page;
+  EXPECT_NE(html.find("</html>"), std::string::npos) << page;
   EXPECT_NE(run.out.find("no result is attached to GBX-1000 Gearbox"), std::string::npos);
   EXPECT_EQ(Listed(), 0u) << "the demo's own result is gone";
 }

@@ -59,7 +59,8 @@ struct Line {
   Line() {
     app.fallthrough();
     app.footer("Exit codes: 0 success; 1 an operation failed (the line on stderr says what, with the result\n"
-               "code); 2 a usage error or bad input, in which case nothing was sent.\n"
+               "code); 2 a usage error or bad input, in which case nothing was sent; 3 gate: a condition\n"
+               "of the quality gate does not hold.\n"
                "Run moxdq help COMMAND for the options of a command.");
     app.require_subcommand(0, 1);
     app.set_version_flag("--version", MOXDQ_VERSION);

@@ -2,6 +2,10 @@
 
 #include <rapidjson/document.h>
 
+#include <stdlib.h>
+
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <ostream>
 
@@ -68,6 +72,16 @@ std::string Quoted(const std::string& iText) {
 
 }  // namespace
 
+// A folder of the demo's own for its report, made anew (never a name another user could have
+// prepared) and left for the reader; the temporary folder's cleaner removes it in time.
+fs::path MOXDqDemo::ReportFolder() {
+  std::string pattern = (fs::temp_directory_path() / "moxdq-demo-XXXXXX").string();
+  if (!mkdtemp(pattern.data()))
+    throw MOXDqFailure::Operation("cannot make a folder for the demo's report in " + fs::temp_directory_path().string() +
+                                  ": " + std::strerror(errno));
+  return pattern;
+}
+
 std::vector<MOXDqDemo::Step> MOXDqDemo::Story() {
   mContext.Host();  // the plugin, for choosing the profile
   MOXDqSession& session = mContext.Session();
@@ -98,6 +112,8 @@ std::vector<MOXDqDemo::Step> MOXDqDemo::Story() {
       {"The latest of them", line({"latest", object})},
       {"The weight that the result records for its context", line({"weight", result, "--on", object})},
       {"The report tree rebuilt against " + profile.name, line({"tree", result, "--on", object})},
+      {"The quality report as one HTML page, to open in a browser",
+       line({"report", result, "--on", object, "--format", "html", "--output", kReportFile})},
       {"Delete the result", line({"delete", result}), true},
       {"Nothing is attached any more", line({"list", object})},
   };
@@ -107,6 +123,7 @@ void MOXDqDemo::RunStep(int iNumber, const Step& iStep) {
   std::vector<std::string> arguments = iStep.arguments;
   for (std::string& argument : arguments)
     if (argument == kCreatedResult && !mContext.Created().empty()) argument = mContext.Created().back();
+    else if (argument == kReportFile) argument = (ReportFolder() / "demo-report.html").string();
   std::ostream& out = mContext.Out();
   out << (iNumber > 1 ? "\n" : "") << "== " << iNumber << ". " << iStep.heading << " ==\n$ moxdq";
   for (const std::string& argument : arguments) out << " " << Quoted(argument);

@@ -1,4 +1,5 @@
 #pragma once
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ class MOXDqDemo {
 
   // Stands in a step's arguments for the name of the result that the create step made.
   static constexpr const char* kCreatedResult = "{created result}";
+  // Stands for the file the HTML report step writes, in a folder made when that step runs.
+  static constexpr const char* kReportFile = "{report file}";
 
  private:
   struct Step {
@@ -24,6 +27,7 @@ class MOXDqDemo {
   };
 
   std::vector<Step> Story();
+  static std::filesystem::path ReportFolder();
   void RunStep(int iNumber, const Step& iStep);
 
   MOXDqContext& mContext;

@@ -11,6 +11,8 @@ class MOXDqFailure : public std::runtime_error {
  public:
   static constexpr int kOperationFailed = 1;
   static constexpr int kUsage = 2;
+  // gate: a condition of the quality gate does not hold (the command itself succeeded).
+  static constexpr int kGateFailed = 3;
 
   MOXDqFailure(int iExitCode, const std::string& iMessage, std::optional<MOXResult> iResult = std::nullopt)
       : std::runtime_error(iMessage), mExitCode(iExitCode), mResult(iResult) {}

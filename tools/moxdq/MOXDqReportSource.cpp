@@ -4,11 +4,17 @@
 
 #include "MOXDictionary.h"
 #include "MOXDqContent.h"
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqReportBuilder.h"
 #include "MOXDqReportWeights.h"
 #include "MOXDqResultRow.h"
 #include "MOXDqResultServices.h"
+
+std::optional<MOXDqSession::Profile> MOXDqReportSource::Chosen(const MOXDqSession& iSession, const std::string& iIdOrName) {
+  if (iIdOrName.empty()) return std::nullopt;
+  return iSession.FindProfile(iIdOrName);
+}
 
 std::vector<MOXIDesignQualityResult_var> MOXDqReportSource::Attached(const MOXBaseUnknown_var& iObject,
                                                                      const std::string& iProfileId) {
@@ -63,9 +69,11 @@ MOXDqReport MOXDqReportSource::Build(const MOXIDesignQualityResult_var& iResult,
                                      const std::optional<MOXDqSession::Profile>& iProfile) {
   std::optional<MOXDqReport> report = TryBuild(iResult, iObject, iProfile);
   if (!report) {
+    // The result came from the server, so this is not bad input: requests were sent.
     const std::string own = MOXDqResultRow::From(iResult).profile;
-    throw MOXDqFailure::Usage("the session " + mSession.File().string() + " has no profile " +
-                              (own.empty() ? std::string("for this result") : own) + ": choose one with --profile");
+    throw MOXDqFailure::Operation("the session " + mSession.File().string() + " has no profile " +
+                                  (own.empty() ? std::string("for this result") : MOXDqEscape::ForTerminal(own)) +
+                                  ": choose one with --profile");
   }
   return std::move(*report);
 }

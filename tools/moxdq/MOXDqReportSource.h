@@ -16,6 +16,10 @@ class MOXDqReportSource {
   MOXDqReportSource(const MOXDqSession& iSession, MOXDqResultServices& ioServices)
       : mSession(iSession), mServices(ioServices) {}
 
+  // The profile a command line names (empty: none, so each result's own); a usage failure when the
+  // session has no such profile, told before anything is sent.
+  static std::optional<MOXDqSession::Profile> Chosen(const MOXDqSession& iSession, const std::string& iIdOrName);
+
   // The results attached to iObject (only those of iProfileId, when given), oldest first; results of
   // one date stay in the order they were attached.
   std::vector<MOXIDesignQualityResult_var> Attached(const MOXBaseUnknown_var& iObject, const std::string& iProfileId);
@@ -38,7 +42,7 @@ class MOXDqReportSource {
   // report about iObject; nothing when no profile is chosen and the session lacks the result's own.
   std::optional<MOXDqReport> TryBuild(const MOXIDesignQualityResult_var& iResult, const MOXBaseUnknown_var& iObject,
                                       const std::optional<MOXDqSession::Profile>& iProfile);
-  // The same, a usage failure (choose one with --profile) when there is no profile to rebuild against.
+  // The same, an operation failure (choose one with --profile) when there is no profile to rebuild against.
   MOXDqReport Build(const MOXIDesignQualityResult_var& iResult, const MOXBaseUnknown_var& iObject,
                     const std::optional<MOXDqSession::Profile>& iProfile);
 

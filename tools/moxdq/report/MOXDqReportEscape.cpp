@@ -35,6 +35,20 @@ bool AllowedInXml(unsigned int iCode) {
 
 }  // namespace
 
+bool MOXDqReportEscape::IsUtf8(std::string_view iText) {
+  while (!iText.empty()) {
+    if (static_cast<unsigned char>(iText[0]) < 0x80) {
+      iText.remove_prefix(1);
+      continue;
+    }
+    unsigned int code = 0;
+    const std::size_t length = Sequence(iText, code);
+    if (length == 0) return false;
+    iText.remove_prefix(length);
+  }
+  return true;
+}
+
 std::string MOXDqReportEscape::Utf8(std::string_view iText) {
   std::string out;
   out.reserve(iText.size());

@@ -8,6 +8,8 @@ class MOXDqReportEscape {
  public:
   // Valid UTF-8: every byte that starts no valid sequence becomes U+FFFD.
   static std::string Utf8(std::string_view iText);
+  // Whether iText is valid UTF-8 already (most texts are: they need no copy).
+  static bool IsUtf8(std::string_view iText);
   // Character data or an attribute value of XML or HTML: & < > " ' as references, invalid UTF-8 and
   // the characters XML forbids (controls other than tab, line feed and carriage return, U+FFFE,
   // U+FFFF) as U+FFFD.

@@ -47,6 +47,10 @@ class MOXDqReportJsonWriter {
 
   void Key(const char* iName) { mWriter.Key(iName); }
   void Text(std::string_view iText) {
+    if (MOXDqReportEscape::IsUtf8(iText)) {
+      mWriter.String(iText.data(), static_cast<rapidjson::SizeType>(iText.size()));
+      return;
+    }
     const std::string valid = MOXDqReportEscape::Utf8(iText);
     mWriter.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
   }

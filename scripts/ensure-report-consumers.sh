@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs the programs that the report tests read moxdq's reports with, when any is missing: Debian's
+# chromium (the HTML page) and python3-junitparser (JUnit XML), and the SARIF multitool from npm,
+# pinned, into build/consumers. Part of the test setup, not of the demo. Safe to run again.
+set -euo pipefail
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+sarif_version=5.7.0
+packages=(chromium python3 python3-junitparser)
+command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
+bash "$root/scripts/ensure-deps.sh" "${packages[@]}"
+
+prefix="$root/build/consumers"
+tool="$prefix/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool"
+installed="$prefix/node_modules/@microsoft/sarif-multitool/package.json"
+if [ ! -x "$tool" ] || ! grep -q "\"version\": \"$sarif_version\"" "$installed" 2>/dev/null; then
+  echo "installing: @microsoft/sarif-multitool@$sarif_version (npm, into build/consumers)"
+  mkdir -p "$prefix"
+  # The platform package is named too, so that its version is as pinned as the wrapper's.
+  npm install --prefix "$prefix" --save-exact --no-audit --no-fund --loglevel=error \
+    "@microsoft/sarif-multitool@$sarif_version" "@microsoft/sarif-multitool-linux@$sarif_version"
+  # Its install script (which only sets this bit) may be skipped by npm's script policy.
+  chmod u+x "$tool"
+fi
