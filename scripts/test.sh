@@ -21,6 +21,10 @@ rm -f build/test-summary.commit
 # What is being tested, taken before anything runs (the tree may change while the stages run).
 commit=$(git rev-parse --short HEAD 2>/dev/null) && [ -z "$(git status --porcelain --untracked-files=no -- ':!README.md')" ] ||
   commit="${commit:-?} + local changes"
+# Whether the stages build from nothing or only what changed: their times mean different things.
+built=""
+for preset in default sanitize tsan fuzz; do [ -f "build/$preset/CMakeCache.txt" ] && built="$built $preset"; done
+if [ -n "$built" ]; then built="builds already there:$built"; else built="fresh builds"; fi
 summary=()
 failed=0
 
@@ -149,7 +153,7 @@ print_summary() {
 
 echo
 print_summary "$(duration $(($(date +%s) - started)))" | tee build/test-summary.txt
-echo "commit $commit, $(date -u +%Y-%m-%d), $(nproc) processors, MOX_JOBS=$jobs" >build/test-summary.commit
+echo "commit $commit, $(date -u +%Y-%m-%d), $(nproc) processors, MOX_JOBS=$jobs, $built" >build/test-summary.commit
 ((failed == 0))
 exit
 }
