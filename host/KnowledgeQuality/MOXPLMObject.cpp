@@ -49,6 +49,10 @@ MOXPLMObject* MOXPLMObject::FindChild(const MOXUnicodeString& iPhysicalId) const
 }
 
 bool MOXPLMObject::Contains(const MOXPLMObject* iOther) const {
+  // A reference that nothing instantiates lies below nothing: building a structure from the top down
+  // asks only this.
+  if (iOther == this) return true;
+  if (iOther && iOther->IsReference() && iOther->mInstantiationCount == 0) return false;
   // Shared sub-assemblies make the structure a graph: visit each reference once.
   std::vector<const MOXPLMObject*> pending{this};
   std::unordered_set<const MOXPLMObject*> seen;

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include "MOXDeepStructure.h"
 #include "MOXPLMSessionLoader.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
@@ -133,6 +134,33 @@ TEST(SessionLoading, ReadsDeeplyNestedJsonWithoutExhaustingTheStack) {
   std::string error;
   EXPECT_MOXRC(MOXPLMSessionLoader::LoadText(text, "deep.json", session, error), MOX_E_FAIL);
   EXPECT_NE(error.find("deep.json:1:100001:"), std::string::npos) << error;
+}
+
+// Loading is linear in the file: neither the containment check nor anything else walks the structure
+// once per instance (the figures are in the benchmarks). Checked here: it loads, and every level is there.
+TEST(SessionLoading, LoadsAStructureAsDeepAsTheFileIsLong) {
+  constexpr std::size_t kLevels = 25000;
+  std::shared_ptr<MOXPLMSession> session;
+  std::string error;
+  ASSERT_MOXRC(MOXPLMSessionLoader::LoadText(MOXDeepStructure::SessionText(kLevels), "deep.json", session, error), MOX_S_OK)
+      << error;
+  const MOXPLMObject* node = session->FindTopLevelReference("R0");
+  ASSERT_TRUE(node);
+  for (std::size_t k = 1; k <= kLevels && node; ++k) node = node->FindChild(MOXUnicodeString("I" + std::to_string(k)));
+  ASSERT_TRUE(node) << "a level is missing";
+  EXPECT_EQ(node->PhysicalId().UTF8(), "I" + std::to_string(kLevels));
+  EXPECT_TRUE(node->InstantiatedReference()->Instances().empty());
+  EXPECT_EQ(session->TopLevelReferences().size(), 1u);
+}
+
+TEST(SessionLoading, RefusesACycleThroughEveryLevelOfADeepStructure) {
+  std::shared_ptr<MOXPLMSession> session;
+  std::string error;
+  EXPECT_MOXRC(MOXPLMSessionLoader::LoadText(MOXDeepStructure::CyclicSessionText(25000), "deep.json", session, error), MOX_E_FAIL);
+  EXPECT_EQ(error.rfind("deep.json: at /references/", 0), 0u) << error;
+  EXPECT_NE(error.find("/reference: reference \"R"), std::string::npos) << error;
+  EXPECT_NE(error.find("\": a structure cannot contain itself"), std::string::npos) << error;
+  EXPECT_FALSE(session);
 }
 
 // The third-party parsing suite: files named n_* are not JSON, y_* are. Neither kind may crash the

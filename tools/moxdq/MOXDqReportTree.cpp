@@ -14,7 +14,6 @@ struct Walk {
   const MOXIKweQualityRulesUtilities_var& utilities;
   MOXDqCheckWeights& weights;
   MOXDqReportTree::Summary& summary;
-  std::set<MOXBaseUnknown*> seen;  // a node linked twice is shown once, and a loop cannot recurse forever
 
   MOXDqReportTree::Node Copy(const MOXIKweHierarchyObject_var& iNode) {
     MOXDqReportTree::Node node;
@@ -47,10 +46,6 @@ struct Walk {
                                                            : summary.other)++;
       summary.weight += entry.weight.value_or(0);
     }
-    for (const MOXIKweHierarchyObject_var& child : iNode->GetChildren()) {
-      if (!child || !seen.insert(child.get()).second) continue;
-      node.children.push_back(Copy(child));
-    }
     return node;
   }
 };
@@ -61,8 +56,34 @@ MOXDqReportTree MOXDqReportTree::Copy(const MOXIKweHierarchyObject_var& iRoot, c
                                       MOXDqCheckWeights& ioWeights) {
   MOXDqReportTree tree;
   if (!iRoot) return tree;
-  Walk walk{iUtilities, ioWeights, tree.mSummary, {iRoot.get()}};
-  tree.mRoot = walk.Copy(iRoot);
+  Walk walk{iUtilities, ioWeights, tree.mSummary};
+  struct Pending {
+    MOXIKweHierarchyObject_var node;
+    std::size_t parent;
+  };
+  std::vector<Pending> pending{{iRoot, kNoParent}};
+  // A node linked twice is shown once, where the walk meets it first, and a loop cannot go on forever.
+  std::set<MOXBaseUnknown*> seen;
+  while (!pending.empty()) {
+    Pending next = std::move(pending.back());
+    pending.pop_back();
+    if (!next.node || !seen.insert(next.node.get()).second) continue;
+    Node& node = tree.mNodes.emplace_back(walk.Copy(next.node));
+    node.parent = next.parent;
+    node.depth = next.parent == kNoParent ? 0 : tree.mNodes[next.parent].depth + 1;
+    const std::size_t at = tree.mNodes.size() - 1;
+    const MOXListVal<MOXVar<MOXIKweHierarchyObject>> children = next.node->GetChildren();
+    for (int i = children.Size(); i >= 1; --i) pending.push_back({children[i], at});
+  }
+  // Which node is the last child of its parent is known once the walk has dropped those seen before.
+  std::vector<std::size_t> lastChildOf(tree.mNodes.size(), kNoParent);
+  for (std::size_t i = 0; i < tree.mNodes.size(); ++i)
+    if (tree.mNodes[i].parent != kNoParent) lastChildOf[tree.mNodes[i].parent] = i;
+  for (std::size_t i = 0; i < tree.mNodes.size(); ++i) {
+    Node& node = tree.mNodes[i];
+    node.hasChildren = lastChildOf[i] != kNoParent;
+    node.lastChild = node.parent == kNoParent || lastChildOf[node.parent] == i;
+  }
   return tree;
 }
 

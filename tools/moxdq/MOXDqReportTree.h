@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,10 +8,14 @@
 
 class MOXDqCheckWeights;
 
-// A rebuilt report tree copied out of the host's hierarchy nodes, for printing.
+// A rebuilt report tree copied out of the host's hierarchy nodes, for printing. The nodes are kept
+// flat, in depth-first order, so that neither copying, printing nor freeing a tree recurses: a
+// structure is as deep as its session says.
 class MOXDqReportTree {
  public:
   enum class Outcome { Passed, Failed, Other };
+
+  static constexpr std::size_t kNoParent = static_cast<std::size_t>(-1);
 
   struct Check {
     std::string title;
@@ -23,7 +28,10 @@ class MOXDqReportTree {
     std::string physicalId;
     std::string type;
     std::vector<Check> checks;
-    std::vector<Node> children;
+    std::size_t depth = 0;  // 0 for the root
+    std::size_t parent = kNoParent;
+    bool lastChild = true;  // the last of its parent's children
+    bool hasChildren = false;
   };
   struct Summary {
     int passed = 0;
@@ -36,12 +44,13 @@ class MOXDqReportTree {
   static MOXDqReportTree Copy(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
                               MOXDqCheckWeights& ioWeights);
 
-  const std::optional<Node>& Root() const noexcept { return mRoot; }
+  // Depth-first: each node before its children, children in their order. Empty for an empty tree.
+  const std::vector<Node>& Nodes() const noexcept { return mNodes; }
   const Summary& Totals() const noexcept { return mSummary; }
 
   static const char* OutcomeName(Outcome iOutcome) noexcept;
 
  private:
-  std::optional<Node> mRoot;
+  std::vector<Node> mNodes;
   Summary mSummary;
 };

@@ -3,7 +3,9 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <ostream>
+#include <vector>
 
 #include "MOXDqEscape.h"
 #include "MOXDqTerminal.h"
@@ -12,7 +14,6 @@ namespace {
 
 using Node = MOXDqReportTree::Node;
 using Outcome = MOXDqReportTree::Outcome;
-using Writer = rapidjson::PrettyWriter<rapidjson::StringBuffer>;
 
 struct OutcomeStyle {
   const char* mark;
@@ -30,37 +31,47 @@ OutcomeStyle StyleOf(Outcome iOutcome) {
 
 std::string Weight(const std::optional<int>& iWeight) { return iWeight ? std::to_string(*iWeight) : "-"; }
 
-void PrintNode(const Node& iNode, const std::string& iPrefix, const std::string& iConnector, bool iLast,
-               const MOXDqTerminal& iTerminal, std::ostream& oOut) {
-  const std::string label = iNode.label.empty() ? "(no label)" : MOXDqTerminal::Printable(iNode.label);
-  oOut << iPrefix << iConnector << iTerminal.Paint(MOXDqTerminal::Colour::Bold, label);
-  if (!iNode.physicalId.empty())
-    oOut << "  " << iTerminal.Paint(MOXDqTerminal::Colour::Dim, MOXDqTerminal::Printable(iNode.physicalId));
-  oOut << "\n";
-  const std::string inner = iPrefix + (iConnector.empty() ? "" : (iLast ? "    " : "│   "));
-  const std::string checkPrefix = inner + (iNode.children.empty() ? "    " : "│   ");
-  for (const MOXDqReportTree::Check& check : iNode.checks) {
-    const OutcomeStyle style = StyleOf(check.outcome);
-    const std::string outcome = check.recorded ? MOXDqReportTree::OutcomeName(check.outcome) : "not recorded";
-    oOut << checkPrefix << iTerminal.Paint(style.colour, style.mark) << " " << MOXDqTerminal::Printable(check.title)
-         << "  weight " << Weight(check.weight) << "  " << iTerminal.Paint(style.colour, outcome) << "\n";
-  }
-  for (std::size_t i = 0; i < iNode.children.size(); ++i) {
-    const bool last = i + 1 == iNode.children.size();
-    PrintNode(iNode.children[i], inner, last ? "└── " : "├── ", last, iTerminal, oOut);
+// Guides are drawn this many levels deep; below, a line starts with its level instead, so that a
+// deep structure prints in a size that grows with its depth, not with its square.
+constexpr std::size_t kDrawnLevels = 64;
+
+// Prints the nodes in their depth-first order: the guides of a line come from its ancestors, kept on
+// a stack of the levels above.
+void PrintNodes(const std::vector<Node>& iNodes, const MOXDqTerminal& iTerminal, std::ostream& oOut) {
+  std::vector<const char*> guides;  // for each level from 1 on: what the lines below that level's node start with
+  for (const Node& node : iNodes) {
+    guides.resize(node.depth > 0 ? node.depth - 1 : 0);
+    std::string prefix;
+    if (node.depth > kDrawnLevels) prefix = "[level " + std::to_string(node.depth) + "] ";
+    else
+      for (const char* guide : guides) prefix += guide;
+    const char* connector = node.depth == 0 ? "" : node.lastChild ? "└── " : "├── ";
+    const char* own = node.depth == 0 ? "" : node.lastChild ? "    " : "│   ";
+    if (node.depth > 0) guides.push_back(own);
+
+    const std::string label = node.label.empty() ? "(no label)" : MOXDqEscape::ForTerminal(node.label);
+    oOut << prefix << connector << iTerminal.Paint(MOXDqTerminal::Colour::Bold, label);
+    if (!node.physicalId.empty())
+      oOut << "  " << iTerminal.Paint(MOXDqTerminal::Colour::Dim, MOXDqEscape::ForTerminal(node.physicalId));
+    oOut << "\n";
+    const std::string checkPrefix = prefix + own + (node.hasChildren ? "│   " : "    ");
+    for (const MOXDqReportTree::Check& check : node.checks) {
+      const OutcomeStyle style = StyleOf(check.outcome);
+      const std::string outcome = check.recorded ? MOXDqReportTree::OutcomeName(check.outcome) : "not recorded";
+      oOut << checkPrefix << iTerminal.Paint(style.colour, style.mark) << " " << MOXDqEscape::ForTerminal(check.title)
+           << "  weight " << Weight(check.weight) << "  " << iTerminal.Paint(style.colour, outcome) << "\n";
+    }
   }
 }
 
+template <class Writer>
 void WriteText(Writer& oWriter, const char* iName, const std::string& iValue) {
   oWriter.Key(iName);
   oWriter.String(iValue.c_str(), static_cast<rapidjson::SizeType>(iValue.size()));
 }
 
-void WriteNode(Writer& oWriter, const Node& iNode) {
-  oWriter.StartObject();
-  WriteText(oWriter, "instance", iNode.label);
-  WriteText(oWriter, "physicalid", iNode.physicalId);
-  WriteText(oWriter, "type", iNode.type);
+template <class Writer>
+void WriteChecks(Writer& oWriter, const Node& iNode) {
   oWriter.Key("checks");
   oWriter.StartArray();
   for (const MOXDqReportTree::Check& check : iNode.checks) {
@@ -75,10 +86,57 @@ void WriteNode(Writer& oWriter, const Node& iNode) {
     oWriter.EndObject();
   }
   oWriter.EndArray();
-  oWriter.Key("children");
-  oWriter.StartArray();
-  for (const Node& child : iNode.children) WriteNode(oWriter, child);
-  oWriter.EndArray();
+}
+
+// Each node opens an object and its "children" array, closed again when the walk climbs back above it.
+template <class Writer>
+void WriteNodes(Writer& oWriter, const std::vector<Node>& iNodes) {
+  for (std::size_t i = 0; i < iNodes.size(); ++i) {
+    const Node& node = iNodes[i];
+    oWriter.StartObject();
+    WriteText(oWriter, "instance", node.label);
+    WriteText(oWriter, "physicalid", node.physicalId);
+    WriteText(oWriter, "type", node.type);
+    WriteChecks(oWriter, node);
+    oWriter.Key("children");
+    oWriter.StartArray();
+    const std::size_t nextDepth = i + 1 < iNodes.size() ? iNodes[i + 1].depth : 0;
+    for (std::size_t open = i + 1 < iNodes.size() ? node.depth + 1 - nextDepth : node.depth + 1; open > 0; --open) {
+      oWriter.EndArray();
+      oWriter.EndObject();
+    }
+  }
+}
+
+template <class Writer>
+void WriteDocument(Writer& oWriter, const MOXDqTreePrinter::Heading& iHeading, const MOXDqReportTree& iTree) {
+  oWriter.StartObject();
+  oWriter.Key("result");
+  oWriter.StartObject();
+  WriteText(oWriter, "name", iHeading.result.name);
+  WriteText(oWriter, "revision", iHeading.result.revision);
+  WriteText(oWriter, "title", iHeading.result.title);
+  oWriter.EndObject();
+  oWriter.Key("profile");
+  oWriter.StartObject();
+  WriteText(oWriter, "id", iHeading.profileId);
+  WriteText(oWriter, "name", iHeading.profileName);
+  oWriter.EndObject();
+  oWriter.Key("tree");
+  if (iTree.Nodes().empty()) oWriter.Null();
+  else WriteNodes(oWriter, iTree.Nodes());
+  const MOXDqReportTree::Summary& totals = iTree.Totals();
+  oWriter.Key("summary");
+  oWriter.StartObject();
+  oWriter.Key("passed");
+  oWriter.Int(totals.passed);
+  oWriter.Key("failed");
+  oWriter.Int(totals.failed);
+  oWriter.Key("other");
+  oWriter.Int(totals.other);
+  oWriter.Key("weight");
+  oWriter.Int(totals.weight);
+  oWriter.EndObject();
   oWriter.EndObject();
 }
 
@@ -86,12 +144,12 @@ void WriteNode(Writer& oWriter, const Node& iNode) {
 
 void MOXDqTreePrinter::PrintText(const Heading& iHeading, const MOXDqReportTree& iTree, const MOXDqTerminal& iTerminal,
                                  std::ostream& oOut) {
-  oOut << "Result " << MOXDqTerminal::Printable(iHeading.result.name) << " revision "
-       << MOXDqTerminal::Printable(iHeading.result.revision);
-  if (!iHeading.result.title.empty()) oOut << " \"" << MOXDqTerminal::Printable(iHeading.result.title) << "\"";
-  oOut << "\nProfile " << MOXDqTerminal::Printable(iHeading.profileName.empty() ? iHeading.profileId : iHeading.profileName)
+  oOut << "Result " << MOXDqEscape::ForTerminal(iHeading.result.name) << " revision "
+       << MOXDqEscape::ForTerminal(iHeading.result.revision);
+  if (!iHeading.result.title.empty()) oOut << " \"" << MOXDqEscape::ForTerminal(iHeading.result.title) << "\"";
+  oOut << "\nProfile " << MOXDqEscape::ForTerminal(iHeading.profileName.empty() ? iHeading.profileId : iHeading.profileName)
        << "\n\n";
-  if (iTree.Root()) PrintNode(*iTree.Root(), "", "", true, iTerminal, oOut);
+  if (!iTree.Nodes().empty()) PrintNodes(iTree.Nodes(), iTerminal, oOut);
   else oOut << "(the content names no element of the session)\n";
   const MOXDqReportTree::Summary& totals = iTree.Totals();
   oOut << "\nchecks: " << iTerminal.Paint(MOXDqTerminal::Colour::Green, std::to_string(totals.passed) + " passed") << ", "
@@ -101,36 +159,17 @@ void MOXDqTreePrinter::PrintText(const Heading& iHeading, const MOXDqReportTree&
 }
 
 void MOXDqTreePrinter::PrintJson(const Heading& iHeading, const MOXDqReportTree& iTree, std::ostream& oOut) {
+  std::size_t depth = 0;
+  for (const Node& node : iTree.Nodes()) depth = std::max(depth, node.depth);
   rapidjson::StringBuffer buffer;
-  Writer writer(buffer);
-  writer.SetIndent(' ', 2);
-  writer.StartObject();
-  writer.Key("result");
-  writer.StartObject();
-  WriteText(writer, "name", iHeading.result.name);
-  WriteText(writer, "revision", iHeading.result.revision);
-  WriteText(writer, "title", iHeading.result.title);
-  writer.EndObject();
-  writer.Key("profile");
-  writer.StartObject();
-  WriteText(writer, "id", iHeading.profileId);
-  WriteText(writer, "name", iHeading.profileName);
-  writer.EndObject();
-  writer.Key("tree");
-  if (iTree.Root()) WriteNode(writer, *iTree.Root());
-  else writer.Null();
-  const MOXDqReportTree::Summary& totals = iTree.Totals();
-  writer.Key("summary");
-  writer.StartObject();
-  writer.Key("passed");
-  writer.Int(totals.passed);
-  writer.Key("failed");
-  writer.Int(totals.failed);
-  writer.Key("other");
-  writer.Int(totals.other);
-  writer.Key("weight");
-  writer.Int(totals.weight);
-  writer.EndObject();
-  writer.EndObject();
+  // Indented unless the indentation would outgrow the tree: it widens with every level.
+  if (depth <= kDrawnLevels) {
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
+    writer.SetIndent(' ', 2);
+    WriteDocument(writer, iHeading, iTree);
+  } else {
+    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    WriteDocument(writer, iHeading, iTree);
+  }
   oOut << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
 }
