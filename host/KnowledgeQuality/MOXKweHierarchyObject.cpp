@@ -5,6 +5,23 @@ MOXIKweHierarchyObject_var MOXKweHierarchyObject::Make(const MOXIInstance_var& i
   return MOXIKweHierarchyObject_var::Adopt(new MOXKweHierarchyObject(iInstance));
 }
 
+MOXKweHierarchyObject::~MOXKweHierarchyObject() {
+  std::vector<MOXIKweHierarchyObject_var> pending = std::move(mChildren);
+  while (!pending.empty()) {
+    MOXIKweHierarchyObject_var node = std::move(pending.back());
+    pending.pop_back();
+    auto* own = dynamic_cast<MOXKweHierarchyObject*>(node.get());
+    if (!own || own->mChildren.empty()) continue;
+    // Two references, this handle's and the one just taken, mean nobody else holds the node: it goes
+    // when the handle does, so its children are taken over first and freed here instead.
+    if (own->AddRef() == 2) {
+      for (MOXIKweHierarchyObject_var& child : own->mChildren) pending.push_back(std::move(child));
+      own->mChildren.clear();
+    }
+    own->Release();
+  }
+}
+
 MOXResult MOXKweHierarchyObject::AddChild(MOXVar<MOXIKweHierarchyObject> iChild) {
   MOX_KWE_RECORD("AddChild(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
                  (iChild ? MOXKweCallRecorder::NameOf(iChild->GetInstance().get()) : std::string("null")) + ")");

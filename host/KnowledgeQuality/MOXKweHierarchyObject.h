@@ -22,6 +22,10 @@ class MOXHOST_API MOXKweHierarchyObject final : public MOXImplementation<MOXIKwe
   // MOX_E_FAIL (outputs untouched) outside 1..GetCheckCount().
   MOXResult GetCheckAt(int iIndex, MOXICheck_var& oCheck, MOXIReportObject_var& oTuple) override;
 
+  // Frees the nodes below level by level: a tree is as deep as its structure, which may be far deeper
+  // than one destructor per level on the stack allows.
+  ~MOXKweHierarchyObject() override;
+
  private:
   explicit MOXKweHierarchyObject(MOXIInstance_var iInstance) : mInstance(std::move(iInstance)) {}
   // True when this node is iNode or lies below it.

@@ -83,6 +83,28 @@ TEST_F(KnowledgeQualityHierarchy, RefusesANullChildAndAnyNodeThatWouldMakeACycle
   EXPECT_MOXRC(top->AddChild(part), MOX_S_OK) << "a node may hang under two parents";
 }
 
+// A tree as deep as a structure: letting go of its root must not take one stack frame per level,
+// and a node that is still held elsewhere keeps what lies below it.
+TEST_F(KnowledgeQualityHierarchy, FreesATreeFarDeeperThanTheStackWouldHold) {
+  constexpr int kLevels = 300000;
+  constexpr int kKeptAbove = 10;
+  MOXIKweHierarchyObject_var root = Node(nullptr);
+  ASSERT_TRUE(root);
+  MOXIKweHierarchyObject_var bottom = root;
+  MOXIKweHierarchyObject_var kept;
+  for (int level = 1; level <= kLevels; ++level) {
+    MOXIKweHierarchyObject_var child = Node(nullptr, true);
+    ASSERT_MOXRC(bottom->AddChild(child), MOX_S_OK);
+    bottom = child;
+    if (level == kLevels - kKeptAbove) kept = child;
+  }
+  bottom = nullptr;
+  root = nullptr;
+  int below = 0;
+  for (MOXIKweHierarchyObject_var node = kept; node->GetChildren().Size() == 1; node = node->GetChildren()[1]) ++below;
+  EXPECT_EQ(below, kKeptAbove);
+}
+
 TEST_F(KnowledgeQualityHierarchy, CarriesChecksWithTheirTuples) {
   const MOXIKweHierarchyObject_var node = Node("I2");
   const MOXICheck_var checkA = Check("R", "Check A");
