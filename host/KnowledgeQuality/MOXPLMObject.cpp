@@ -12,6 +12,22 @@ MOXPLMObject::~MOXPLMObject() {
     instance->mAggregating = nullptr;
     if (instance->mInstantiated) --instance->mInstantiated->mInstantiationCount;
   }
+  // What this object holds may be its last owner's, down a structure as deep as its file is long:
+  // the first destructor on the stack lets go of everything in a loop, and the destructors that its
+  // releases run hand their objects to that loop instead of releasing them in turn.
+  thread_local std::vector<MOXVar<MOXPLMObject>>* releasing = nullptr;
+  std::vector<MOXVar<MOXPLMObject>> own;
+  std::vector<MOXVar<MOXPLMObject>>& pending = releasing ? *releasing : own;
+  for (MOXVar<MOXPLMObject>& instance : mInstances) pending.push_back(std::move(instance));
+  if (mInstantiated) pending.push_back(std::move(mInstantiated));
+  if (releasing) return;
+  releasing = &own;
+  while (!own.empty()) {
+    MOXVar<MOXPLMObject> next = std::move(own.back());
+    own.pop_back();
+    next.reset();
+  }
+  releasing = nullptr;
 }
 
 MOXResult MOXPLMObject::GetLabel(MOXUnicodeString& oLabel) {

@@ -1,5 +1,6 @@
 #include "MOXPLMSession.h"
 #include <mutex>
+#include <unordered_set>
 
 namespace {
 std::mutex& CurrentGuard() {
@@ -58,6 +59,94 @@ MOXPLMObject* MOXPLMSession::AddInstance(const MOXUnicodeString& iPhysicalId, MO
   if (!instance) return nullptr;
   if (MOXFailed(iParent->Aggregate(instance, MOXPLMObject_var(iReference)))) return nullptr;
   return Keep(std::move(instance), iAttributes);
+}
+
+std::optional<MOXPLMSession::Refusal> MOXPLMSession::AddInstances(const std::vector<NewInstance>& iInstances) {
+  // What AddInstance refuses for reasons other than a cycle.
+  std::unordered_set<MOXUnicodeString> ids;
+  for (std::size_t i = 0; i < iInstances.size(); ++i) {
+    const NewInstance& instance = iInstances[i];
+    const auto ownReference = [this](MOXPLMObject* iObject) {
+      return iObject && iObject->IsReference() && FindObject(iObject->PhysicalId()) == iObject;
+    };
+    if (!Accepts(instance.physicalId) || !ids.insert(instance.physicalId).second || !ownReference(instance.parent) ||
+        !ownReference(instance.reference))
+      return Refusal{i, false};
+  }
+
+  // The graph "reference -> references its instances instantiate", the session's edges and the new
+  // ones, walked depth first with a stack of its own.
+  std::unordered_map<const MOXPLMObject*, std::size_t> indexOf;
+  std::vector<MOXPLMObject*> references;
+  for (const MOXPLMObject_var& object : mObjects)
+    if (object->IsReference()) {
+      indexOf.emplace(object.get(), references.size());
+      references.push_back(object.get());
+    }
+  constexpr std::size_t kOld = static_cast<std::size_t>(-1);
+  struct Edge {
+    std::size_t target;
+    std::size_t instance;  // index in iInstances, or kOld
+  };
+  std::vector<std::vector<Edge>> edges(references.size());
+  for (std::size_t r = 0; r < references.size(); ++r)
+    for (const MOXPLMObject_var& instance : references[r]->Instances())
+      edges[r].push_back({indexOf.at(instance->InstantiatedReference()), kOld});
+  for (std::size_t i = 0; i < iInstances.size(); ++i)
+    edges[indexOf.at(iInstances[i].parent)].push_back({indexOf.at(iInstances[i].reference), i});
+
+  enum class Mark : unsigned char { New, OnPath, Done };
+  std::vector<Mark> marks(references.size(), Mark::New);
+  struct Step {
+    std::size_t node;
+    std::size_t nextEdge;
+    std::size_t enteredBy;  // the instance whose edge led here, or kOld
+  };
+  std::vector<Step> path;
+  std::vector<std::size_t> order;  // finished references; reversed, every reference before those below it
+  for (std::size_t root = 0; root < references.size(); ++root) {
+    if (marks[root] != Mark::New) continue;
+    marks[root] = Mark::OnPath;
+    path.push_back({root, 0, kOld});
+    while (!path.empty()) {
+      Step& step = path.back();
+      if (step.nextEdge == edges[step.node].size()) {
+        marks[step.node] = Mark::Done;
+        order.push_back(step.node);
+        path.pop_back();
+        continue;
+      }
+      const Edge edge = edges[step.node][step.nextEdge++];
+      if (marks[edge.target] == Mark::New) {
+        marks[edge.target] = Mark::OnPath;
+        path.push_back({edge.target, 0, edge.instance});
+      } else if (marks[edge.target] == Mark::OnPath) {
+        // A cycle: the edges on the path from the target up, and this one. The session had none, so
+        // one of them is new: blame the one added last.
+        if (edge.instance != kOld) return Refusal{edge.instance, true};
+        for (auto step = path.rbegin(); step != path.rend() && step->node != edge.target; ++step)
+          if (step->enteredBy != kOld) return Refusal{step->enteredBy, true};
+        return Refusal{0, true};
+      }
+    }
+  }
+
+  // Made first, so that running out of memory leaves the session as it was; aggregated from the top
+  // down, so that each containment check finds nothing below the reference yet; kept in the given order.
+  std::vector<MOXPLMObject_var> made;
+  made.reserve(iInstances.size());
+  for (std::size_t i = 0; i < iInstances.size(); ++i) {
+    made.push_back(MOXPLMObject::Make(MOXPLMObject::Kind::Instance, iInstances[i].physicalId));
+    if (!made.back()) return Refusal{i, false};
+  }
+  std::vector<std::vector<std::size_t>> byParent(references.size());
+  for (std::size_t i = 0; i < iInstances.size(); ++i) byParent[indexOf.at(iInstances[i].parent)].push_back(i);
+  for (auto node = order.rbegin(); node != order.rend(); ++node)
+    for (const std::size_t i : byParent[*node])
+      if (MOXFailed(references[*node]->Aggregate(made[i], MOXPLMObject_var(iInstances[i].reference))))
+        return Refusal{i, false};  // not reached: everything Aggregate checks was checked above
+  for (std::size_t i = 0; i < iInstances.size(); ++i) Keep(std::move(made[i]), iInstances[i].attributes);
+  return std::nullopt;
 }
 
 MOXQualityProfile* MOXPLMSession::AddProfile(const MOXUnicodeString& iPhysicalId, const MOXUnicodeString& iName) {

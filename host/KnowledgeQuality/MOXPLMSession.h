@@ -1,5 +1,7 @@
 #pragma once
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -34,6 +36,22 @@ class MOXHOST_API MOXPLMSession {
   MOXPLMObject* AddInstance(const MOXUnicodeString& iPhysicalId, MOXPLMObject* iParent, MOXPLMObject* iReference,
                             const Attributes& iAttributes = {});
   MOXQualityProfile* AddProfile(const MOXUnicodeString& iPhysicalId, const MOXUnicodeString& iName);
+
+  // Many instances at once, as AddInstance would add them one after the other, all of them or none.
+  // The containment check is one walk over the structure they make with what the session holds, not
+  // one walk per instance, so that a structure of any depth is built in time linear in its size.
+  struct NewInstance {
+    MOXUnicodeString physicalId;
+    MOXPLMObject* parent = nullptr;
+    MOXPLMObject* reference = nullptr;
+    Attributes attributes;
+  };
+  struct Refusal {
+    std::size_t index = 0;     // the instance refused
+    bool closesCycle = false;  // its reference would come to contain its parent; else AddInstance's other reasons
+  };
+  // Nothing when all were added.
+  std::optional<Refusal> AddInstances(const std::vector<NewInstance>& iInstances);
 
   // Lookups by physical id; null on a miss.
   MOXPLMObject* FindObject(const MOXUnicodeString& iPhysicalId) const;

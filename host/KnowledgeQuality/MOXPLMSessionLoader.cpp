@@ -2,11 +2,9 @@
 #include <rapidjson/document.h>
 #include <rapidjson/error/en.h>
 #include <fstream>
-#include <algorithm>
 #include <initializer_list>
 #include <optional>
 #include <sstream>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -129,50 +127,39 @@ class SessionReader {
     if (!mSession.AddReference(id, ReadAttributes(iValue))) Fail("cannot keep reference \"" + id.UTF8() + "\"");
   }
 
-  // An instance read and checked, not yet added.
-  struct PendingInstance {
-    MOXUnicodeString id;
-    MOXPLMObject* reference = nullptr;
-    MOXPLMSession::Attributes attributes;
-    rapidjson::SizeType index = 0;
-  };
-
-  // The instances of every reference (all references are known by now). A structure can be as deep as
-  // the file is long, so nothing here recurses or walks the structure once per instance: one walk of
-  // the reference graph finds a cycle and an order that lists every reference before those it
-  // instantiates. Adding the instances in that order keeps each containment check of the session
-  // short, since what an instance instantiates has no instances yet.
+  // The instances of every reference (all references are known by now), read and checked in file
+  // order, then added at once: a structure can be as deep as the file is long, and the session checks
+  // the whole of it for cycles in one walk instead of walking what is below each instance.
   void ReadInstances(const JsonValue& iReferences) {
-    const StructureWalk walk = WalkStructure(iReferences);
-    std::vector<std::vector<PendingInstance>> pending(iReferences.Size());
-    std::unordered_set<MOXUnicodeString> pendingIds;
+    std::vector<MOXPLMSession::NewInstance> instances;
+    std::vector<std::pair<rapidjson::SizeType, rapidjson::SizeType>> places;  // reference and instance index
+    std::unordered_set<MOXUnicodeString> ids;
     ForEach("references", iReferences, [&](const JsonValue& reference) {
-      const JsonValue* instances = Member(reference, "instances");
-      if (!instances) return;
-      const rapidjson::SizeType at = static_cast<rapidjson::SizeType>(&reference - iReferences.Begin());
+      const JsonValue* listed = Member(reference, "instances");
+      if (!listed) return;
+      const auto at = static_cast<rapidjson::SizeType>(&reference - iReferences.Begin());
       MOXPLMObject* parent = mSession.FindObject(RequiredText(reference, "physicalid"));
-      ForEach("instances", *instances, [&](const JsonValue& instance) {
-        const rapidjson::SizeType index = static_cast<rapidjson::SizeType>(&instance - instances->Begin());
-        const bool closesCycle = walk.cycle && walk.cycle->first == at && walk.cycle->second == index;
-        pending[at].push_back(ReadInstance(*parent, instance, closesCycle, pendingIds));
-        pending[at].back().index = index;
+      ForEach("instances", *listed, [&](const JsonValue& instance) {
+        instances.push_back(ReadInstance(*parent, instance, ids));
+        places.emplace_back(at, static_cast<rapidjson::SizeType>(&instance - listed->Begin()));
       });
     });
-    for (const rapidjson::SizeType at : walk.order) {
-      MOXPLMObject* parent = mSession.FindObject(RequiredText(iReferences[at], "physicalid"));
-      for (PendingInstance& instance : pending[at]) {
-        if (mSession.AddInstance(instance.id, parent, instance.reference, instance.attributes)) continue;
-        mPath = {"references", std::to_string(at), "instances", std::to_string(instance.index)};
-        Fail("cannot keep instance \"" + instance.id.UTF8() + "\"");
-      }
-    }
+    const std::optional<MOXPLMSession::Refusal> refusal = mSession.AddInstances(instances);
+    if (!refusal) return;
+    const MOXPLMSession::NewInstance& refused = instances[refusal->index];
+    const auto [at, index] = places[refusal->index];
+    mPath = {"references", std::to_string(at), "instances", std::to_string(index)};
+    if (!refusal->closesCycle) Fail("cannot keep instance \"" + refused.physicalId.UTF8() + "\"");
+    Enter("reference");
+    Fail("reference \"" + refused.reference->PhysicalId().UTF8() + "\" contains \"" + refused.parent->PhysicalId().UTF8() +
+         "\": a structure cannot contain itself");
   }
 
-  PendingInstance ReadInstance(MOXPLMObject& iParent, const JsonValue& iValue, bool iClosesCycle,
-                               std::unordered_set<MOXUnicodeString>& ioPendingIds) {
+  MOXPLMSession::NewInstance ReadInstance(MOXPLMObject& iParent, const JsonValue& iValue,
+                                          std::unordered_set<MOXUnicodeString>& ioIds) {
     RequireObject(iValue, {"physicalid", "reference", "attributes"});
     MOXUnicodeString id = NewPhysicalId(iValue);
-    if (!ioPendingIds.insert(id).second) {
+    if (!ioIds.insert(id).second) {
       Enter("physicalid");
       Fail("physical id \"" + id.UTF8() + "\" is used twice");
     }
@@ -180,70 +167,8 @@ class SessionReader {
     MOXPLMObject* reference = mSession.FindObject(referenceId);
     Enter("reference");
     if (!reference || !reference->IsReference()) Fail("no reference has the physical id \"" + referenceId.UTF8() + "\"");
-    if (iClosesCycle)
-      Fail("reference \"" + referenceId.UTF8() + "\" contains \"" + iParent.PhysicalId().UTF8() +
-           "\": a structure cannot contain itself");
     Leave();
-    return {std::move(id), reference, ReadAttributes(iValue), 0};
-  }
-
-  struct StructureWalk {
-    // The instance (reference index, instance index) that closes a cycle, if any.
-    std::optional<std::pair<rapidjson::SizeType, rapidjson::SizeType>> cycle;
-    // Reference indexes, each before every reference it instantiates.
-    std::vector<rapidjson::SizeType> order;
-  };
-
-  // A depth-first walk of the graph "reference -> references its instances instantiate", with a stack
-  // of its own, in file order. Instances that are not well formed are passed over: the reading reports them.
-  StructureWalk WalkStructure(const JsonValue& iReferences) const {
-    const rapidjson::SizeType count = iReferences.Size();
-    std::unordered_map<const MOXPLMObject*, rapidjson::SizeType> indexOf;
-    for (rapidjson::SizeType i = 0; i < count; ++i)
-      indexOf.emplace(mSession.FindObject(MOXUnicodeString(Text(*Member(iReferences[i], "physicalid")))), i);
-    // The references that each reference's instances instantiate, with the instance's index.
-    std::vector<std::vector<std::pair<rapidjson::SizeType, rapidjson::SizeType>>> edges(count);
-    for (rapidjson::SizeType i = 0; i < count; ++i) {
-      const JsonValue* instances = Member(iReferences[i], "instances");
-      if (!instances || !instances->IsArray()) continue;
-      for (rapidjson::SizeType j = 0; j < instances->Size(); ++j) {
-        const JsonValue& instance = (*instances)[j];
-        const JsonValue* name = instance.IsObject() ? Member(instance, "reference") : nullptr;
-        if (!name || !name->IsString()) continue;
-        const auto target = indexOf.find(mSession.FindObject(MOXUnicodeString(Text(*name))));
-        if (target != indexOf.end()) edges[i].emplace_back(target->second, j);
-      }
-    }
-    enum class Mark : unsigned char { New, OnPath, Done };
-    std::vector<Mark> marks(count, Mark::New);
-    StructureWalk walk;
-    std::vector<std::pair<rapidjson::SizeType, std::size_t>> path;  // reference, next edge
-    for (rapidjson::SizeType root = 0; root < count && !walk.cycle; ++root) {
-      if (marks[root] != Mark::New) continue;
-      marks[root] = Mark::OnPath;
-      path.emplace_back(root, 0);
-      while (!path.empty() && !walk.cycle) {
-        auto& [node, next] = path.back();
-        if (next == edges[node].size()) {
-          marks[node] = Mark::Done;
-          walk.order.push_back(node);
-          path.pop_back();
-          continue;
-        }
-        const auto [target, instance] = edges[node][next++];
-        if (marks[target] == Mark::OnPath) walk.cycle.emplace(node, instance);
-        else if (marks[target] == Mark::New) {
-          marks[target] = Mark::OnPath;
-          path.emplace_back(target, 0);
-        }
-      }
-    }
-    std::reverse(walk.order.begin(), walk.order.end());
-    return walk;
-  }
-
-  static std::string_view Text(const JsonValue& iValue) {
-    return iValue.IsString() ? std::string_view(iValue.GetString(), iValue.GetStringLength()) : std::string_view();
+    return {std::move(id), &iParent, reference, ReadAttributes(iValue)};
   }
 
   void ReadProfile(const JsonValue& iValue) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 #include <memory>
+#include <string>
+#include <vector>
 #include "MOXBaseUnknown.h"
 #include "MOXPLMSession.h"
 
@@ -28,6 +30,66 @@ TEST(SessionBuilding, RefusesAStructureThatContainsItself) {
   EXPECT_FALSE(session.AddInstance("IS", a, a));
   EXPECT_FALSE(session.FindObject("IA"));
   EXPECT_TRUE(session.AddInstance("IC2", a, c)) << "a shared part is no cycle";
+}
+
+TEST(SessionBuilding, AddsManyInstancesAtOnceInTheirOrderOrNoneOfThem) {
+  MOXPLMSession session;
+  MOXPLMObject* a = session.AddReference("A");
+  MOXPLMObject* b = session.AddReference("B");
+  MOXPLMObject* c = session.AddReference("C");
+  ASSERT_TRUE(session.AddInstance("IB", a, b));
+  // Given bottom up: the session adds them from the top down but keeps them in the order given.
+  const std::vector<MOXPLMSession::NewInstance> fine{{"IC", b, c, {}}, {"IC2", a, c, {{"PLM_ExternalID", "C.2"}}}};
+  EXPECT_FALSE(session.AddInstances(fine));
+  std::vector<std::string> order;
+  for (const MOXPLMObject_var& object : session.Objects()) order.push_back(object->PhysicalId().UTF8());
+  EXPECT_EQ(order, (std::vector<std::string>{"A", "B", "C", "IB", "IC", "IC2"}));
+  EXPECT_EQ(b->FindChild("IC")->InstantiatedReference(), c);
+  ASSERT_TRUE(session.FindObjectByExternalId("C.2"));
+
+  MOXPLMObject* d = session.AddReference("D");
+  struct Case {
+    const char* why;
+    std::vector<MOXPLMSession::NewInstance> instances;
+    std::size_t refused;
+    bool closesCycle;
+  };
+  const std::vector<Case> cases{
+      {"a cycle through an instance already there", {{"ID", c, d, {}}, {"IA", d, a, {}}}, 1, true},
+      {"a cycle of new instances only", {{"ID", a, d, {}}, {"IX", d, d, {}}}, 1, true},
+      {"an id used twice in the batch", {{"ID", a, d, {}}, {"ID", b, d, {}}}, 1, false},
+      {"an id the session holds", {{"ID", a, d, {}}, {"IB", b, d, {}}}, 1, false},
+      {"a parent that is an instance", {{"ID", session.FindObject("IB"), d, {}}}, 0, false},
+  };
+  for (const Case& test : cases) {
+    const auto refusal = session.AddInstances(test.instances);
+    ASSERT_TRUE(refusal) << test.why;
+    EXPECT_EQ(refusal->index, test.refused) << test.why;
+    EXPECT_EQ(refusal->closesCycle, test.closesCycle) << test.why;
+    EXPECT_FALSE(session.FindObject("ID")) << test.why << ": none of them is added";
+    EXPECT_TRUE(d->Instances().empty() && c->Instances().empty()) << test.why;
+  }
+}
+
+// Freeing a structure as deep as a file can make must not take one destructor per level on the stack,
+// and an object still held elsewhere keeps what it holds.
+TEST(SessionBuilding, FreesAStructureFarDeeperThanTheStackWouldHold) {
+  constexpr int kLevels = 200000;
+  MOXIInstance_var kept;
+  {
+    auto session = std::make_unique<MOXPLMSession>();
+    std::vector<MOXPLMObject*> references;
+    for (int k = 0; k <= kLevels; ++k) references.push_back(session->AddReference(MOXUnicodeString("R" + std::to_string(k))));
+    std::vector<MOXPLMSession::NewInstance> instances;
+    for (int k = kLevels; k >= 1; --k)
+      instances.push_back({MOXUnicodeString("I" + std::to_string(k)), references[k - 1], references[k], {}});
+    ASSERT_FALSE(session->AddInstances(instances));
+    kept = MOXIInstance_var(session->FindObject("I2"));
+  }
+  const MOXPLMObject* instance = MOXPLMObject::From(kept.get());
+  ASSERT_TRUE(instance && instance->InstantiatedReference());
+  EXPECT_EQ(instance->InstantiatedReference()->PhysicalId().UTF8(), "R2");
+  EXPECT_EQ(instance->InstantiatedReference()->Instances().size(), 1u) << "what lies below a held object stays";
 }
 
 TEST(SessionBuilding, RefusesInstancesOfObjectsFromElsewhere) {
