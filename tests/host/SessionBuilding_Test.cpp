@@ -19,12 +19,18 @@ TEST(SessionBuilding, RefusesEmptyAndRepeatedPhysicalIds) {
   EXPECT_FALSE(session.AddReference("P"));
 }
 
-TEST(SessionBuilding, RefusesAStructureThatContainsItself) {
+// References A, B and C, with A aggregating an instance IB of B.
+class SessionBuildingAbc : public ::testing::Test {
+ protected:
   MOXPLMSession session;
   MOXPLMObject* a = session.AddReference("A");
   MOXPLMObject* b = session.AddReference("B");
   MOXPLMObject* c = session.AddReference("C");
-  ASSERT_TRUE(session.AddInstance("IB", a, b));
+  MOXPLMObject* ib = session.AddInstance("IB", a, b);
+};
+
+TEST_F(SessionBuildingAbc, RefusesAStructureThatContainsItself) {
+  ASSERT_TRUE(ib);
   ASSERT_TRUE(session.AddInstance("IC", b, c));
   EXPECT_FALSE(session.AddInstance("IA", c, a));
   EXPECT_FALSE(session.AddInstance("IS", a, a));
@@ -32,12 +38,8 @@ TEST(SessionBuilding, RefusesAStructureThatContainsItself) {
   EXPECT_TRUE(session.AddInstance("IC2", a, c)) << "a shared part is no cycle";
 }
 
-TEST(SessionBuilding, AddsManyInstancesAtOnceInTheirOrderOrNoneOfThem) {
-  MOXPLMSession session;
-  MOXPLMObject* a = session.AddReference("A");
-  MOXPLMObject* b = session.AddReference("B");
-  MOXPLMObject* c = session.AddReference("C");
-  ASSERT_TRUE(session.AddInstance("IB", a, b));
+TEST_F(SessionBuildingAbc, AddsManyInstancesAtOnceInTheirOrderOrNoneOfThem) {
+  ASSERT_TRUE(ib);
   // Given bottom up: the session adds them from the top down but keeps them in the order given.
   const std::vector<MOXPLMSession::NewInstance> fine{{"IC", b, c, {}}, {"IC2", a, c, {{"PLM_ExternalID", "C.2"}}}};
   EXPECT_FALSE(session.AddInstances(fine));
@@ -59,7 +61,7 @@ TEST(SessionBuilding, AddsManyInstancesAtOnceInTheirOrderOrNoneOfThem) {
       {"a cycle of new instances only", {{"ID", a, d, {}}, {"IX", d, d, {}}}, 1, true},
       {"an id used twice in the batch", {{"ID", a, d, {}}, {"ID", b, d, {}}}, 1, false},
       {"an id the session holds", {{"ID", a, d, {}}, {"IB", b, d, {}}}, 1, false},
-      {"a parent that is an instance", {{"ID", session.FindObject("IB"), d, {}}}, 0, false},
+      {"a parent that is an instance", {{"ID", ib, d, {}}}, 0, false},
   };
   for (const Case& test : cases) {
     const auto refusal = session.AddInstances(test.instances);

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "MOXDqCommandTable.h"
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqSuggestion.h"
 #include "MOXDqTerminal.h"
@@ -81,7 +82,7 @@ std::vector<std::string> CommandNames() {
 }
 
 MOXDqFailure UnknownCommand(const std::string& iName) {
-  const std::string shown = MOXDqTerminal::Printable(iName);
+  const std::string shown = MOXDqEscape::ForTerminal(iName);
   if (const auto near = MOXDqSuggestion::Nearest(iName, CommandNames()))
     return MOXDqFailure::Usage("unknown command '" + shown + "'; did you mean '" + *near + "'?");
   return MOXDqFailure::Usage("unknown command '" + shown + "' (moxdq help lists the commands)");

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqTerminal.h"
 #include "MOXHttpExchangeDetail.h"
@@ -20,7 +21,7 @@ std::string Explanation(const std::string& iAnswer) {
     text = document["error"].GetString();
   constexpr std::size_t kShown = 200;
   if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-  return MOXDqTerminal::Printable(text);
+  return MOXDqEscape::ForTerminal(text);
 }
 
 // The exchange in words, when it is what failed: the host keeps the detail of the thread's last
@@ -33,7 +34,7 @@ std::string ExchangeWords(MOXResult iResult) {
     return "the server refused the request (HTTP " + std::to_string(last.HTTPStatus) + ")" +
            (why.empty() ? " at " + MOXHttpExchangeDetail::WithoutUserInfo(last.URL) : ": " + why);
   }
-  return MOXDqTerminal::Printable(last.Describe());
+  return MOXDqEscape::ForTerminal(last.Describe());
 }
 
 }  // namespace

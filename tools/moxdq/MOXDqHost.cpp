@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "MOXDqEmbeddedServer.h"
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqHostArguments.h"
 #include "MOXDqGlobalOptions.h"
@@ -32,7 +33,7 @@ MOXDqHost::~MOXDqHost() = default;
 void MOXDqHost::Connect() {
   if (const auto limit = MOXHttpOptions::FirstMalformed())
     throw MOXDqFailure::Usage("the host argument " + limit->Name + " must be a positive whole number, not \"" +
-                              MOXDqTerminal::Printable(limit->Text) + "\"");
+                              MOXDqEscape::ForTerminal(limit->Text) + "\"");
   const char* source = "--url";
   std::optional<std::string> url = mOptions.url;
   if (!url) {

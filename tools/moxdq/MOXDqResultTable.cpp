@@ -67,7 +67,7 @@ void MOXDqResultTable::PrintText(const std::vector<MOXDqResultRow>& iRows, std::
   for (const MOXDqResultRow& row : iRows) {
     auto& line = cells.emplace_back();
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-      line[c] = MOXDqTerminal::Printable(kColumns[c].value(row));
+      line[c] = MOXDqEscape::ForTerminal(kColumns[c].value(row));
       widths[c] = std::max(widths[c], MOXDqTerminal::Width(line[c]));
     }
   }

@@ -2,10 +2,9 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
-#include "MOXDqEscape.h"
 
-// Text for a person's terminal: colour only where it is wanted, and texts from the server or the
-// session shown so that they cannot move the cursor or change the terminal's state.
+// Text for a person's terminal: colour only where it is wanted, and the width of a text. Texts from
+// servers and files go through MOXDqEscape before they get here.
 class MOXDqTerminal {
  public:
   enum class Colour { None, Green, Red, Yellow, Dim, Bold };
@@ -17,8 +16,6 @@ class MOXDqTerminal {
 
   std::string Paint(Colour iColour, std::string_view iText) const;
 
-  // The same as MOXDqEscape::ForTerminal.
-  static std::string Printable(std::string_view iText) { return MOXDqEscape::ForTerminal(iText); }
 
   // Columns the text takes: one per UTF-8 character.
   static std::size_t Width(std::string_view iText);

@@ -5,6 +5,7 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
+#include "MOXDqEscape.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
@@ -36,7 +37,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
                            .Add("attachedTo", MOXDqSession::PhysicalId(object))
                            .Text();
   else
-    ioContext.Out() << "attached result " << MOXDqTerminal::Printable(name) << " revision " << MOXDqTerminal::Printable(revision)
+    ioContext.Out() << "attached result " << MOXDqEscape::ForTerminal(name) << " revision " << MOXDqEscape::ForTerminal(revision)
                     << " to " << MOXDqSession::Describe(object) << "\n";
   return 0;
 }

@@ -11,6 +11,7 @@
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContent.h"
 #include "MOXDqContext.h"
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqResultServices.h"
@@ -82,7 +83,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
                .Text();
     return 0;
   }
-  out << "created result " << MOXDqTerminal::Printable(name.UTF8()) << " revision A \"" << MOXDqTerminal::Printable(title) << "\"\n";
+  out << "created result " << MOXDqEscape::ForTerminal(name.UTF8()) << " revision A \"" << MOXDqEscape::ForTerminal(title) << "\"\n";
   if (object) out << "attached it to " << MOXDqSession::Describe(object) << "\n";
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
+#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqReportTree.h"
 #include "MOXDqResultServices.h"
@@ -53,7 +54,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   if (!profile)
     throw MOXDqFailure::Operation("the session " + session.File().string() + " has no profile " +
                                   (heading.profileId.empty() ? std::string("for this result")
-                                                             : MOXDqTerminal::Printable(heading.profileId)) +
+                                                             : MOXDqEscape::ForTerminal(heading.profileId)) +
                                   ": choose one with --profile");
   heading.profileName = profile->GetName().UTF8();
 
