@@ -2,8 +2,14 @@
 // the demo, which removes its own result and nothing else.
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -210,6 +216,25 @@ TEST_F(MoxdqEmbedded, ServeTakesTheServersOptionNamesAndTheOlderOnes) {
     child->Signal(SIGTERM);
     EXPECT_EQ(child->Finish("").exitCode, 0);
   }
+}
+
+// A port that another program holds: serve says why it cannot listen, in the system's words.
+TEST_F(MoxdqEmbedded, ServeOnAPortInUseSaysWhy) {
+  const int holder = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(listen(holder, 1), 0);
+  getsockname(holder, reinterpret_cast<sockaddr*>(&address), &length);
+  const std::string port = std::to_string(ntohs(address.sin_port));
+  const MOXDqRun run = MOXDqProcess({"serve", "--port", port, "--database", ":memory:"}).Run();
+  close(holder);
+  EXPECT_EQ(run.exitCode, 1) << run.err;
+  EXPECT_NE(run.err.find("127.0.0.1:" + port), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(std::strerror(EADDRINUSE)), std::string::npos) << run.err;
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
 }
 
 }  // namespace

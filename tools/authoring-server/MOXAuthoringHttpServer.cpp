@@ -174,7 +174,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
       return Answer(404, ErrorBody("no such service"), 0, _keepAlive, _version, {});
     }
     _state = State::Handling;
-    asio::post(*_server.workers, [self = shared_from_this()] {
+    asio::post(*_server.workers, [self = shared_from_this()]() mutable {
       auto& message = self->_parser->get();
       const auto found = message.find(MOXAuthoringWire::kSecurityContextHeader);
       const std::optional<std::string> context =
@@ -185,7 +185,10 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
       } catch (const std::exception& e) {
         reply = MOXAuthoringService::Error(500, e.what());
       }
-      asio::post(self->_server.io, [self, reply = std::move(reply)]() mutable {
+      // The reference moves on to the event thread: a connection must end there, never on a worker,
+      // because ending it changes the server's connection set.
+      asio::io_context& io = self->_server.io;
+      asio::post(io, [self = std::move(self), reply = std::move(reply)]() mutable {
         self->Answer(reply.status, std::move(reply.body), reply.retryAfterSeconds,
                      self->_keepAlive && !self->_server.stopping, self->_version, std::move(reply.hold));
       });
