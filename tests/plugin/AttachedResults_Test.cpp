@@ -192,6 +192,7 @@ TEST_F(AttachedResults, FailsWithoutChangingAnythingWhenAValueLineIsShorterThanI
     auto shortened = lines;
     // One character short of its prefix: there is no value to cut out.
     const std::size_t group = cut / 2;
+    if (group == 2) continue;  // the physical ids, which are not read
     shortened[cut] = shortened[cut].substr(0, AttachedSelects()[group].size() + 6);
     Serve(AnswerOfLines(shortened));
     MOXListValMOXIDesignQualityResult_var list;
@@ -209,6 +210,32 @@ TEST_F(AttachedResults, FailsWithoutChangingAnythingWhenAValueLineIsShorterThanI
   MOXListValMOXIDesignQualityResult_var list;
   EXPECT_MOXRC(List(mReference, nullptr, "", list), MOX_S_OK);
   EXPECT_EQ(Names(list), std::vector<std::string>{""});
+}
+
+TEST_F(AttachedResults, PassesOverShortOrEmptyPhysicalIdLines) {
+  AttachedRecord first;
+  first.name = "n1";
+  first.title = "First";
+  AttachedRecord second;
+  second.name = "n2";
+  second.owner = "o2";
+  second.title = "Second";
+  const struct {
+    const char* what;
+    std::string line;
+  } cases[] = {{"empty", ""}, {"short", "    to[Design"}, {"one short of its prefix", ValueLine(3, "").substr(1)}};
+  for (const auto& c : cases) {
+    auto lines = LinesOf({first, second});
+    lines[4] = c.line;  // the first result's physical id
+    lines[5] = c.line;
+    Serve(AnswerOfLines(lines));
+    MOXListValMOXIDesignQualityResult_var list;
+    ASSERT_MOXRC(List(mReference, nullptr, "", list), MOX_S_OK) << c.what;
+    EXPECT_EQ(Names(list), (std::vector<std::string>{"n1", "n2"})) << c.what;
+    ASSERT_EQ(list.Size(), 2) << c.what;
+    EXPECT_EQ(Get(list[2], &MOXIDesignQualityResult::GetOwnerName), "o2") << c.what;
+    EXPECT_EQ(Get(list[2], &MOXIDesignQualityResult::GetTitle), "Second") << c.what;
+  }
 }
 
 TEST_F(AttachedResults, SendsNothingWhenTheQueriedObjectHasNoPhysicalId) {

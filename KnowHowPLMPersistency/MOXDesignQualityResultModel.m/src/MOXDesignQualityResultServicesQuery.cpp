@@ -33,11 +33,15 @@ MOXUnicodeString PrintBody(const MOXUnicodeString& iId) {
   return body.ToString();
 }
 
-// Lines 1 to 8N each need their prefix; checked before anything is made, so that a cut answer
-// changes nothing.
+// The physical ids are passed over: their lines may be anything, even empty.
+constexpr bool IsRead(int iGroup) { return iGroup != Layout::kPhysicalIdGroup; }
+
+// Of lines 1 to 8N, each whose value is read needs its prefix; checked before anything is made, so
+// that a cut answer changes nothing.
 bool ValueLinesAreWhole(const MOXAttachedResultsAnswer& iAnswer) {
   const int results = iAnswer.ResultCount();
   for (int group = 1; group <= kGroups; ++group) {
+    if (!IsRead(group)) continue;
     const int prefix = PrefixLength(group);
     for (int i = 1; i <= results; ++i) {
       if (!iAnswer.IsLongEnough((group - 1) * results + i, prefix)) return false;
@@ -56,7 +60,7 @@ void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQ
     if (line > kGroups * results) continue;
     const int group = (line - 1) / results + 1;
     const int entry = (line - 1) % results + 1;
-    if (group == Layout::kPhysicalIdGroup) continue;  // the physical id is not kept
+    if (!IsRead(group)) continue;
     iAnswer.Value(line, PrefixLength(group), line == kGroups * results, value);
     if (group == Layout::kNameGroup) {
       MOXIDesignQualityResult_var result;
