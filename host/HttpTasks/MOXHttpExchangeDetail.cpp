@@ -24,20 +24,29 @@ std::string MOXHttpExchangeDetail::WithoutUserInfo(const std::string& iURL) {
   return iURL.substr(0, authority) + iURL.substr(at + 1);
 }
 
-std::string MOXHttpExchangeDetail::Describe() const {
+std::string MOXHttpExchangeDetail::Describe() const { return Describe(std::string_view()); }
+
+std::string MOXHttpExchangeDetail::Describe(std::string_view iServerWords) const {
+  if (MOXSucceeded(Code)) return {};
   const std::string words = Error.empty() ? std::string() : ": " + Error;
-  switch (Code) {
-    case MOX_E_HTTP_REFUSED:
-      return "refused to send to " + URL + words;
-    case MOX_E_HTTP_TRANSPORT:
-      return "cannot reach " + URL + words;
-    case MOX_E_HTTP_TIMEOUT:
-      return "no answer in time from " + URL + words;
-    case MOX_E_HTTP_STATUS:
-      return "the server refused the request (HTTP " + std::to_string(HTTPStatus) + ") at " + URL;
-    case MOX_E_HTTP_TOOLARGE:
-      return "the answer from " + URL + " was larger than the limit" + words;
-    default:
-      return MOXFailed(Code) ? std::string(MOXResultMeaning(Code)) + " (" + URL + ")" + words : std::string();
+  const std::string_view phrase = MOXResultExchangePhrase(Code);
+  if (phrase.empty()) return std::string(MOXResultMeaning(Code)) + " (" + URL + ")" + words;
+  std::string text;
+  bool namesTheAddress = false;
+  for (std::size_t at = 0; at < phrase.size();) {
+    const std::size_t open = phrase.find('{', at);
+    text.append(phrase.substr(at, open - at));
+    if (open == std::string_view::npos) break;
+    const std::size_t close = phrase.find('}', open);
+    const std::string_view field = phrase.substr(open + 1, close - open - 1);
+    if (field == "url") {
+      text += URL;
+      namesTheAddress = true;
+    } else if (field == "status") {
+      text += std::to_string(HTTPStatus);
+    }
+    at = close == std::string_view::npos ? phrase.size() : close + 1;
   }
+  if (namesTheAddress) return text + words;
+  return text + (iServerWords.empty() ? " at " + URL : ": " + std::string(iServerWords));
 }

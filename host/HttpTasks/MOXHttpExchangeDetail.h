@@ -1,5 +1,6 @@
 #pragma once
 #include <string>
+#include <string_view>
 #include "MOXHostExport.h"
 #include "MOXResult.h"
 
@@ -23,9 +24,11 @@ class MOXHOST_API MOXHttpExchangeDetail {
   static void Record(MOXHttpExchangeDetail iDetail);
   static void Clear() noexcept;
 
-  // One line for a person: "cannot reach URL: Connection refused", "the server answered HTTP 404
-  // (URL)"... Empty for a success.
+  // One line for a person, as the result code table words it: "cannot reach URL: Connection
+  // refused", "the server refused the request (HTTP 404) at URL"... Empty for a success.
   std::string Describe() const;
+  // The same, with what the server said of its refusal in place of the address ("" keeps it).
+  std::string Describe(std::string_view iServerWords) const;
   // The address without "user:password@".
   static std::string WithoutUserInfo(const std::string& iURL);
 };

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "MOXAuthoringWire.h"
 #include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqTerminal.h"
@@ -17,24 +18,21 @@ std::string Explanation(const std::string& iAnswer) {
   // Iterative: a refusal is outside input and may nest as deep as it likes.
   document.Parse<rapidjson::kParseIterativeFlag>(iAnswer.c_str(), iAnswer.size());
   std::string text = iAnswer;
-  if (!document.HasParseError() && document.IsObject() && document.HasMember("error") && document["error"].IsString())
-    text = document["error"].GetString();
+  constexpr const char* kError = MOXAuthoringWire::kError;
+  if (!document.HasParseError() && document.IsObject() && document.HasMember(kError) && document[kError].IsString())
+    text = document[kError].GetString();
   constexpr std::size_t kShown = 200;
   if (text.size() > kShown) text = text.substr(0, kShown) + "...";
   return MOXDqEscape::ForTerminal(text);
 }
 
-// The exchange in words, when it is what failed: the host keeps the detail of the thread's last
-// exchange, which is this call's when it carries the code the call returned.
+// The exchange in words as the result code table tells it, when it is what failed: the host keeps the
+// detail of the thread's last exchange, which is this call's when it carries the code the call returned.
 std::string ExchangeWords(MOXResult iResult) {
   const MOXHttpExchangeDetail& last = MOXHttpExchangeDetail::Last();
   if (last.URL.empty() || last.Code != iResult) return {};
-  if (iResult == MOX_E_HTTP_STATUS) {
-    const std::string why = Explanation(last.Refusal);
-    return "the server refused the request (HTTP " + std::to_string(last.HTTPStatus) + ")" +
-           (why.empty() ? " at " + MOXHttpExchangeDetail::WithoutUserInfo(last.URL) : ": " + why);
-  }
-  return MOXDqEscape::ForTerminal(last.Describe());
+  const std::string why = iResult == MOX_E_HTTP_STATUS ? Explanation(last.Refusal) : std::string();
+  return MOXDqEscape::ForTerminal(last.Describe(why));
 }
 
 }  // namespace
