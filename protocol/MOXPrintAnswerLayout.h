@@ -14,14 +14,14 @@ namespace MOXPrintAnswerLayout {
 
 // Groups in answer order, numbered from 1 as the readers count them.
 enum Group : int {
-  kNameGroup = 1,
-  kRevisionGroup,
-  kPhysicalIdGroup,
-  kModifiedGroup,
-  kOwnerGroup,
-  kContentGroup,
-  kProfileWeakRefGroup,
-  kTitleGroup,
+  NameGroup = 1,
+  RevisionGroup,
+  PhysicalIdGroup,
+  ModifiedGroup,
+  OwnerGroup,
+  ContentGroup,
+  ProfileWeakRefGroup,
+  TitleGroup,
 };
 inline constexpr int kGroupCount = 8;
 
@@ -66,9 +66,9 @@ static_assert([] {
     if (!ReadsFromTheRelation(select)) return false;
   return true;
 }());
-static_assert(SelectsAttribute(kContentGroup, MOXAuthoringWire::kContentAttribute));
-static_assert(SelectsAttribute(kProfileWeakRefGroup, MOXAuthoringWire::kProfileWeakRefAttribute));
-static_assert(SelectsAttribute(kTitleGroup, MOXAuthoringWire::kTitleAttribute));
+static_assert(SelectsAttribute(ContentGroup, MOXAuthoringWire::kContentAttribute));
+static_assert(SelectsAttribute(ProfileWeakRefGroup, MOXAuthoringWire::kProfileWeakRefAttribute));
+static_assert(SelectsAttribute(TitleGroup, MOXAuthoringWire::kTitleAttribute));
 
 // The answer's first line.
 inline std::string HeaderLine(std::string_view iType, std::string_view iId) {

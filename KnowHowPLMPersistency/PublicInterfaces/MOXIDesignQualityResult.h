@@ -9,6 +9,17 @@ MOX_DEFINE_IID(IID_MOXIDesignQualityResult, 0x3c1e2f60, 0x5a0d, 0x4e8b, 0x9d, 0x
 
 // The nineteen operations of one design quality result, in slot order. X(name, parameters, arguments).
 // The interface and the tie that forwards to the implementation are both generated from this list.
+// Every Get/Set pair copies the value out or in and returns 1 (MOX_S_FALSE), whatever the value:
+//   DesignQualityResultContent: the stored JSON text, as given (backslashes are removed only to read it).
+//   PLMProfileWeakRef:          the id of the quality profile the result was made with.
+//   ProfileName:                the profile's name, as a host sets it.
+//   CreationDate:               the server's "modified" date, read by the list; a default date otherwise.
+//   OwnerName:                  who created it on the server.
+//   Name, Revision:             its key on the server (a uuid, "A" when made by CreateDesignQualityResult).
+//   Context:                    the object it was attached to (AttachDesignQualityResult sets it).
+//   Title:                      its title.
+//   GetProfile:                 loads the profile named by the weak reference; 0 when one was loaded,
+//                               else MOX_E_FAIL.
 #define MOX_IDESIGNQUALITYRESULT_OPERATIONS(X)                                      \
   X(GetDesignQualityResultContent, (MOXUnicodeString & oContent), (oContent))       \
   X(SetDesignQualityResultContent, (const MOXUnicodeString& iContent), (iContent))  \

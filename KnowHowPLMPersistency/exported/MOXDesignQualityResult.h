@@ -1,7 +1,7 @@
 #pragma once
+#include "MOXClassOperations.h"
 #include "MOXDesignQualityResultModelExport.h"
 #include "MOXIDesignQualityResult.h"
-#include "MOXMetaClass.h"
 
 // One design quality result in memory: the attributes the server stores for a result object, its
 // content, its context, and access to the quality profile it was made with.
@@ -13,14 +13,7 @@ class MOXDQ_API MOXDesignQualityResult : public MOXIDesignQualityResult {
   MOXDesignQualityResult(const MOXUnicodeString& iPLMProfileWeakRef, const MOXUnicodeString& iContent);
   ~MOXDesignQualityResult() override;
 
-  MOXMetaClass* GetMetaObject() const override;
-  const char* IsA() const override;
-  int IsAKindOf(const char* iClassName) const override;
-
-  static const char* ClassName();
-  static const MOXClassId& ClassId();
-  static MOXMetaClass* MetaObject();
-  static MOXBaseUnknown* CreateItself();
+  MOX_DECLARE_CLASS_OPERATIONS
 
 #define MOX_DECLARE_OVERRIDE_OPERATION(name, parameters, arguments) MOXResult name parameters override;
   MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_DECLARE_OVERRIDE_OPERATION)

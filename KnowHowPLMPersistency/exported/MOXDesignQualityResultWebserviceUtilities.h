@@ -1,7 +1,7 @@
 #pragma once
 #include "MOXBaseUnknown.h"
+#include "MOXClassOperations.h"
 #include "MOXDesignQualityResultModelExport.h"
-#include "MOXMetaClass.h"
 #include "MOXUnicodeString.h"
 
 // Every request the library sends to the PLM server's authoring service goes through this class.
@@ -13,18 +13,16 @@ class MOXDQ_API MOXDesignQualityResultWebserviceUtilities : public MOXBaseUnknow
   MOXDesignQualityResultWebserviceUtilities();
   ~MOXDesignQualityResultWebserviceUtilities() override;
 
-  MOXMetaClass* GetMetaObject() const override;
-  const char* IsA() const override;
-  int IsAKindOf(const char* iClassName) const override;
+  MOX_DECLARE_CLASS_OPERATIONS
 
-  static const char* ClassName();
-  static const MOXClassId& ClassId();
-  static MOXMetaClass* MetaObject();
-  static MOXBaseUnknown* CreateItself();
-
+  // The host argument "Url" (empty when unset); 1.
   MOXResult GetServerURL(MOXUnicodeString& oAddress);
+  // The line "SecurityContext: role.organization.space" from the host's security parameters; 1.
   MOXResult GetSecurityContext(MOXUnicodeString& oHeader);
+  // Sends iBody to the server's authoring service; MOX_E_FAIL, nothing sent, without a Url; else the
+  // exchange's code, with the answer (also that of a refusal) in oAnswer.
   MOXResult CallWebservice(RequestMode iMode, const MOXUnicodeString& iBody, MOXUnicodeString& oAnswer);
+  // The same to iAddress; iHeader is not read: the security line is always built afresh.
   MOXResult CallWebservice(const MOXUnicodeString& iAddress, RequestMode iMode, const MOXUnicodeString& iHeader,
                            const MOXUnicodeString& iBody, MOXUnicodeString& oAnswer);
 };

@@ -1,12 +1,12 @@
 #pragma once
-#include <atomic>
 #include <cstdint>
 #include <new>
 #include "MOXBaseUnknown.h"
 
 // One base for components written in C++ that implement one or more interfaces directly: reference
 // counting and QueryInterface come from the list of interfaces, so a component holds only its own
-// operations. Interfaces not in the list are looked up as ties in the dictionary.
+// operations. Interfaces not in the list are looked up as ties in the dictionary. The count is the
+// one of the first interface's MOXBaseUnknown: the other interfaces' bases keep theirs unused.
 template <class FirstInterface, class... OtherInterfaces>
 class MOXImplementation : public FirstInterface, public OtherInterfaces... {
  public:
@@ -21,12 +21,8 @@ class MOXImplementation : public FirstInterface, public OtherInterfaces... {
     AddRef();
     return MOX_S_OK;
   }
-  std::uint32_t AddRef() override { return ++mCount; }
-  std::uint32_t Release() override {
-    const std::uint32_t left = --mCount;
-    if (left == 0) delete this;
-    return left;
-  }
+  std::uint32_t AddRef() override { return AsBase()->MOXBaseUnknown::AddRef(); }
+  std::uint32_t Release() override { return AsBase()->MOXBaseUnknown::Release(); }
 
   static void* operator new(std::size_t iSize) noexcept { return MOXBaseUnknown::operator new(iSize); }
   static void operator delete(void* iPointer) noexcept { MOXBaseUnknown::operator delete(iPointer); }
@@ -40,5 +36,4 @@ class MOXImplementation : public FirstInterface, public OtherInterfaces... {
     *oPointer = static_cast<I*>(this);
     return true;
   }
-  std::atomic<std::uint32_t> mCount{1};
 };

@@ -22,14 +22,14 @@ struct Select {
 
 // What each group reads, in group order.
 const std::array<Select, Layout::kGroupCount> kSelects{{
-    {Layout::SelectOf(Layout::kNameGroup), {Column::Name, {}}},
-    {Layout::SelectOf(Layout::kRevisionGroup), {Column::Revision, {}}},
-    {Layout::SelectOf(Layout::kPhysicalIdGroup), {Column::PhysicalId, {}}},
-    {Layout::SelectOf(Layout::kModifiedGroup), {Column::Modified, {}}},
-    {Layout::SelectOf(Layout::kOwnerGroup), {Column::Owner, {}}},
-    {Layout::SelectOf(Layout::kContentGroup), {Column::Attribute, Wire::kContentAttribute}},
-    {Layout::SelectOf(Layout::kProfileWeakRefGroup), {Column::Attribute, Wire::kProfileWeakRefAttribute}},
-    {Layout::SelectOf(Layout::kTitleGroup), {Column::Attribute, Wire::kTitleAttribute}},
+    {Layout::SelectOf(Layout::NameGroup), {Column::Name, {}}},
+    {Layout::SelectOf(Layout::RevisionGroup), {Column::Revision, {}}},
+    {Layout::SelectOf(Layout::PhysicalIdGroup), {Column::PhysicalId, {}}},
+    {Layout::SelectOf(Layout::ModifiedGroup), {Column::Modified, {}}},
+    {Layout::SelectOf(Layout::OwnerGroup), {Column::Owner, {}}},
+    {Layout::SelectOf(Layout::ContentGroup), {Column::Attribute, Wire::kContentAttribute}},
+    {Layout::SelectOf(Layout::ProfileWeakRefGroup), {Column::Attribute, Wire::kProfileWeakRefAttribute}},
+    {Layout::SelectOf(Layout::TitleGroup), {Column::Attribute, Wire::kTitleAttribute}},
 }};
 
 constexpr std::string_view kLineSeparator = Layout::kLineSeparator;

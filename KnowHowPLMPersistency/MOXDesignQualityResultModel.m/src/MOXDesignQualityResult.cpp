@@ -1,5 +1,4 @@
 #include "MOXDesignQualityResult.h"
-#include <atomic>
 #include "MOXDesignQualityResultTrace.h"
 #include "MOXDictionary.h"
 #include "MOXIQualityProfileFactory.h"
@@ -8,11 +7,6 @@
 #include "MOXPLMID.h"
 
 namespace {
-
-std::atomic<MOXMetaClass*> gMetaObject{nullptr};
-
-// Accessors answer 1, whatever the value.
-constexpr MOXResult kAccessorDone = MOX_S_FALSE;
 
 constexpr const char* kConstructorLine = "[D] MOXDesignQualityResult - constructor";
 
@@ -27,7 +21,7 @@ MOXResult CopyAndTrace(T& oTarget, const T& iSource, const char* iLabel) {
     MOXDQ_TRACE(iLabel + oTarget);
   else
     MOXDQ_TRACE(iLabel);
-  return kAccessorDone;
+  return MOX_S_FALSE;  // accessors answer 1, whatever the value
 }
 
 MOXUnicodeString DateText(const MOXTime& iDate) { return iDate.ConvertToString("%y/%m/%d %H %M %S", 0); }
@@ -51,15 +45,7 @@ MOXDesignQualityResult::MOXDesignQualityResult(const MOXUnicodeString& iPLMProfi
 
 MOXDesignQualityResult::~MOXDesignQualityResult() = default;
 
-MOXMetaClass* MOXDesignQualityResult::MetaObject() {
-  return MOXLibraryClassMetaObject(gMetaObject, "MOXDesignQualityResult", sizeof(MOXDesignQualityResult));
-}
-MOXMetaClass* MOXDesignQualityResult::GetMetaObject() const { return MetaObject(); }
-const char* MOXDesignQualityResult::ClassName() { return MetaObject()->GetClassName(); }
-const char* MOXDesignQualityResult::IsA() const { return ClassName(); }
-int MOXDesignQualityResult::IsAKindOf(const char* iClassName) const { return MetaObject()->IsAKindOf(iClassName); }
-const MOXClassId& MOXDesignQualityResult::ClassId() { return MetaObject()->GetClassId(); }
-MOXBaseUnknown* MOXDesignQualityResult::CreateItself() { return nullptr; }
+MOX_DEFINE_LIBRARY_CLASS_OPERATIONS(MOXDesignQualityResult)
 
 // Attribute, field type, whether its lines show the value, line of Get, line of Set.
 #define MOX_RESULT_ATTRIBUTES(X)                                                                      \
@@ -98,20 +84,20 @@ MOXResult MOXDesignQualityResult::GetDesignQualityResultContent(MOXUnicodeString
 MOXResult MOXDesignQualityResult::SetDesignQualityResultContent(const MOXUnicodeString& iValue) {
   MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, iValue);
   MOXDQ_TRACE("[D] MOXDesignQualityResult - SetDesignQualityResultContent " + mDesignQualityResultContent);
-  return kAccessorDone;
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResult::GetCreationDate(MOXTime& oDate) {
   MOXDQ_TRACE("[D] MOXDesignQualityResult - GetCreationDate ");
   oDate = mCreationDate;
   MOXDQ_TRACE("[D] MOXDesignQualityResult - GetCreationDate " + DateText(mCreationDate));
-  return kAccessorDone;
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResult::SetCreationDate(const MOXTime& iDate) {
   mCreationDate = iDate;
   MOXDQ_TRACE("[D] MOXDesignQualityResult - SetCreationDate " + DateText(mCreationDate));
-  return kAccessorDone;
+  return MOX_S_FALSE;
 }
 
 // 0 when a profile was loaded into the caller's handle, MOX_E_FAIL when none was. When the factory

@@ -1,8 +1,8 @@
 #pragma once
 #include <map>
 #include <string>
+#include "MOXClassOperations.h"
 #include "MOXIDesignQualityResultServices.h"
-#include "MOXMetaClass.h"
 #include "MOXOmxJson.h"
 
 // The services component. It derives from MOXBaseUnknown only: callers reach the ten operations
@@ -18,10 +18,7 @@ class MOXDesignQualityResultServices : public MOXBaseUnknown {
   MOXDesignQualityResultServices();
   ~MOXDesignQualityResultServices() override;
 
-  MOXMetaClass* GetMetaObject() const override;
-  const char* IsA() const override;
-  int IsAKindOf(const char* iClassName) const override;
-  static MOXMetaClass* MetaObject();
+  MOX_DECLARE_CLASS_OPERATIONS
 
 #define MOX_DECLARE_MEMBER_OPERATION(name, parameters, arguments) MOXResult name parameters;
   MOX_IDESIGNQUALITYRESULTSERVICES_OPERATIONS(MOX_DECLARE_MEMBER_OPERATION)

@@ -36,7 +36,7 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
     tree.Walk(key.View());
     MatchPLMProfileVolToDesignQualitySave(tree.Current(), iProfile, element);
   }
-  return MOX_S_FALSE;  // success is reported as 1
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResultServices::MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,

@@ -34,7 +34,7 @@ MOXUnicodeString PrintBody(const MOXUnicodeString& iId) {
 }
 
 // The physical ids are passed over: their lines may be anything, even empty.
-constexpr bool IsRead(int iGroup) { return iGroup != Layout::kPhysicalIdGroup; }
+constexpr bool IsRead(int iGroup) { return iGroup != Layout::PhysicalIdGroup; }
 
 // Of lines 1 to 8N, each whose value is read needs its prefix; checked before anything is made, so
 // that a cut answer changes nothing.
@@ -62,7 +62,7 @@ void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQ
     const int entry = (line - 1) % results + 1;
     if (!IsRead(group)) continue;
     iAnswer.Value(line, PrefixLength(group), line == kGroups * results, value);
-    if (group == Layout::kNameGroup) {
+    if (group == Layout::NameGroup) {
       MOXIDesignQualityResult_var result;
       MOXInstantiateComponent("MOXDesignQualityResult", result);
       if (!!result) result->SetName(value);
@@ -71,17 +71,17 @@ void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQ
     }
     MOXIDesignQualityResult& result = *oResults[entry];
     switch (group) {
-      case Layout::kRevisionGroup: result.SetRevision(value); break;
-      case Layout::kModifiedGroup: {
+      case Layout::RevisionGroup: result.SetRevision(value); break;
+      case Layout::ModifiedGroup: {
         MOXTime date;
         // An unreadable date leaves the result's default creation date.
         if (MOXModifiedDateReader::Read(value, date)) result.SetCreationDate(date);
         break;
       }
-      case Layout::kOwnerGroup: result.SetOwnerName(value); break;
-      case Layout::kContentGroup: result.SetDesignQualityResultContent(value); break;
-      case Layout::kProfileWeakRefGroup: result.SetPLMProfileWeakRef(value); break;
-      case Layout::kTitleGroup: result.SetTitle(value); break;
+      case Layout::OwnerGroup: result.SetOwnerName(value); break;
+      case Layout::ContentGroup: result.SetDesignQualityResultContent(value); break;
+      case Layout::ProfileWeakRefGroup: result.SetPLMProfileWeakRef(value); break;
+      case Layout::TitleGroup: result.SetTitle(value); break;
       default: break;
     }
   }

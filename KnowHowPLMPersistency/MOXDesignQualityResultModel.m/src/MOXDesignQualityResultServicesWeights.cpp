@@ -67,7 +67,7 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
     if (iKey.find(id) != std::string_view::npos) oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
     return true;
   });
-  return MOX_S_FALSE;  // success is reported as 1
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResultServices::GetContextWeightFromDesignQualityResult(const MOXIDesignQualityResult_var& iResult,

@@ -1,5 +1,4 @@
 #include "MOXDesignQualityResultWebserviceUtilities.h"
-#include <atomic>
 #include "HLMSysTSGetArg.h"
 #include "MOXAuthoringWire.h"
 #include "MOXAdpPublicSecurityServices.h"
@@ -14,8 +13,6 @@
 #include "MOXUuid.h"
 
 namespace {
-
-std::atomic<MOXMetaClass*> gMetaObject{nullptr};
 
 // The library's own request: the host's request, released through its own destructor.
 class MOXDesignQualityResultWebserviceRequest : public MOXAsyncHttpRequest {
@@ -32,31 +29,14 @@ MOXDesignQualityResultWebserviceUtilities::MOXDesignQualityResultWebserviceUtili
 
 MOXDesignQualityResultWebserviceUtilities::~MOXDesignQualityResultWebserviceUtilities() = default;
 
-MOXMetaClass* MOXDesignQualityResultWebserviceUtilities::MetaObject() {
-  return MOXLibraryClassMetaObject(gMetaObject, "MOXDesignQualityResultWebserviceUtilities",
-                                   sizeof(MOXDesignQualityResultWebserviceUtilities));
-}
-
-MOXMetaClass* MOXDesignQualityResultWebserviceUtilities::GetMetaObject() const { return MetaObject(); }
-
-const char* MOXDesignQualityResultWebserviceUtilities::IsA() const { return MetaObject()->GetClassName(); }
-
-int MOXDesignQualityResultWebserviceUtilities::IsAKindOf(const char* iClassName) const {
-  return MetaObject()->IsAKindOf(iClassName);
-}
-
-const char* MOXDesignQualityResultWebserviceUtilities::ClassName() { return MetaObject()->GetClassName(); }
-
-const MOXClassId& MOXDesignQualityResultWebserviceUtilities::ClassId() { return MetaObject()->GetClassId(); }
-
-MOXBaseUnknown* MOXDesignQualityResultWebserviceUtilities::CreateItself() { return nullptr; }
+MOX_DEFINE_LIBRARY_CLASS_OPERATIONS(MOXDesignQualityResultWebserviceUtilities)
 
 MOXResult MOXDesignQualityResultWebserviceUtilities::GetServerURL(MOXUnicodeString& oAddress) {
   int found = 0;
   MOXSysTSUnicodeString address;
   HLMSysTSGetArg("Url", found, address);
   oAddress = address.ConvertToChar();
-  return 1;
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResultWebserviceUtilities::GetSecurityContext(MOXUnicodeString& oHeader) {
@@ -65,7 +45,7 @@ MOXResult MOXDesignQualityResultWebserviceUtilities::GetSecurityContext(MOXUnico
   oHeader = MOXUnicodeString(std::string(MOXAuthoringWire::kSecurityContextHeader) + ": " +
                              MOXSecurityContextText::Join(role.CastToCharPtr(), organization.CastToCharPtr(),
                                                           space.CastToCharPtr()));
-  return 1;
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(RequestMode iMode, const MOXUnicodeString& iBody,

@@ -6,14 +6,15 @@
 #include "MOXTieSupport.h"
 
 // The tie behind one interface on one implementation class: a reference-counted object that
-// exposes Interface and forwards its operations to the implementation object. Tie is the concrete
-// tie class (which expands the interface's operation list with MOX_TIE_FORWARD) and gives the
-// interface's name as Tie::InterfaceName.
-template <class Interface, class Implementation, class Tie>
-class MOXTie : public Interface {
+// exposes TieInterface and forwards its operations to the implementation object. ConcreteTie is the
+// tie class itself (which expands the interface's operation list with MOX_TIE_FORWARD) and gives the
+// interface's name as ConcreteTie::InterfaceName. (The parameters are not named Interface and
+// Implementation: those are kinds of class, ENUMTypeOfClass.)
+template <class TieInterface, class TieImplementation, class ConcreteTie>
+class MOXTie : public TieInterface {
  public:
-  using ExposedInterface = Interface;
-  using ImplementationClass = Implementation;
+  using ExposedInterface = TieInterface;
+  using ImplementationClass = TieImplementation;
 
   MOXResult QueryInterface(const MOXIID& iIID, void** oPointer) override {
     return hlm::internal::Tie_Query(this, TieMetaObject(), 1, iIID, oPointer);
@@ -25,7 +26,7 @@ class MOXTie : public Interface {
     if (lastGone) delete this;
     return left;
   }
-  using Interface::QueryInterface;
+  using TieInterface::QueryInterface;
   ~MOXTie() override { hlm::internal::Tie_Destruct(mState, Kind()); }
   MOXMetaClass* GetMetaObject() const override { return TieMetaObject(); }
 
@@ -33,18 +34,18 @@ class MOXTie : public Interface {
     return MOXMetaObjectOnFirstUse(sMetaObject, [] {
       // The guard is held here; it is recursive, so the implementation's metaclass may be made now.
       return hlm::internal::Tie_InitMetaObject(
-          Interface::InterfaceId(), Tie::InterfaceName,
-          hlm::internal::fct_RetrieveInterfaceMetaObject(Interface::InterfaceId(), Tie::InterfaceName),
-          Implementation::MetaObject(), TIE);
+          TieInterface::InterfaceId(), ConcreteTie::InterfaceName,
+          hlm::internal::fct_RetrieveInterfaceMetaObject(TieInterface::InterfaceId(), ConcreteTie::InterfaceName),
+          TieImplementation::MetaObject(), TIE);
     });
   }
 
   // Tie creation function registered with the dictionary: a new tie over the implementation object,
   // or null when no memory could be had.
   static MOXBaseUnknown* Create(MOXBaseUnknown* iImplementation, MOXBaseUnknown* iSecond) {
-    Tie* tie = new Tie();
+    ConcreteTie* tie = new ConcreteTie();
     if (!tie) return nullptr;
-    MOXMetaClass* implementationMeta = Implementation::MetaObject();
+    MOXMetaClass* implementationMeta = TieImplementation::MetaObject();
     hlm::internal::Tie_Construct(tie->mState, TieMetaObject(), iImplementation, implementationMeta->GetClassId(),
                                  implementationMeta->GetTypeOfClass(), sTieClassPointer, &CreateNothing, iSecond);
     return tie;
@@ -52,7 +53,7 @@ class MOXTie : public Interface {
 
  protected:
   MOXTie() noexcept = default;
-  Implementation* Target() const noexcept { return static_cast<Implementation*>(mState.mImplementation); }
+  TieImplementation* Target() const noexcept { return static_cast<TieImplementation*>(mState.mImplementation); }
 
  private:
   // A tie class cannot make an instance of its implementation on its own.
