@@ -6,112 +6,10 @@
 
 #include "MOXJsonBlockCache.h"
 #include "MOXJsonBuiltObject.h"
+#include "MOXJsonFirstOccurrences.h"
 #include "MOXJsonTextWriter.h"
 
-namespace {
-
-// Objects up to this many members are searched by a scan; larger ones get an index.
-constexpr std::size_t kScanLimit = 8;
-
-// Loads of the first and the last bytes of a name (overlapping when it is short): two of them hold
-// every byte of a name of 4 to 16 bytes.
-template <class Word>
-inline bool SameEnds(const char* a, const char* b, std::size_t iSize) noexcept {
-  Word a1, a2, b1, b2;
-  std::memcpy(&a1, a, sizeof(Word));
-  std::memcpy(&b1, b, sizeof(Word));
-  std::memcpy(&a2, a + iSize - sizeof(Word), sizeof(Word));
-  std::memcpy(&b2, b + iSize - sizeof(Word), sizeof(Word));
-  return ((a1 ^ b1) | (a2 ^ b2)) == 0;
-}
-
-// Member names are short and often differ only at the end: compared in a few loads, without a call.
-inline bool SameName(std::string_view a, std::string_view b) noexcept {
-  const std::size_t n = a.size();
-  if (n != b.size()) return false;
-  if (n >= 8) {
-    if (n <= 16) return SameEnds<std::uint64_t>(a.data(), b.data(), n);
-    return a.back() == b.back() && std::memcmp(a.data(), b.data(), n) == 0;
-  }
-  if (n >= 4) return SameEnds<std::uint32_t>(a.data(), b.data(), n);
-  for (std::size_t i = 0; i < n; ++i) {
-    if (a[i] != b[i]) return false;
-  }
-  return true;
-}
-
-// A bit for a name's length and last byte: names whose bits differ are different, so a scan for a
-// name seen before compares only the few whose bit it shares.
-inline std::uint64_t NameBit(std::string_view iName) noexcept {
-  const unsigned last = iName.empty() ? 0u : static_cast<unsigned char>(iName.back());
-  return std::uint64_t{1} << ((iName.size() * 7 + last) & 63);
-}
-
-// Names of large objects are paths of ids that differ anywhere: a hash of every eight bytes, cheaper
-// than the standard one for names of a hundred bytes; clashes only cost a comparison.
-std::uint32_t NameHash(std::string_view iName) noexcept {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ iName.size();
-  const char* at = iName.data();
-  std::size_t left = iName.size();
-  for (; left >= 8; left -= 8, at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, at, left);
-  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 32;
-  return static_cast<std::uint32_t>(h);
-}
-
-// The names a walk of a large object has seen. Each thread keeps the storage of one for its next
-// walk (a fresh one of this size would cost page faults on every call); a walk inside a walk gets its
-// own.
-class SeenNames {
- public:
-  explicit SeenNames(std::size_t iNames) : mKept(Kept()), mBorrowed(!mKept.inUse) {
-    if (mBorrowed) {
-      mKept.inUse = true;
-      index.swap(mKept.index);
-      names.swap(mKept.names);
-    }
-    index.Reset(iNames);
-    names.clear();
-    names.reserve(iNames);
-  }
-  ~SeenNames() {
-    if (!mBorrowed) return;
-    if (index.Bytes() + names.capacity() * sizeof(std::string_view) <= kKeptBytes) {
-      index.swap(mKept.index);
-      names.swap(mKept.names);
-    }
-    mKept.inUse = false;
-  }
-  SeenNames(const SeenNames&) = delete;
-  SeenNames& operator=(const SeenNames&) = delete;
-
-  MOXFlatNameIndex index;
-  std::vector<std::string_view> names;
-
- private:
-  static constexpr std::size_t kKeptBytes = std::size_t{16} << 20;
-  struct Storage {
-    MOXFlatNameIndex index;
-    std::vector<std::string_view> names;
-    bool inUse = false;
-  };
-  static Storage& Kept() {
-    thread_local Storage storage;
-    return storage;
-  }
-
-  Storage& mKept;
-  bool mBorrowed;
-};
-
-}  // namespace
+using namespace MOXJsonFirstOccurrences;
 
 MOXJsonLoadedObject::~MOXJsonLoadedObject() { delete mListing.load(std::memory_order_acquire); }
 
@@ -180,41 +78,13 @@ bool MOXJsonLoadedObject::Find(std::string_view iName, simdjson::dom::element& o
 
 template <class Visit>
 void MOXJsonLoadedObject::ForEachName(Visit&& iVisit) const {
-  if (Scanned()) {
-    // A name counts where it first occurs: compare with the few names before it.
-    std::string_view seen[kScanLimit];
-    std::size_t count = 0;
-    std::uint64_t bits = 0;
-    for (auto it = mObject.begin(), end = mObject.end(); it != end; ++it) {
-      const std::string_view key = it.key();
-      const std::uint64_t bit = NameBit(key);
-      bool repeated = false;
-      if (bits & bit) {
-        for (std::size_t i = 0; i < count && !repeated; ++i) repeated = SameName(seen[i], key);
-        if (repeated) continue;
-      }
-      bits |= bit;
-      seen[count++] = key;
-      if (!iVisit(key, it.value())) return;
-    }
-    return;
-  }
-  if (const Listing* listing = mListing.load(std::memory_order_acquire)) {
+  if (const Listing* listing = Scanned() ? nullptr : mListing.load(std::memory_order_acquire)) {
     for (const auto& [name, value] : listing->members) {
       if (!iVisit(name, value)) return;
     }
     return;
   }
-  // Not listed yet: one pass that sets names seen aside as it goes, so that a walk reads each member
-  // once and a walk that stops early has paid for what it read only.
-  SeenNames seen(mStored);
-  const auto nameAt = [&seen](std::uint32_t i) { return seen.names[i]; };
-  for (auto it = mObject.begin(), end = mObject.end(); it != end; ++it) {
-    const std::string_view key = it.key();
-    if (!seen.index.Insert(key, NameHash(key), static_cast<std::uint32_t>(seen.names.size()), nameAt)) continue;
-    seen.names.push_back(key);
-    if (!iVisit(key, it.value())) return;
-  }
+  MOXJsonFirstOccurrences::Walk(mObject, mStored, iVisit);
 }
 
 MOXResult MOXJsonLoadedObject::GetJsonObject(std::string_view iName, MOXOmxJsonObject& oObject) const {

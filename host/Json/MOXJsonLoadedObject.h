@@ -34,6 +34,7 @@ class MOXJsonLoadedObject final : public MOXJsonObjectForm {
   void Write(MOXJsonTextWriter& ioWriter) const override;
   std::shared_ptr<MOXJsonBuiltObject> ToBuilt() const override;
   MOXJsonLoadedObject* AsLoaded() noexcept override { return this; }
+  MOXJsonObjectView View() const noexcept { return MOXJsonObjectView(&mObject); }
 
  private:
   struct Listing {

@@ -169,6 +169,11 @@ MOXResult MOXOmxJsonObject::VisitMembers(MemberVisit iVisit, void* iContext) con
   return MOX_E_OUTOFMEMORY;
 }
 
+MOXJsonObjectView MOXOmxJsonObject::View() const noexcept {
+  const MOXJsonLoadedObject* loaded = mForm ? mForm->AsLoaded() : nullptr;
+  return loaded ? loaded->View() : MOXJsonObjectView();
+}
+
 int MOXOmxJsonObject::GetSize() const noexcept {
   if (!mForm) return 0;
   try {

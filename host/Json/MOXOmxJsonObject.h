@@ -3,8 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <type_traits>
 #include "MOXHostExport.h"
+#include "MOXJsonObjectView.h"
+#include "MOXJsonVisit.h"
 #include "MOXOmxJsonArray.h"
 #include "MOXOmxKeyString.h"
 #include "MOXOmxOSet.h"
@@ -55,15 +56,15 @@ class MOXHOST_API MOXOmxJsonObject {
   // during the call only (copy it to keep it). A visit that returns false ends the walk.
   template <class Visit>
   MOXResult VisitMembers(Visit&& iVisit) const {
-    return VisitMembers(
-        [](void* iContext, std::string_view iName, const MOXOmxJsonObject* iValue) {
-          return static_cast<bool>((*static_cast<std::remove_reference_t<Visit>*>(iContext))(iName, iValue));
-        },
-        const_cast<void*>(static_cast<const void*>(&iVisit)));
+    return VisitMembers(&MOXJsonCallVisit<MOXOmxJsonObject, Visit>, MOXJsonVisitContext(iVisit));
   }
   using MemberVisit = bool (*)(void* iContext, std::string_view iName, const MOXOmxJsonObject* iValue);
   MOXResult VisitMembers(MemberVisit iVisit, void* iContext) const;
   int GetSize() const noexcept;
+  // The object seen where it lies, for walks that need no objects of their own (valid while this
+  // object, or a copy of it, lives). Only a loaded object has members there: a built one gives an
+  // empty view.
+  MOXJsonObjectView View() const noexcept;
 
  private:
   friend class MOXJsonObjectForm;

@@ -219,25 +219,36 @@ int MOXUnicodeString::ReplaceAll(const MOXUnicodeString& iWhat, const MOXUnicode
 
 int MOXUnicodeString::ConvertToNum(int* oValue, const char* iFormat) const {
   if (!oValue || (iFormat && std::strcmp(iFormat, "%d") != 0)) return 0;
+  return ReadInteger(mText, *oValue) ? 1 : 0;
+}
+
+bool MOXUnicodeString::ReadInteger(std::string_view iBytes, int& oValue) noexcept {
   std::size_t i = 0;
-  const std::size_t n = mText.size();
-  while (i < n && IsBlank(mText[i])) ++i;
+  const std::size_t n = iBytes.size();
+  while (i < n && IsBlank(iBytes[i])) ++i;
   bool negative = false;
-  if (i < n && (mText[i] == '+' || mText[i] == '-')) negative = mText[i++] == '-';
+  if (i < n && (iBytes[i] == '+' || iBytes[i] == '-')) negative = iBytes[i++] == '-';
   const std::size_t firstDigit = i;
   // Magnitude bound: INT_MAX, or one more for a negative number.
   const std::int64_t limit = negative ? -static_cast<std::int64_t>(INT_MIN) : INT_MAX;
   std::int64_t magnitude = 0;
-  while (i < n && mText[i] >= '0' && mText[i] <= '9') {
-    magnitude = magnitude * 10 + (mText[i] - '0');
-    if (magnitude > limit) return 0;
+  while (i < n && iBytes[i] >= '0' && iBytes[i] <= '9') {
+    magnitude = magnitude * 10 + (iBytes[i] - '0');
+    if (magnitude > limit) return false;
     ++i;
   }
-  if (i == firstDigit) return 0;
-  while (i < n && IsBlank(mText[i])) ++i;
-  if (i != n) return 0;
-  *oValue = static_cast<int>(negative ? -magnitude : magnitude);
-  return 1;
+  if (i == firstDigit) return false;
+  while (i < n && IsBlank(iBytes[i])) ++i;
+  if (i != n) return false;
+  oValue = static_cast<int>(negative ? -magnitude : magnitude);
+  return true;
+}
+
+bool MOXUnicodeString::IsDecodedFrom(std::string_view iBytes) const {
+  // Valid bytes are taken as they are; only invalid ones need the decoding.
+  if (View() == iBytes) return IsValidUTF8(iBytes);
+  if (IsValidUTF8(iBytes)) return false;
+  return MOXUnicodeString().Assign(iBytes).mText == mText;
 }
 
 MOXUnicodeString MOXUnicodeString::SubString(int iStart, int iCount) const {

@@ -56,6 +56,11 @@ class MOXHOST_API MOXUnicodeString {
   // Nonzero when the whole text (blanks around it allowed) is a decimal integer that fits in an int;
   // the number is then in oValue, which is left untouched otherwise. Only "%d" is understood.
   int ConvertToNum(int* oValue, const char* iFormat = "%d") const;
+  // The same reading of bytes that need no string of their own: as ConvertToNum of the string that
+  // Assign(iBytes) would give (decoding never makes or removes an ASCII byte, so it reads the same).
+  static bool ReadInteger(std::string_view iBytes, int& oValue) noexcept;
+  // Whether Assign(iBytes) would give this very string, without making it.
+  bool IsDecodedFrom(std::string_view iBytes) const;
   // The characters [iStart, iStart + iCount) as a new string.
   MOXUnicodeString SubString(int iStart, int iCount) const;
 

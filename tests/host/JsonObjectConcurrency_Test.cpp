@@ -29,6 +29,12 @@ std::vector<std::string> ReadAll(const MOXOmxJsonObject& iObject) {
     seen.push_back(std::string(iName) + (iValue ? "{}" : ""));
     return true;
   });
+  // Views of the object walk it where it lies: each thread sets the names it has seen aside apart.
+  iObject.View().VisitMembers([&](std::string_view iName, const MOXJsonObjectView* iValue) {
+    std::string_view text;
+    seen.push_back(std::string(iName) + (iValue && iValue->GetString("n", text) ? "=" + std::string(text) : ""));
+    return true;
+  });
   return seen;
 }
 

@@ -120,6 +120,75 @@ TEST(JsonObjectVisit, DescendsIntoNestedObjectsDuringTheWalk) {
   EXPECT_EQ(path, "a/x=1 a/y=2 b/z=3 ");
 }
 
+// A view's walk, written as a visit of the objects writes it: the name, and the value's members
+// (nested walks included) or "-" when it is not an object.
+std::string ViewText(const MOXJsonObjectView& iView) {
+  std::string text = "{";
+  EXPECT_MOXRC(iView.VisitMembers([&](std::string_view iName, const MOXJsonObjectView* iValue) {
+    text += std::string(iName) + ":" + (iValue ? ViewText(*iValue) : "-") + ",";
+    return true;
+  }),
+               MOX_S_OK);
+  return text + "}";
+}
+
+std::string ObjectText(const MOXOmxJsonObject& iObject) {
+  std::string text = "{";
+  iObject.VisitMembers([&](std::string_view iName, const MOXOmxJsonObject* iValue) {
+    text += std::string(iName) + ":" + (iValue ? ObjectText(*iValue) : "-") + ",";
+    return true;
+  });
+  return text + "}";
+}
+
+TEST_P(JsonObjectVisitSizes, ViewsSeeTheMembersTheObjectsSee) {
+  // Nested at two levels, so that walks inside walks set their names aside apart.
+  const std::string inner = MixedMembers(GetParam());
+  const MOXOmxJsonObject object = Loaded("{\"a\":" + inner + ",\"b\":{\"c\":" + inner + ",\"c\":{}}," + "\"a\":{}}");
+  EXPECT_EQ(ViewText(object.View()), ObjectText(object));
+  EXPECT_EQ(ViewText(Loaded(inner).View()), ObjectText(Loaded(inner)));
+}
+
+TEST_P(JsonObjectVisitSizes, AViewStopsWhenTheVisitSaysSo) {
+  std::vector<std::string> names;
+  Loaded(MixedMembers(GetParam())).View().VisitMembers([&](std::string_view iName, const MOXJsonObjectView*) {
+    names.emplace_back(iName);
+    return names.size() < 2;
+  });
+  EXPECT_EQ(names, (std::vector<std::string>{"k0", "k1"}));
+}
+
+TEST_P(JsonObjectVisitSizes, AViewReadsTheStringTheObjectReads) {
+  std::string text = "{\"num\":1,\"obj\":{},\"none\":null";
+  for (int i = 0; i < GetParam(); ++i) text += ",\"s" + std::to_string(i) + "\":\"v" + std::to_string(i) + "\"";
+  text += ",\"s0\":\"again\",\"esc\":\"a\\\"\\u00e9\",\"num\":\"late\"}";
+  const MOXOmxJsonObject object = Loaded(text);
+  for (const std::string name : {"s0", "s1", "esc", "num", "obj", "none", "missing", "", "s"}) {
+    SCOPED_TRACE(name);
+    MOXUnicodeString fromObject;
+    std::string_view fromView;
+    const bool found = MOXSucceeded(object.GetString(MOXOmxKeyString(name.c_str()), fromObject));
+    EXPECT_EQ(object.View().GetString(name, fromView), found);
+    if (found) {
+      EXPECT_EQ(fromView, fromObject.View());
+    }
+  }
+}
+
+TEST(JsonObjectVisit, ABuiltObjectGivesAnEmptyView) {
+  MOXOmxJsonObject built;
+  built.PutString("a", MOXUnicodeString("x"));
+  MOXOmxJsonObject changed = Loaded(R"({"b":{"c":"1"}})");
+  changed.PutString("a", MOXUnicodeString("x"));
+  for (const MOXOmxJsonObject* object : {&built, &changed}) {
+    std::string_view text;
+    EXPECT_EQ(ViewText(object->View()), "{}");
+    EXPECT_FALSE(object->View().GetString("a", text));
+  }
+  EXPECT_EQ(ViewText(MOXJsonObjectView()), "{}");
+  EXPECT_EQ(ViewText(MOXOmxJsonObject().View()), "{}");
+}
+
 // Loading a string kept for loading (parsed where it lies) answers as loading from a view does, and
 // leaves the text's bytes as they were.
 TEST(JsonObjectInPlace, LoadsAsTheViewDoesAndKeepsTheText) {

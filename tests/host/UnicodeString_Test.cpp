@@ -226,6 +226,7 @@ TEST(UnicodeString, ReadsOnlyWholeDecimalIntegersThatFit) {
       {"-", false, 0},          {"12a", false, 0},         {"1 2", false, 0},
       {"0x10", false, 0},       {"1.5", false, 0},         {"- 5", false, 0},
       {"+-5", false, 0},        {"5\0"s, false, 0},        {"\xEF\xBC\x95", false, 0},
+      {"5\xFF", false, 0},      {"\x80" "5", false, 0},    {" 6\xC3", false, 0},
   };
   for (const NumberCase& c : cases) {
     SCOPED_TRACE("\"" + c.text + "\"");
@@ -233,10 +234,30 @@ TEST(UnicodeString, ReadsOnlyWholeDecimalIntegersThatFit) {
     const int read = MOXUnicodeString(std::string(c.text)).ConvertToNum(&value, "%d");
     EXPECT_EQ(read != 0, c.reads);
     EXPECT_EQ(value, c.reads ? c.value : 12345);
+    // Bytes that have no string of their own read the same, invalid ones included.
+    int fromBytes = 12345;
+    EXPECT_EQ(MOXUnicodeString::ReadInteger(c.text, fromBytes), c.reads);
+    EXPECT_EQ(fromBytes, value);
   }
   int value = 12345;
   EXPECT_EQ(MOXUnicodeString("5").ConvertToNum(&value, "%x"), 0);
   EXPECT_EQ(value, 12345);
+}
+
+TEST(UnicodeString, TellsWhetherBytesDecodeToIt) {
+  const std::string bytes[] = {"", "abc", "ab", "abcd", "\xC3\xA9", "\xC3", "a\xFF" "b", "a\xEF\xBF\xBD" "b",
+                               "\xED\xA0\x80", "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", "x\0y"s};
+  for (const std::string& text : bytes) {
+    for (const std::string& other : bytes) {
+      SCOPED_TRACE("\"" + text + "\" from \"" + other + "\"");
+      MOXUnicodeString decoded;
+      decoded.Assign(other);
+      EXPECT_EQ(MOXUnicodeString(text).IsDecodedFrom(other), decoded == MOXUnicodeString(text));
+    }
+  }
+  // An invalid byte decodes to the replacement character, never to itself.
+  EXPECT_TRUE(MOXUnicodeString("a\xEF\xBF\xBD" "b").IsDecodedFrom("a\xFF" "b"));
+  EXPECT_FALSE(MOXUnicodeString("a\xFF" "b").IsDecodedFrom("a\xFF" "b"));
 }
 
 struct SubStringCase {

@@ -25,7 +25,6 @@ class MOXDesignQualityResultServices : public MOXBaseUnknown {
 #undef MOX_DECLARE_MEMBER_OPERATION
 
  private:
-  int SumElementCheckWeights(const MOXOmxJsonObject& iElement);
   MOXResult MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
                                                   const MOXIQualityProfile_var& iProfile,
                                                   const MOXOmxJsonObject& iElement);

@@ -14,6 +14,26 @@ int AddWrapping(int iA, int iB) {
   return static_cast<int>(static_cast<unsigned int>(iA) + static_cast<unsigned int>(iB));
 }
 
+// The element's checks are read where they lie in the parsed content: nothing is copied per check.
+int SumElementCheckWeights(const MOXJsonObjectView& iElement) {
+  int sum = 0;
+  iElement.VisitMembers([&sum](std::string_view iMember, const MOXJsonObjectView* iEntry) {
+    if (MOXResultContentText::IsElementAttribute(iMember) || !iEntry) return true;
+    // Only the two levels below the element count: the entry's members are its checks.
+    iEntry->VisitMembers([&sum](std::string_view, const MOXJsonObjectView* iCheck) {
+      std::string_view weightText;
+      int weight = 0;
+      if (iCheck && iCheck->GetString(MOXResultContentText::kCheckWeight, weightText) &&
+          MOXUnicodeString::ReadInteger(weightText, weight)) {
+        sum = AddWrapping(sum, weight);
+      }
+      return true;
+    });
+    return true;
+  });
+  return sum;
+}
+
 }  // namespace
 
 MOXResult MOXDesignQualityResultServices::GetObjectWeightFromDesignQualityResult(const MOXIDesignQualityResult_var& iResult,
@@ -48,19 +68,17 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
   MOXOmxJsonObject content;
   if (MOXFailed(MOXResultContentLoader::Load(text.Text(), content))) return MOX_E_FAIL;
 
-  const MOXOmxKeyString physicalIdKey(MOXResultContentText::kPhysicalId);
   const std::string_view id = iId.View();
   // A member that is not an object counts as an empty element.
-  const MOXOmxJsonObject noElement;
-  // One text for the whole walk: its storage is reused from one element to the next.
-  MOXUnicodeString physicalId;
-  content.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
-    const MOXOmxJsonObject& element = iElement ? *iElement : noElement;
+  const MOXJsonObjectView noElement;
+  content.View().VisitMembers([&](std::string_view iKey, const MOXJsonObjectView* iElement) {
+    const MOXJsonObjectView& element = iElement ? *iElement : noElement;
     // Each mode reads only what it compares: exact mode the "physicalid", the other the key.
     if (iExact) {
-      physicalId.Clear();
-      element.GetString(physicalIdKey, physicalId);
-      if (physicalId != iId) return true;
+      // A missing or non-text id reads as empty (which an empty id matches).
+      std::string_view physicalId;
+      if (!element.GetString(MOXResultContentText::kPhysicalId, physicalId)) physicalId = {};
+      if (!iId.IsDecodedFrom(physicalId)) return true;
       oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
       return false;
     }
@@ -76,24 +94,4 @@ MOXResult MOXDesignQualityResultServices::GetContextWeightFromDesignQualityResul
   iResult->GetContext(context);
   if (!context) return MOX_E_FAIL;
   return GetObjectWeightFromDesignQualityResult(iResult, context, oWeight);
-}
-
-int MOXDesignQualityResultServices::SumElementCheckWeights(const MOXOmxJsonObject& iElement) {
-  int sum = 0;
-  const MOXOmxKeyString weightKey(MOXResultContentText::kCheckWeight);
-  MOXUnicodeString weightText;  // reused from one check to the next
-  iElement.VisitMembers([&](std::string_view iMember, const MOXOmxJsonObject* iEntry) {
-    if (MOXResultContentText::IsElementAttribute(iMember) || !iEntry) return true;
-    // Only the two levels below the element count: the entry's members are its checks.
-    iEntry->VisitMembers([&](std::string_view, const MOXOmxJsonObject* iCheck) {
-      if (!iCheck) return true;
-      weightText.Clear();
-      iCheck->GetString(weightKey, weightText);
-      int weight = 0;
-      if (weightText.ConvertToNum(&weight, "%d")) sum = AddWrapping(sum, weight);
-      return true;
-    });
-    return true;
-  });
-  return sum;
 }

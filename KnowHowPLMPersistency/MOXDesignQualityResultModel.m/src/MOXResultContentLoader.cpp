@@ -32,7 +32,9 @@ MOXResult MOXResultContentLoader::Load(const MOXUnicodeString& iText, MOXOmxJson
   // The content's rule (every backslash goes) applied while the text is copied for the parser.
   constexpr char kRemoved = MOXResultContentText::kRemovedByte;
   const std::string_view bytes = iText.View();
-  const MOXResult loaded = std::memchr(bytes.data(), kRemoved, bytes.size()) ? oContent.LoadFromStringWithout(bytes, kRemoved)
-                                                                             : oContent.LoadFromString(iText);
+  // Searched from the end: a large text does not fit the cache, and what the search read last, the
+  // text's start, is where the parser begins.
+  const MOXResult loaded = memrchr(bytes.data(), kRemoved, bytes.size()) ? oContent.LoadFromStringWithout(bytes, kRemoved)
+                                                                         : oContent.LoadFromString(iText);
   return MOXFailed(loaded) ? MOX_E_FAIL : MOX_S_OK;
 }
