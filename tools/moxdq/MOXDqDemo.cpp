@@ -10,13 +10,14 @@
 #include <ostream>
 
 #include "MOXDictionary.h"
-#include "MOXDqCheckWeights.h"
 #include "MOXDqCommandLine.h"
 #include "MOXDqContent.h"
 #include "MOXDqContext.h"
 #include "MOXDqFailure.h"
 #include "MOXDqHost.h"
-#include "MOXDqReportTree.h"
+#include "MOXDqReport.h"
+#include "MOXDqReportBuilder.h"
+#include "MOXDqReportWeights.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
 
@@ -48,9 +49,11 @@ MOXDqSession::Profile BestProfile(const MOXDqSession& iSession, const std::strin
     if (!loaded) continue;
     const MOXIDesignQualityResult_var result = MOXDqResultServices::NewResult("demo", "A");
     result->SetDesignQualityResultContent(MOXUnicodeString(iContent));
-    MOXDqCheckWeights weights(iContent);
-    const MOXDqReportTree tree = MOXDqReportTree::Copy(services.BuildTree(result, loaded), utilities, weights);
-    const int count = tree.Totals().passed + tree.Totals().failed + tree.Totals().other;
+    // Only the checks are counted: their weights do not matter here.
+    MOXDqReportWeights noWeights{std::string_view()};
+    MOXDqReport report;
+    MOXDqReportBuilder::Build(services.BuildTree(result, loaded), utilities, noWeights, report);
+    const int count = report.Totals().Checks();
     if (count > bestCount) {
       best = profile;
       bestCount = count;

@@ -4,6 +4,7 @@
 
 #include "MOXDictionary.h"
 #include "MOXDqContent.h"
+#include "MOXDqContext.h"
 #include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqReportBuilder.h"
@@ -11,14 +12,17 @@
 #include "MOXDqResultRow.h"
 #include "MOXDqResultServices.h"
 
-std::optional<MOXDqSession::Profile> MOXDqReportSource::Chosen(const MOXDqSession& iSession, const std::string& iIdOrName) {
-  if (iIdOrName.empty()) return std::nullopt;
-  return iSession.FindProfile(iIdOrName);
+MOXDqReportSource::MOXDqReportSource(MOXDqContext& ioContext, const std::string& iAttachedTo, const std::string& iProfile)
+    : mContext(ioContext), mSession(ioContext.Session()), mObject(ioContext.Session().Object(iAttachedTo)) {
+  if (!iProfile.empty()) mChosen = mSession.FindProfile(iProfile);
 }
 
-std::vector<MOXIDesignQualityResult_var> MOXDqReportSource::Attached(const MOXBaseUnknown_var& iObject,
-                                                                     const std::string& iProfileId) {
-  std::vector<MOXIDesignQualityResult_var> results = mServices.List(iObject, nullptr, iProfileId);
+MOXIDesignQualityResult_var MOXDqReportSource::Fetch(const std::string& iName, const std::string& iRevision) {
+  return mContext.Services().Fetch(iName, iRevision, mObject, On());
+}
+
+std::vector<MOXIDesignQualityResult_var> MOXDqReportSource::Attached() {
+  std::vector<MOXIDesignQualityResult_var> results = mContext.Services().List(mObject, nullptr, mChosen ? mChosen->id : "");
   std::vector<std::pair<std::string, MOXIDesignQualityResult_var>> dated;
   for (const MOXIDesignQualityResult_var& result : results) dated.emplace_back(MOXDqResultRow::From(result).createdIso, result);
   std::stable_sort(dated.begin(), dated.end(), [](const auto& iLeft, const auto& iRight) { return iLeft.first < iRight.first; });
@@ -27,9 +31,7 @@ std::vector<MOXIDesignQualityResult_var> MOXDqReportSource::Attached(const MOXBa
   return results;
 }
 
-std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityResult_var& iResult,
-                                                       const MOXBaseUnknown_var& iObject,
-                                                       const std::optional<MOXDqSession::Profile>& iProfile) {
+std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityResult_var& iResult) {
   const MOXDqResultRow row = MOXDqResultRow::From(iResult);
   MOXDqReport report;
   MOXDqReport::Heading& heading = report.heading;
@@ -38,13 +40,13 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   heading.title = row.title;
   heading.owner = row.owner;
   heading.created = row.createdIso;
-  heading.objectLabel = MOXDqSession::Label(iObject);
-  heading.objectId = MOXDqSession::PhysicalId(iObject);
+  heading.objectLabel = MOXDqSession::Label(mObject);
+  heading.objectId = MOXDqSession::PhysicalId(mObject);
 
   MOXIQualityProfile_var profile;
-  if (iProfile) {
-    heading.profileId = iProfile->id;
-    profile = MOXDqSession::LoadProfile(iProfile->id);
+  if (mChosen) {
+    heading.profileId = mChosen->id;
+    profile = MOXDqSession::LoadProfile(mChosen->id);
   } else {
     heading.profileId = row.profile;
     MOXBaseUnknown_var loaded;
@@ -54,7 +56,7 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   if (!profile) return std::nullopt;
   heading.profileName = profile->GetName().UTF8();
 
-  const MOXIKweHierarchyObject_var root = mServices.BuildTree(iResult, profile);
+  const MOXIKweHierarchyObject_var root = mContext.Services().BuildTree(iResult, profile);
   MOXUnicodeString content;
   iResult->GetDesignQualityResultContent(content);
   MOXDqReportWeights weights(MOXDqContent::WithoutBackslashes(content.UTF8()));
@@ -65,32 +67,30 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   return report;
 }
 
-MOXDqReport MOXDqReportSource::Build(const MOXIDesignQualityResult_var& iResult, const MOXBaseUnknown_var& iObject,
-                                     const std::optional<MOXDqSession::Profile>& iProfile) {
-  std::optional<MOXDqReport> report = TryBuild(iResult, iObject, iProfile);
+MOXDqReport MOXDqReportSource::Build(const MOXIDesignQualityResult_var& iResult) {
+  std::optional<MOXDqReport> report = TryBuild(iResult);
   if (!report) {
     // The result came from the server, so this is not bad input: requests were sent.
-    const std::string own = MOXDqResultRow::From(iResult).profile;
+    const std::string wanted = mChosen ? mChosen->id : MOXDqResultRow::From(iResult).profile;
     throw MOXDqFailure::Operation("the session " + mSession.File().string() + " has no profile " +
-                                  (own.empty() ? std::string("for this result") : MOXDqEscape::ForTerminal(own)) +
+                                  (wanted.empty() ? std::string("for this result") : MOXDqEscape::ForTerminal(wanted)) +
                                   ": choose one with --profile");
   }
   return std::move(*report);
 }
 
-std::vector<MOXDqReportSource::Entry> MOXDqReportSource::History(const MOXBaseUnknown_var& iObject,
-                                                                 const std::optional<MOXDqSession::Profile>& iProfile) {
+std::vector<MOXDqReportSource::Entry> MOXDqReportSource::History() {
   std::vector<Entry> history;
-  for (const MOXIDesignQualityResult_var& result : Attached(iObject, iProfile ? iProfile->id : std::string())) {
+  for (const MOXIDesignQualityResult_var& result : Attached()) {
     const MOXDqResultRow row = MOXDqResultRow::From(result);
     Entry& entry = history.emplace_back();
     entry.name = row.name;
     entry.revision = row.revision;
     entry.created = row.createdIso;
-    entry.profileId = iProfile ? iProfile->id : row.profile;
+    entry.profileId = mChosen ? mChosen->id : row.profile;
     entry.profileName = mSession.ProfileName(entry.profileId);
     // One report at a time: a long history of large results never holds more than one.
-    if (const std::optional<MOXDqReport> report = TryBuild(result, iObject, iProfile)) {
+    if (const std::optional<MOXDqReport> report = TryBuild(result)) {
       entry.score = report->Totals().Score();
       entry.checks = report->Totals().Checks();
     }

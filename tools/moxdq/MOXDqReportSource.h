@@ -6,23 +6,29 @@
 #include "MOXDqSession.h"
 #include "MOXIDesignQualityResult.h"
 
-class MOXDqResultServices;
+class MOXDqContext;
 
-// Stored results turned into report models, through the plugin's operations as any host calls them:
-// the results attached to an object (list), the content's weights, and the report tree rebuilt
-// against a profile of the session. What report, diff, history and gate read.
+// Stored results of one object turned into report models, through the plugin's operations as any
+// host calls them: the results attached to the object (list), the content's weights, and the report
+// tree rebuilt against a profile of the session. What tree, report, diff, history and gate read.
 class MOXDqReportSource {
  public:
-  MOXDqReportSource(const MOXDqSession& iSession, MOXDqResultServices& ioServices)
-      : mSession(iSession), mServices(ioServices) {}
+  // iAttachedTo: the object as the command line names it; iProfile: the profile to rebuild against (its
+  // id or name; empty: each result's own). An object or profile the session lacks is a usage failure,
+  // told before anything is sent; the server is reached only once a result is asked for.
+  MOXDqReportSource(MOXDqContext& ioContext, const std::string& iAttachedTo, const std::string& iProfile);
 
-  // The profile a command line names (empty: none, so each result's own); a usage failure when the
-  // session has no such profile, told before anything is sent.
-  static std::optional<MOXDqSession::Profile> Chosen(const MOXDqSession& iSession, const std::string& iIdOrName);
+  const MOXBaseUnknown_var& Object() const noexcept { return mObject; }
+  const std::optional<MOXDqSession::Profile>& Chosen() const noexcept { return mChosen; }
+  // The object as messages name it.
+  std::string On() const { return MOXDqSession::Describe(mObject); }
 
-  // The results attached to iObject (only those of iProfileId, when given), oldest first; results of
-  // one date stay in the order they were attached.
-  std::vector<MOXIDesignQualityResult_var> Attached(const MOXBaseUnknown_var& iObject, const std::string& iProfileId);
+  // The results attached to the object (only those of the chosen profile, when one is), oldest first;
+  // results of one date stay in the order they were attached.
+  std::vector<MOXIDesignQualityResult_var> Attached();
+
+  // One attached result, by name and revision.
+  MOXIDesignQualityResult_var Fetch(const std::string& iName, const std::string& iRevision);
 
   // One result in the object's history.
   struct Entry {
@@ -34,19 +40,20 @@ class MOXDqReportSource {
     std::optional<double> score;  // nothing: no profile to rebuild against, or no judged weight
     int checks = 0;
   };
-  // Every result attached to iObject, oldest first, each rebuilt against iProfile (nothing: its own;
-  // given: only the results made with it) for its score.
-  std::vector<Entry> History(const MOXBaseUnknown_var& iObject, const std::optional<MOXDqSession::Profile>& iProfile);
+  // Every result attached to the object, oldest first, each rebuilt (only those made with the chosen
+  // profile, when one is) for its score.
+  std::vector<Entry> History();
 
-  // The result rebuilt against iProfile (a profile of the session; nothing: the result's own) into a
-  // report about iObject; nothing when no profile is chosen and the session lacks the result's own.
-  std::optional<MOXDqReport> TryBuild(const MOXIDesignQualityResult_var& iResult, const MOXBaseUnknown_var& iObject,
-                                      const std::optional<MOXDqSession::Profile>& iProfile);
-  // The same, an operation failure (choose one with --profile) when there is no profile to rebuild against.
-  MOXDqReport Build(const MOXIDesignQualityResult_var& iResult, const MOXBaseUnknown_var& iObject,
-                    const std::optional<MOXDqSession::Profile>& iProfile);
+  // The result rebuilt against the chosen profile (or its own) into a report about the object; an
+  // operation failure (choose one with --profile) when there is no profile to rebuild against.
+  MOXDqReport Build(const MOXIDesignQualityResult_var& iResult);
 
  private:
+  // Nothing when no profile is chosen and the session lacks the result's own.
+  std::optional<MOXDqReport> TryBuild(const MOXIDesignQualityResult_var& iResult);
+
+  MOXDqContext& mContext;
   const MOXDqSession& mSession;
-  MOXDqResultServices& mServices;
+  MOXBaseUnknown_var mObject;
+  std::optional<MOXDqSession::Profile> mChosen;
 };

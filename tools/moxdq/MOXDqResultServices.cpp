@@ -16,6 +16,21 @@ void Check(MOXResult iResult, const std::string& iWhat) {
   if (MOXFailed(iResult)) throw MOXDqFailureText::Failure(iWhat, iResult);
 }
 
+// Creates a component by name; a failure when it cannot be made.
+template <typename Handle>
+void Instantiate(const char* iComponent, Handle& oHandle) {
+  const MOXResult rc = MOXInstantiateComponent(iComponent, oHandle);
+  if (!oHandle)
+    throw MOXDqFailureText::Failure(std::string("cannot create the component ") + iComponent, MOXFailed(rc) ? rc : MOX_E_FAIL);
+}
+
+// One call that goes to the server, with the progress line up while it runs; its result is told after.
+template <typename Call>
+MOXResult Sent(const std::string& iServer, Call&& iCall) {
+  const MOXDqProgress progress(iServer);
+  return iCall();
+}
+
 std::string NameOf(const MOXIDesignQualityResult_var& iResult) {
   MOXUnicodeString name, revision;
   iResult->GetName(name);
@@ -26,17 +41,12 @@ std::string NameOf(const MOXIDesignQualityResult_var& iResult) {
 }  // namespace
 
 MOXDqResultServices::MOXDqResultServices(std::string iServer) : mServer(std::move(iServer)) {
-  const MOXResult rc = MOXInstantiateComponent("MOXDesignQualityResultServices", mServices);
-  if (!mServices)
-    throw MOXDqFailureText::Failure("cannot create the component MOXDesignQualityResultServices",
-                                    MOXFailed(rc) ? rc : MOX_E_FAIL);
+  Instantiate("MOXDesignQualityResultServices", mServices);
 }
 
 MOXIDesignQualityResult_var MOXDqResultServices::NewResult(const std::string& iName, const std::string& iRevision) {
   MOXIDesignQualityResult_var result;
-  const MOXResult rc = MOXInstantiateComponent("MOXDesignQualityResult", result);
-  if (!result)
-    throw MOXDqFailureText::Failure("cannot create the component MOXDesignQualityResult", MOXFailed(rc) ? rc : MOX_E_FAIL);
+  Instantiate("MOXDesignQualityResult", result);
   result->SetName(Text(iName));
   result->SetRevision(Text(iRevision));
   return result;
@@ -46,11 +56,8 @@ MOXIDesignQualityResult_var MOXDqResultServices::Create(std::string& ioTitle, co
                                                         const std::string& iContent) {
   MOXUnicodeString title = Text(ioTitle);
   MOXIDesignQualityResult_var result;
-  MOXResult rc;
-  {
-    const MOXDqProgress progress(mServer);
-    rc = mServices->CreateDesignQualityResult(title, Text(iProfile), Text(iContent), result);
-  }
+  const MOXResult rc =
+      Sent(mServer, [&] { return mServices->CreateDesignQualityResult(title, Text(iProfile), Text(iContent), result); });
   ioTitle = Text(title);
   Check(rc, "cannot create the result");
   if (!result) throw MOXDqFailureText::Failure("the library gave no result", MOX_E_FAIL);
@@ -59,26 +66,21 @@ MOXIDesignQualityResult_var MOXDqResultServices::Create(std::string& ioTitle, co
 
 void MOXDqResultServices::Attach(const MOXBaseUnknown_var& iObject, const MOXIDesignQualityResult_var& iResult,
                                  const std::string& iWhatFailed) {
-  const MOXDqProgress progress(mServer);
-  Check(mServices->AttachDesignQualityResult(iObject, iResult),
+  Check(Sent(mServer, [&] { return mServices->AttachDesignQualityResult(iObject, iResult); }),
         iWhatFailed.empty() ? "cannot attach result " + NameOf(iResult) : iWhatFailed);
 }
 
 void MOXDqResultServices::Delete(const MOXIDesignQualityResult_var& iResult) {
-  const MOXDqProgress progress(mServer);
-  Check(mServices->DeleteDesignQualityResult(iResult), "cannot delete result " + NameOf(iResult));
+  Check(Sent(mServer, [&] { return mServices->DeleteDesignQualityResult(iResult); }),
+        "cannot delete result " + NameOf(iResult));
 }
 
 std::vector<MOXIDesignQualityResult_var> MOXDqResultServices::List(const MOXBaseUnknown_var& iObject,
                                                                    const MOXBaseUnknown_var& iReference,
                                                                    const std::string& iProfile) {
   MOXListValMOXIDesignQualityResult_var results;
-  MOXResult rc;
-  {
-    const MOXDqProgress progress(mServer);
-    rc = mServices->GetListOfAttachedDesignQualityResult(iObject, iReference, Text(iProfile), results);
-  }
-  Check(rc, "cannot list the attached results");
+  Check(Sent(mServer, [&] { return mServices->GetListOfAttachedDesignQualityResult(iObject, iReference, Text(iProfile), results); }),
+        "cannot list the attached results");
   std::vector<MOXIDesignQualityResult_var> out;
   for (const MOXIDesignQualityResult_var& result : results)
     if (result) out.push_back(result);
@@ -88,12 +90,8 @@ std::vector<MOXIDesignQualityResult_var> MOXDqResultServices::List(const MOXBase
 MOXIDesignQualityResult_var MOXDqResultServices::Latest(const MOXBaseUnknown_var& iObject, const MOXBaseUnknown_var& iReference,
                                                         const std::string& iProfile) {
   MOXIDesignQualityResult_var result;
-  MOXResult rc;
-  {
-    const MOXDqProgress progress(mServer);
-    rc = mServices->GetLatestAttachedDesignQualityResult(iObject, iReference, Text(iProfile), result);
-  }
-  Check(rc, "cannot fetch the latest result");
+  Check(Sent(mServer, [&] { return mServices->GetLatestAttachedDesignQualityResult(iObject, iReference, Text(iProfile), result); }),
+        "cannot fetch the latest result");
   return result;
 }
 

@@ -42,28 +42,22 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
 int Run(const Options& iOptions, MOXDqContext& ioContext) {
   if (!iOptions.latestTwo && (iOptions.oldName.empty() || iOptions.newName.empty()))
     throw MOXDqFailure::Usage("diff needs OLD and NEW, or --latest-two");
-  MOXDqSession& session = ioContext.Session();
-  const MOXBaseUnknown_var object = session.Object(iOptions.attachedTo);
-  const std::optional<MOXDqSession::Profile> chosen = MOXDqReportSource::Chosen(session, iOptions.profile);
-
-  MOXDqResultServices& services = ioContext.Services();
-  MOXDqReportSource source(session, services);
+  MOXDqReportSource source(ioContext, iOptions.attachedTo, iOptions.profile);
   MOXIDesignQualityResult_var older, newer;
   if (iOptions.latestTwo) {
-    const std::vector<MOXIDesignQualityResult_var> attached = source.Attached(object, chosen ? chosen->id : "");
+    const std::vector<MOXIDesignQualityResult_var> attached = source.Attached();
     if (attached.size() < 2)
       throw MOXDqFailure::Operation(std::to_string(attached.size()) + " result" + (attached.size() == 1 ? " is" : "s are") +
-                                    " attached to " + MOXDqSession::Describe(object) + ": a diff needs two");
+                                    " attached to " + source.On() + ": a diff needs two");
     older = attached[attached.size() - 2];
     newer = attached.back();
   } else {
-    const std::string on = MOXDqSession::Describe(object);
-    older = services.Fetch(iOptions.oldName, iOptions.oldRevision, object, on);
-    newer = services.Fetch(iOptions.newName, iOptions.newRevision, object, on);
+    older = source.Fetch(iOptions.oldName, iOptions.oldRevision);
+    newer = source.Fetch(iOptions.newName, iOptions.newRevision);
   }
   // One report at a time is rebuilt; the diff keeps only what changed.
-  const MOXDqReport before = source.Build(older, object, chosen);
-  const MOXDqReportDiff diff = MOXDqReportDiff::Compare(before, source.Build(newer, object, chosen));
+  const MOXDqReport before = source.Build(older);
+  const MOXDqReportDiff diff = MOXDqReportDiff::Compare(before, source.Build(newer));
   if (ioContext.Json()) diff.WriteJson(MOXDqReportStyle::Json(), ioContext.Out());
   else diff.WriteText(MOXDqReportStyle::Text(MOXDqTerminal::ColourWanted()), ioContext.Out());
   return 0;

@@ -69,15 +69,8 @@ std::string Number(double iValue, bool iPercent) {
 int Gate(const Options& iOptions, MOXDqContext& ioContext) {
   if (!iOptions.minScore && iOptions.baseline.empty())
     throw MOXDqFailure::Usage("gate needs a condition: --min-score, --baseline, or both");
-  MOXDqSession& session = ioContext.Session();
-  const MOXBaseUnknown_var object = session.Object(iOptions.attachedTo);
-  const std::optional<MOXDqSession::Profile> chosen = MOXDqReportSource::Chosen(session, iOptions.profile);
-
-  MOXDqResultServices& services = ioContext.Services();
-  MOXDqReportSource source(session, services);
-  const std::string on = MOXDqSession::Describe(object);
-  const MOXIDesignQualityResult_var result = services.Fetch(iOptions.result.name, iOptions.result.revision, object, on);
-  const MOXDqReport report = source.Build(result, object, chosen);
+  MOXDqReportSource source(ioContext, iOptions.attachedTo, iOptions.profile);
+  const MOXDqReport report = source.Build(source.Fetch(iOptions.result.name, iOptions.result.revision));
 
   std::vector<Condition> conditions;
   if (iOptions.minScore) {
@@ -92,8 +85,8 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     condition.holds = score && *score >= *iOptions.minScore;
   }
   if (!iOptions.baseline.empty()) {
-    const MOXIDesignQualityResult_var baseline = services.Fetch(iOptions.baseline, iOptions.baselineRevision, object, on);
-    const MOXDqReportDiff diff = MOXDqReportDiff::Compare(source.Build(baseline, object, chosen), report);
+    const MOXDqReportDiff diff =
+        MOXDqReportDiff::Compare(source.Build(source.Fetch(iOptions.baseline, iOptions.baselineRevision)), report);
     Condition& condition = conditions.emplace_back();
     condition.name = "maxNewFailures";
     condition.label = "new failures against " + MOXDqEscape::ForTerminal(iOptions.baseline) + " revision " +
@@ -142,7 +135,7 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     const MOXDqTerminal terminal(MOXDqTerminal::ColourWanted());
     std::ostream& out = ioContext.Out();
     out << "gate of result " << MOXDqEscape::ForTerminal(report.heading.resultName) << " revision "
-        << MOXDqEscape::ForTerminal(report.heading.revision) << " on " << MOXDqEscape::ForTerminal(on) << "\n";
+        << MOXDqEscape::ForTerminal(report.heading.revision) << " on " << MOXDqEscape::ForTerminal(source.On()) << "\n";
     for (const Condition& condition : conditions) {
       const bool percent = condition.atLeast;
       out << "  " << condition.label << ": " << (condition.hasValue ? Number(condition.value, percent) : "none")

@@ -100,17 +100,14 @@ void PrintText(const std::vector<MOXDqReportSource::Entry>& iHistory, std::ostre
 }
 
 int Run(const Options& iOptions, MOXDqContext& ioContext) {
-  MOXDqSession& session = ioContext.Session();
-  const MOXBaseUnknown_var object = session.Object(iOptions.object);
-  const std::optional<MOXDqSession::Profile> chosen = MOXDqReportSource::Chosen(session, iOptions.profile);
-  MOXDqReportSource source(session, ioContext.Services());
-  const std::vector<MOXDqReportSource::Entry> history = source.History(object, chosen);
+  MOXDqReportSource source(ioContext, iOptions.object, iOptions.profile);
+  const std::vector<MOXDqReportSource::Entry> history = source.History();
   if (ioContext.Json()) {
     PrintJson(history, ioContext.Out());
     return 0;
   }
   if (history.empty()) {
-    ioContext.Out() << "no result is attached to " << MOXDqEscape::ForTerminal(MOXDqSession::Describe(object)) << "\n";
+    ioContext.Out() << "no result is attached to " << MOXDqEscape::ForTerminal(source.On()) << "\n";
     return 0;
   }
   PrintText(history, ioContext.Out());

@@ -41,18 +41,12 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
 
 int Run(const Options& iOptions, MOXDqContext& ioContext) {
   const std::string format = !iOptions.format.empty() ? iOptions.format : ioContext.Json() ? "json" : "text";
-  MOXDqSession& session = ioContext.Session();
-  const MOXBaseUnknown_var object = session.Object(iOptions.attachedTo);
-  const std::optional<MOXDqSession::Profile> chosen = MOXDqReportSource::Chosen(session, iOptions.profile);
+  MOXDqReportSource source(ioContext, iOptions.attachedTo, iOptions.profile);
   // A file that cannot be written is told before anything is asked of the server.
   std::optional<MOXDqOutputFile> file;
   if (!iOptions.output.empty()) file.emplace(iOptions.output);
 
-  MOXDqResultServices& services = ioContext.Services();
-  MOXDqReportSource source(session, services);
-  const MOXIDesignQualityResult_var result =
-      services.Fetch(iOptions.result.name, iOptions.result.revision, object, MOXDqSession::Describe(object));
-  const MOXDqReport report = source.Build(result, object, chosen);
+  const MOXDqReport report = source.Build(source.Fetch(iOptions.result.name, iOptions.result.revision));
 
   std::ostream& out = file ? file->Stream() : ioContext.Out();
   if (format == "text") MOXDqReportText::Write(report, MOXDqReportStyle::Text(!file && MOXDqTerminal::ColourWanted()), true, out);
@@ -61,7 +55,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   else if (format == "junit") MOXDqReportJunit::Write(report, out);
   else {
     std::vector<MOXDqReportHtml::Point> trend;
-    for (const MOXDqReportSource::Entry& entry : source.History(object, chosen))
+    for (const MOXDqReportSource::Entry& entry : source.History())
       trend.push_back({entry.name, entry.revision, entry.created, entry.score});
     MOXDqReportHtml::Write(report, trend, out);
   }

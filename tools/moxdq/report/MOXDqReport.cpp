@@ -61,22 +61,26 @@ void MOXDqReport::CloseNode() {
   if (node.parent >= 0) mNodes[node.parent].total.Add(node.total);
 }
 
+long long MOXDqReport::RecordedWeight() const noexcept {
+  long long sum = 0;
+  for (const Check& check : mChecks) sum += check.weight;
+  return sum;
+}
+
 std::string MOXDqReport::Path(int iNode, std::string_view iSeparator) const {
   std::vector<int> chain;
-  for (int node = iNode; node >= 0; node = mNodes[node].parent) chain.push_back(node);
-  std::string path;
+  int node = iNode;
+  for (; node >= 0 && chain.size() < static_cast<std::size_t>(kIndentedLevels); node = mNodes[node].parent) chain.push_back(node);
+  std::string path(node >= 0 ? kCutPath : std::string_view());
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-    if (!path.empty()) path += iSeparator;
+    if (it != chain.rbegin() || node >= 0) path += iSeparator;
     path += mNodes[*it].instance;
   }
   return path;
 }
 
-const char* MOXDqReport::OutcomeName(Outcome iOutcome) noexcept {
-  switch (iOutcome) {
-    case Outcome::Passed: return "passed";
-    case Outcome::Failed: return "failed";
-    case Outcome::Other: break;
-  }
-  return "other";
+int MOXDqReport::Depth() const noexcept {
+  int depth = 0;
+  for (const Node& node : mNodes) depth = std::max(depth, node.depth);
+  return depth;
 }

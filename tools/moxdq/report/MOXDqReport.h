@@ -16,6 +16,10 @@ class MOXDqReport {
  public:
   enum class Outcome : std::uint8_t { Passed, Failed, Other };
 
+  // Texts are indented this many levels deep; below, a tree line starts with its level and JSON goes
+  // out compact, so that a deep product writes in a size that grows with its depth, not its square.
+  static constexpr int kIndentedLevels = 64;
+
   // Checks and weights, counted by outcome. Only passed and failed checks are judged: "other" (a
   // status that is neither, or a check without a recorded tuple) is counted but weighs in no score.
   struct Tally {
@@ -85,40 +89,65 @@ class MOXDqReport {
   bool Empty() const noexcept { return mNodes.empty(); }
   // The root's total; empty for an empty report.
   Tally Totals() const { return mNodes.empty() ? Tally() : mNodes.front().total; }
+  // The sum of the weights as the content records them, negative ones included (the plain tree's total).
+  long long RecordedWeight() const noexcept;
+  // The depth of the deepest node (0: the root alone, or an empty report).
+  int Depth() const noexcept;
 
   // The direct children of node iNode, in order.
   template <typename F>
   void ForEachChild(int iNode, F&& iVisit) const {
     for (int child = iNode + 1; child < mNodes[iNode].end; child = mNodes[child].end) iVisit(child);
   }
-  // The instance labels from the root down to iNode, joined by iSeparator.
+
+  // A node's path: the instance labels from the root down, joined by a separator. A node deeper than
+  // the indented levels is named by the labels of its last kIndentedLevels levels after kCutPath, so
+  // that the paths of a deep chain grow with its depth, not its square.
+  static constexpr std::string_view kCutPath = "…";
   std::string Path(int iNode, std::string_view iSeparator = "/") const;
 
   // Visits every node depth first: iOpen(node, path) when it opens, iClose(node) once its subtree is
-  // done. The path (instance labels joined by iSeparator) is kept as the walk goes, never rebuilt.
+  // done. The path (as Path() gives it) is kept as the walk goes, not rebuilt for each node.
   template <typename Open, typename Close>
   void Walk(Open&& iOpen, Close&& iClose, std::string_view iSeparator = "/") const {
+    constexpr std::size_t kPathLevels = kIndentedLevels;
     std::vector<int> open;
-    std::vector<std::size_t> lengths;
-    std::string path;
+    std::vector<std::size_t> lengths;  // of the path before each open node within the indented levels
+    std::string path, cut;
     const int count = static_cast<int>(mNodes.size());
     for (int node = 0; node <= count; ++node) {
       while (!open.empty() && (node == count || mNodes[open.back()].end <= node)) {
         iClose(open.back());
+        if (open.size() <= kPathLevels) {
+          path.resize(lengths.back());
+          lengths.pop_back();
+        }
         open.pop_back();
-        path.resize(lengths.back());
-        lengths.pop_back();
       }
       if (node == count) break;
-      lengths.push_back(path.size());
-      if (!open.empty()) path += iSeparator;
-      path += mNodes[node].instance;
       open.push_back(node);
-      iOpen(node, static_cast<const std::string&>(path));
+      if (open.size() <= kPathLevels) {
+        lengths.push_back(path.size());
+        if (open.size() > 1) path += iSeparator;
+        path += mNodes[node].instance;
+        iOpen(node, static_cast<const std::string&>(path));
+      } else {
+        cut = kCutPath;
+        for (std::size_t level = open.size() - kPathLevels; level < open.size(); ++level) {
+          cut += iSeparator;
+          cut += mNodes[open[level]].instance;
+        }
+        iOpen(node, static_cast<const std::string&>(cut));
+      }
     }
   }
 
-  static const char* OutcomeName(Outcome iOutcome) noexcept;
+  static const char* OutcomeName(Outcome iOutcome) noexcept { return ByOutcome(iOutcome, "passed", "failed", "other"); }
+  // What a format calls, marks or colours an outcome: one of three by outcome.
+  template <typename T>
+  static constexpr T ByOutcome(Outcome iOutcome, T iPassed, T iFailed, T iOther) noexcept {
+    return iOutcome == Outcome::Passed ? iPassed : iOutcome == Outcome::Failed ? iFailed : iOther;
+  }
 
  private:
   std::vector<Node> mNodes;

@@ -1,32 +1,44 @@
 #include "MOXDqReportDiff.h"
 
 #include <map>
-#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
 
 using Outcome = MOXDqReport::Outcome;
 using Change = MOXDqReportDiff::Change;
 
-// Every node's key (the physical ids from the root down, joined) and its path of labels.
-struct Keys {
-  std::vector<std::string> key;
-  std::vector<std::string> path;
-  std::unordered_map<std::string, int> index;
+// The paths of physical ids from the root down, each known by a number: a path is its parent's
+// number and its own id, so that no path is ever spelled out, however deep the product.
+class PathKeys {
+ public:
+  static constexpr int kNone = -1;
+
+  // The number of the path iParent (kNone: the root's parent) then iId; kNone when unknown and iAdd false.
+  int Key(int iParent, const std::string& iId, bool iAdd) {
+    if (!iAdd) {
+      const auto found = mKeys.find({iParent, iId});
+      return found == mKeys.end() ? kNone : found->second;
+    }
+    return mKeys.try_emplace({iParent, iId}, static_cast<int>(mKeys.size())).first->second;
+  }
+  int Count() const noexcept { return static_cast<int>(mKeys.size()); }
+
+ private:
+  std::map<std::pair<int, std::string>, int> mKeys;
 };
 
-Keys KeysOf(const MOXDqReport& iReport) {
-  Keys keys;
-  keys.key.resize(iReport.Nodes().size());
-  keys.path.resize(iReport.Nodes().size());
-  iReport.Walk(
-      [&](int iNode, const std::string& iPath) {
-        const MOXDqReport::Node& node = iReport.Nodes()[iNode];
-        keys.key[iNode] = (node.parent < 0 ? std::string() : keys.key[node.parent] + "/") + node.physicalId;
-        keys.path[iNode] = iPath;
-        keys.index.try_emplace(keys.key[iNode], iNode);
-      },
-      [](int) {});
+// Each node's path key, in node order (a parent comes before its children). iAdd false: only the
+// keys already known, kNone for a node whose path is not.
+std::vector<int> KeysOf(const MOXDqReport& iReport, PathKeys& ioKeys, bool iAdd) {
+  const auto& nodes = iReport.Nodes();
+  std::vector<int> keys(nodes.size(), PathKeys::kNone);
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const int parent = nodes[n].parent < 0 ? PathKeys::kNone : keys[static_cast<std::size_t>(nodes[n].parent)];
+    if (nodes[n].parent >= 0 && parent == PathKeys::kNone) continue;
+    keys[n] = ioKeys.Key(parent, nodes[n].physicalId, iAdd);
+  }
   return keys;
 }
 
@@ -59,14 +71,21 @@ MOXDqReportDiff MOXDqReportDiff::Compare(const MOXDqReport& iOld, const MOXDqRep
   diff.mNew = iNew.heading;
   diff.mScoreBefore = iOld.Totals().Score();
   diff.mScoreAfter = iNew.Totals().Score();
-  const Keys oldKeys = KeysOf(iOld);
-  const Keys newKeys = KeysOf(iNew);
+  // The older report's paths are numbered; a newer node matches the first older node of its path.
+  PathKeys paths;
+  const std::vector<int> oldKeys = KeysOf(iOld, paths, true);
+  const std::vector<int> newKeys = KeysOf(iNew, paths, false);
+  std::vector<int> oldNodeOf(static_cast<std::size_t>(paths.Count()), -1);
+  for (std::size_t n = oldKeys.size(); n-- > 0;) oldNodeOf[static_cast<std::size_t>(oldKeys[n])] = static_cast<int>(n);
+  std::vector<bool> inNew(static_cast<std::size_t>(paths.Count()), false);
+  for (const int key : newKeys)
+    if (key != PathKeys::kNone) inNew[static_cast<std::size_t>(key)] = true;
 
   const auto compareNode = [&](int iOldNode, int iNewNode) {
     NodeChange node;
     node.inOld = iOldNode >= 0;
     node.inNew = iNewNode >= 0;
-    node.path = node.inNew ? newKeys.path[iNewNode] : oldKeys.path[iOldNode];
+    node.path = node.inNew ? iNew.Path(iNewNode) : iOld.Path(iOldNode);
     node.physicalId = node.inNew ? iNew.Nodes()[iNewNode].physicalId : iOld.Nodes()[iOldNode].physicalId;
     if (node.inOld) node.scoreBefore = iOld.Nodes()[iOldNode].total.Score();
     if (node.inNew) node.scoreAfter = iNew.Nodes()[iNewNode].total.Score();
@@ -100,12 +119,10 @@ MOXDqReportDiff MOXDqReportDiff::Compare(const MOXDqReport& iOld, const MOXDqRep
       diff.mNodes.push_back(std::move(node));
   };
 
-  for (std::size_t n = 0; n < iNew.Nodes().size(); ++n) {
-    const auto old = oldKeys.index.find(newKeys.key[n]);
-    compareNode(old == oldKeys.index.end() ? -1 : old->second, static_cast<int>(n));
-  }
+  for (std::size_t n = 0; n < iNew.Nodes().size(); ++n)
+    compareNode(newKeys[n] == PathKeys::kNone ? -1 : oldNodeOf[static_cast<std::size_t>(newKeys[n])], static_cast<int>(n));
   for (std::size_t n = 0; n < iOld.Nodes().size(); ++n)
-    if (!newKeys.index.contains(oldKeys.key[n])) compareNode(static_cast<int>(n), -1);
+    if (!inNew[static_cast<std::size_t>(oldKeys[n])]) compareNode(static_cast<int>(n), -1);
   return diff;
 }
 

@@ -42,22 +42,19 @@ std::string Describe(const MOXDqReportText::Style& iStyle, const MOXDqReport::He
   return text;
 }
 
-void WriteHeading(MOXDqReportJsonWriter& ioJson, const char* iName, const MOXDqReport::Heading& iHeading,
+void WriteHeading(MOXDqReportJsonWriter<>& ioJson, const char* iName, const MOXDqReport::Heading& iHeading,
                   const std::optional<double>& iScore) {
   auto& raw = ioJson.Raw();
   ioJson.Key(iName);
   raw.StartObject();
-  ioJson.Text("name", iHeading.resultName);
-  ioJson.Text("revision", iHeading.revision);
-  ioJson.Key("created");
-  if (iHeading.created.empty()) raw.Null();
-  else ioJson.Text(iHeading.created);
+  ioJson.Texts({{"name", iHeading.resultName}, {"revision", iHeading.revision}});
+  ioJson.Date("created", iHeading.created);
   ioJson.Text("profile", iHeading.profileId);
   ioJson.Score("score", iScore);
   raw.EndObject();
 }
 
-void Outcome(MOXDqReportJsonWriter& ioJson, const char* iName, const std::optional<MOXDqReport::Outcome>& iOutcome) {
+void Outcome(MOXDqReportJsonWriter<>& ioJson, const char* iName, const std::optional<MOXDqReport::Outcome>& iOutcome) {
   ioJson.Key(iName);
   if (iOutcome) ioJson.Text(MOXDqReport::OutcomeName(*iOutcome));
   else ioJson.Raw().Null();
@@ -96,16 +93,12 @@ void MOXDqReportDiff::WriteText(const MOXDqReportText::Style& iStyle, std::ostre
 }
 
 void MOXDqReportDiff::WriteJson(const MOXDqReportJson::Filter& iFilter, std::ostream& oOut) const {
-  MOXDqReportJsonWriter json(oOut, iFilter);
+  MOXDqReportJsonWriter<> json(oOut, iFilter);
   auto& raw = json.Raw();
   raw.StartObject();
   WriteHeading(json, "old", mOld, mScoreBefore);
   WriteHeading(json, "new", mNew, mScoreAfter);
-  json.Key("object");
-  raw.StartObject();
-  json.Text("instance", mNew.objectLabel);
-  json.Text("physicalid", mNew.objectId);
-  raw.EndObject();
+  json.Object("object", mNew);
   json.Key("scoreChange");
   if (mScoreBefore && mScoreAfter) raw.Double(*mScoreAfter - *mScoreBefore);
   else raw.Null();

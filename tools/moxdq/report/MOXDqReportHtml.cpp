@@ -39,14 +39,7 @@ li.check .mark{display:inline-block;width:1.2em;font-weight:700}li.check .weight
 @media print{body{margin:0;max-width:none}summary{cursor:auto}*{print-color-adjust:exact;-webkit-print-color-adjust:exact}}
 )";
 
-const char* Symbol(Outcome iOutcome) {
-  switch (iOutcome) {
-    case Outcome::Passed: return "✔";
-    case Outcome::Failed: return "✘";
-    case Outcome::Other: break;
-  }
-  return "•";
-}
+const char* Symbol(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "✔", "✘", "•"); }
 
 class Page {
  public:
@@ -195,7 +188,7 @@ void TrendChart(Page& oPage, const std::vector<MOXDqReportHtml::Point>& iHistory
 }
 
 // Each check title with its outcomes, those that failed most first; then every failed check.
-void Summary(Page& oPage, const MOXDqReport& iReport, const std::vector<std::string>& iPaths) {
+void Summary(Page& oPage, const MOXDqReport& iReport) {
   const std::size_t titles = iReport.Titles().size();
   std::vector<MOXDqReport::Tally> byTitle(titles);
   for (const MOXDqReport::Check& check : iReport.Checks()) byTitle[check.title].Add(check.outcome, check.weight);
@@ -226,12 +219,14 @@ void Summary(Page& oPage, const MOXDqReport& iReport, const std::vector<std::str
   oPage << "<table>\n<thead><tr><th></th><th>Check</th><th>Node</th><th>weight</th></tr></thead>\n<tbody>\n";
   const auto& nodes = iReport.Nodes();
   for (std::size_t n = 0; n < nodes.size(); ++n) {
+    std::string path;  // only for a node with a failed check
     for (int c = nodes[n].firstCheck; c < nodes[n].endCheck; ++c) {
       const MOXDqReport::Check& check = iReport.Checks()[c];
       if (check.outcome != Outcome::Failed) continue;
+      if (path.empty()) path = iReport.Path(static_cast<int>(n));
       oPage << "<tr class=\"failure\"><td class=\"failed\">✘ failed</td><td>";
       oPage.Text(iReport.TitleOf(check)) << "</td><td>";
-      oPage.Text(iPaths[n]) << "</td><td class=\"n\">";
+      oPage.Text(path) << "</td><td class=\"n\">";
       oPage.Text(check.hasWeight ? std::to_string(check.weight) : "-") << "</td></tr>\n";
     }
   }
@@ -285,10 +280,7 @@ void MOXDqReportHtml::Write(const MOXDqReport& iReport, const std::vector<Point>
   page << "<main>\n";
   if (!iReport.Empty()) TopLevelChart(page, iReport);
   if (iHistory.size() > 1) TrendChart(page, iHistory);
-  std::vector<std::string> paths(iReport.Nodes().size());
-  iReport.Walk([&](int iNode, const std::string& iPath) { paths[iNode] = iPath; }, [](int) {});
-  Summary(page, iReport, paths);
-  paths = {};
+  Summary(page, iReport);
   Tree(page, iReport);
   page << "</main>\n</body>\n</html>\n";
 }

@@ -6,82 +6,44 @@
 #include "MOXDqReportJsonWriter.h"
 #include "MOXDqReportTool.h"
 
-void MOXDqReportJson::Write(const MOXDqReport& iReport, const Filter& iFilter, std::ostream& oOut) {
-  MOXDqReportJsonWriter json(oOut, iFilter);
+namespace {
+
+template <typename Json>
+void WriteReport(const MOXDqReport& iReport, Json& json) {
   auto& raw = json.Raw();
   const MOXDqReport::Heading& heading = iReport.heading;
   raw.StartObject();
-  json.Key("tool");
-  raw.StartObject();
-  json.Text("name", MOXDqReportTool::kName);
-  json.Text("version", MOXDqReportTool::Version());
-  raw.EndObject();
-  json.Key("result");
-  raw.StartObject();
-  json.Text("name", heading.resultName);
-  json.Text("revision", heading.revision);
-  json.Text("title", heading.title);
-  json.Text("owner", heading.owner);
-  json.Key("created");
-  if (heading.created.empty()) raw.Null();
-  else json.Text(heading.created);
-  raw.EndObject();
-  json.Key("object");
-  raw.StartObject();
-  json.Text("instance", heading.objectLabel);
-  json.Text("physicalid", heading.objectId);
-  raw.EndObject();
-  json.Key("profile");
-  raw.StartObject();
-  json.Text("id", heading.profileId);
-  json.Text("name", heading.profileName);
-  raw.EndObject();
+  json.Member("tool", [&] { json.Texts({{"name", MOXDqReportTool::kName}, {"version", MOXDqReportTool::Version()}}); });
+  json.Member("result", [&] {
+    json.Texts({{"name", heading.resultName}, {"revision", heading.revision}, {"title", heading.title}, {"owner", heading.owner}});
+    json.Date("created", heading.created);
+  });
+  json.Object("object", heading);
+  json.Member("profile", [&] { json.Texts({{"id", heading.profileId}, {"name", heading.profileName}}); });
   const MOXDqReport::Tally totals = iReport.Totals();
   json.Score("score", totals.Score());
-  json.Key("counts");
-  raw.StartObject();
-  json.Counts(totals);
-  raw.EndObject();
+  json.Member("counts", [&] { json.Counts(totals); });
 
-  json.Key("tree");
-  if (iReport.Empty()) raw.Null();
-  const auto& nodes = iReport.Nodes();
-  iReport.Walk(
-      [&](int iNode, const std::string& iPath) {
-        const MOXDqReport::Node& node = nodes[iNode];
-        raw.StartObject();
-        json.Text("instance", node.instance);
-        json.Text("physicalid", node.physicalId);
-        json.Text("type", node.type);
-        json.Text("path", iPath);
-        json.Score("score", node.total.Score());
-        json.Key("counts");
-        raw.StartObject();
-        json.Counts(node.total);
-        raw.EndObject();
-        json.Key("checks");
-        raw.StartArray();
-        for (int c = node.firstCheck; c < node.endCheck; ++c) {
-          const MOXDqReport::Check& check = iReport.Checks()[c];
-          raw.StartObject();
-          json.Text("title", iReport.TitleOf(check));
-          json.Key("weight");
-          if (check.hasWeight) raw.Int(check.weight);
-          else raw.Null();
-          json.Text("outcome", MOXDqReport::OutcomeName(check.outcome));
-          json.Key("recorded");
-          raw.Bool(check.recorded);
-          raw.EndObject();
-        }
-        raw.EndArray();
-        json.Key("children");
-        raw.StartArray();
+  MOXDqReportJsonTree(
+      iReport, json,
+      [&](const MOXDqReport::Node& iNode, const std::string& iPath) {
+        json.Texts({{"instance", iNode.instance}, {"physicalid", iNode.physicalId}, {"type", iNode.type}, {"path", iPath}});
+        json.Score("score", iNode.total.Score());
+        json.Member("counts", [&] { json.Counts(iNode.total); });
       },
-      [&](int) {
-        raw.EndArray();
-        raw.EndObject();
+      [&](const MOXDqReport::Check& iCheck) {
+        json.Text("title", iReport.TitleOf(iCheck));
+        json.Weight("weight", iCheck);
+        json.Text("outcome", MOXDqReport::OutcomeName(iCheck.outcome));
+        json.Key("recorded");
+        raw.Bool(iCheck.recorded);
       });
   raw.EndObject();
-  json.Flush();
+}
+
+}  // namespace
+
+void MOXDqReportJson::Write(const MOXDqReport& iReport, const Filter& iFilter, std::ostream& oOut) {
+  MOXDqReportJsonNested(iReport, iFilter, oOut, [&](auto& ioJson) { WriteReport(iReport, ioJson); });
   oOut << "\n";
 }

@@ -4,46 +4,51 @@
 // could steer a terminal) before it goes out.
 #include <rapidjson/prettywriter.h>
 
+#include <initializer_list>
 #include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <utility>
 
 #include "MOXDqReport.h"
 #include "MOXDqReportEscape.h"
 #include "MOXDqReportJson.h"
 
-class MOXDqReportJsonWriter {
+// The output stream RapidJSON writes to: pieces of about 64 KiB, each cut before an ASCII byte so
+// that no UTF-8 sequence is split between two.
+class MOXDqReportJsonPieces {
  public:
-  // The output stream RapidJSON writes to: pieces of about 64 KiB, each cut before an ASCII byte so
-  // that no UTF-8 sequence is split between two.
-  class Pieces {
-   public:
-    using Ch = char;
-    Pieces(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter) : mOut(oOut), mFilter(iFilter) {}
-    void Put(char iByte) {
-      if (mPiece.size() >= kPiece && static_cast<unsigned char>(iByte) < 0x80) Flush();
-      mPiece += iByte;
-    }
-    void Flush() {
-      if (mFilter) mOut << mFilter(mPiece);
-      else mOut << mPiece;
-      mPiece.clear();
-    }
-
-   private:
-    static constexpr std::size_t kPiece = 64 * 1024;
-    std::ostream& mOut;
-    const MOXDqReportJson::Filter& mFilter;
-    std::string mPiece;
-  };
-
-  MOXDqReportJsonWriter(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter)
-      : mStream(oOut, iFilter), mWriter(mStream) {
-    mWriter.SetIndent(' ', 2);
+  using Ch = char;
+  MOXDqReportJsonPieces(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter) : mOut(oOut), mFilter(iFilter) {}
+  void Put(char iByte) {
+    if (mPiece.size() >= kPiece && static_cast<unsigned char>(iByte) < 0x80) Flush();
+    mPiece += iByte;
+  }
+  void Flush() {
+    if (mFilter) mOut << mFilter(mPiece);
+    else mOut << mPiece;
+    mPiece.clear();
   }
 
-  rapidjson::PrettyWriter<Pieces>& Raw() { return mWriter; }
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  std::ostream& mOut;
+  const MOXDqReportJson::Filter& mFilter;
+  std::string mPiece;
+};
+
+// Indented by default; rapidjson::Writer<MOXDqReportJsonPieces> writes compact.
+template <typename RawWriter = rapidjson::PrettyWriter<MOXDqReportJsonPieces>>
+class MOXDqReportJsonWriter {
+ public:
+  MOXDqReportJsonWriter(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter)
+      : mStream(oOut, iFilter), mWriter(mStream) {
+    if constexpr (std::is_same_v<RawWriter, rapidjson::PrettyWriter<MOXDqReportJsonPieces>>) mWriter.SetIndent(' ', 2);
+  }
+
+  RawWriter& Raw() { return mWriter; }
 
   void Key(const char* iName) { mWriter.Key(iName); }
   void Text(std::string_view iText) {
@@ -58,9 +63,42 @@ class MOXDqReportJsonWriter {
     Key(iName);
     Text(iText);
   }
+  // The text as it is, for a layout that leaves bytes that are not UTF-8 to the filter.
+  void Verbatim(const char* iName, std::string_view iText) {
+    Key(iName);
+    mWriter.String(iText.data(), static_cast<rapidjson::SizeType>(iText.size()));
+  }
+  // A member object whose members iMembers() writes.
+  template <typename Members>
+  void Member(const char* iName, Members&& iMembers) {
+    Key(iName);
+    mWriter.StartObject();
+    iMembers();
+    mWriter.EndObject();
+  }
+  // Several text members of the open object, in order.
+  void Texts(std::initializer_list<std::pair<const char*, std::string_view>> iMembers) {
+    for (const auto& [name, text] : iMembers) Text(name, text);
+  }
+  // An ISO 8601 date, null when there is none.
+  void Date(const char* iName, std::string_view iIso) {
+    Key(iName);
+    if (iIso.empty()) mWriter.Null();
+    else Text(iIso);
+  }
+  // The object a result is attached to, as a member object.
+  void Object(const char* iName, const MOXDqReport::Heading& iHeading) {
+    Member(iName, [&] { Texts({{"instance", iHeading.objectLabel}, {"physicalid", iHeading.objectId}}); });
+  }
   void Number(const char* iName, long long iValue) {
     Key(iName);
     mWriter.Int64(iValue);
+  }
+  // A check's weight, null when the content records none.
+  void Weight(const char* iName, const MOXDqReport::Check& iCheck) {
+    Key(iName);
+    if (iCheck.hasWeight) mWriter.Int(iCheck.weight);
+    else mWriter.Null();
   }
   // Null when there is no value.
   void Score(const char* iName, const std::optional<double>& iScore) {
@@ -81,6 +119,53 @@ class MOXDqReportJsonWriter {
   void Flush() { mStream.Flush(); }
 
  private:
-  Pieces mStream;
-  rapidjson::PrettyWriter<Pieces> mWriter;
+  MOXDqReportJsonPieces mStream;
+  RawWriter mWriter;
 };
+
+// Writes a document that nests as deep as iReport's tree: indented, or compact when the tree is deeper
+// than the indented levels (each level widens the indentation of every line below it). iWrite is
+// called with the writer; the document is flushed after it.
+template <typename Write>
+void MOXDqReportJsonNested(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut,
+                           Write&& iWrite) {
+  if (iReport.Depth() <= MOXDqReport::kIndentedLevels) {
+    MOXDqReportJsonWriter<> json(oOut, iFilter);
+    iWrite(json);
+    json.Flush();
+  } else {
+    MOXDqReportJsonWriter<rapidjson::Writer<MOXDqReportJsonPieces>> json(oOut, iFilter);
+    iWrite(json);
+    json.Flush();
+  }
+}
+
+// The report's tree as nested objects under "tree" (null for an empty report): each node's own
+// members as iNode(node, path) writes them, then its "checks" (each an object of iCheck(check)'s
+// members) and its "children".
+template <typename Json, typename NodeMembers, typename CheckMembers>
+void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&& iNode, CheckMembers&& iCheck) {
+  auto& raw = ioJson.Raw();
+  ioJson.Key("tree");
+  if (iReport.Empty()) raw.Null();
+  iReport.Walk(
+      [&](int iIndex, const std::string& iPath) {
+        const MOXDqReport::Node& node = iReport.Nodes()[iIndex];
+        raw.StartObject();
+        iNode(node, iPath);
+        ioJson.Key("checks");
+        raw.StartArray();
+        for (int c = node.firstCheck; c < node.endCheck; ++c) {
+          raw.StartObject();
+          iCheck(iReport.Checks()[c]);
+          raw.EndObject();
+        }
+        raw.EndArray();
+        ioJson.Key("children");
+        raw.StartArray();
+      },
+      [&](int) {
+        raw.EndArray();
+        raw.EndObject();
+      });
+}

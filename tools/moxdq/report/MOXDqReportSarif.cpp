@@ -34,14 +34,7 @@ std::vector<std::string> RuleIds(const std::vector<std::string>& iTitles) {
   return ids;
 }
 
-const char* KindOf(Outcome iOutcome) {
-  switch (iOutcome) {
-    case Outcome::Passed: return "pass";
-    case Outcome::Failed: return "fail";
-    case Outcome::Other: break;
-  }
-  return "notApplicable";
-}
+const char* KindOf(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "pass", "fail", "notApplicable"); }
 
 }  // namespace
 
@@ -55,7 +48,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
   for (const MOXDqReport::Check& check : checks)
     if (check.hasWeight && !firstWeighted[check.title]) firstWeighted[check.title] = &check;
 
-  MOXDqReportJsonWriter json(oOut, iFilter);
+  MOXDqReportJsonWriter<> json(oOut, iFilter);
   auto& raw = json.Raw();
   raw.StartObject();
   json.Text("$schema", "https://json.schemastore.org/sarif-2.1.0.json");
@@ -68,8 +61,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
   raw.StartObject();
   json.Key("driver");
   raw.StartObject();
-  json.Text("name", MOXDqReportTool::kName);
-  json.Text("version", MOXDqReportTool::Version());
+  json.Texts({{"name", MOXDqReportTool::kName}, {"version", MOXDqReportTool::Version()}});
   json.Key("rules");
   raw.StartArray();
   for (std::size_t t = 0; t < ruleIds.size(); ++t) {
@@ -92,13 +84,11 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
   raw.EndObject();
   raw.EndObject();
 
-  std::vector<std::string> paths(nodes.size());
   json.Key("logicalLocations");
   raw.StartArray();
   iReport.Walk(
       [&](int iNode, const std::string& iPath) {
         const MOXDqReport::Node& node = nodes[iNode];
-        paths[iNode] = iPath;
         raw.StartObject();
         json.Text("name", node.instance);
         json.Text("fullyQualifiedName", iPath);
@@ -120,6 +110,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
   raw.StartArray();
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
+    const std::string path = node.firstCheck != node.endCheck ? iReport.Path(static_cast<int>(n)) : std::string();
     for (int c = node.firstCheck; c < node.endCheck; ++c) {
       const MOXDqReport::Check& check = checks[c];
       const std::string& title = iReport.TitleOf(check);
@@ -131,7 +122,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
       json.Key("message");
       raw.StartObject();
       json.Text("text", title + ": " + (check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded") +
-                            " on " + paths[n]);
+                            " on " + path);
       raw.EndObject();
       json.Key("locations");
       raw.StartArray();
@@ -140,16 +131,14 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
       raw.StartArray();
       raw.StartObject();
       json.Number("index", static_cast<long long>(n));
-      json.Text("fullyQualifiedName", paths[n]);
+      json.Text("fullyQualifiedName", path);
       raw.EndObject();
       raw.EndArray();
       raw.EndObject();
       raw.EndArray();
       json.Key("properties");
       raw.StartObject();
-      json.Key("weight");
-      if (check.hasWeight) raw.Int(check.weight);
-      else raw.Null();
+      json.Weight("weight", check);
       json.Key("recorded");
       raw.Bool(check.recorded);
       raw.EndObject();
@@ -160,15 +149,15 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
 
   json.Key("properties");
   raw.StartObject();
-  json.Text("resultName", heading.resultName);
-  json.Text("revision", heading.revision);
-  json.Text("title", heading.title);
-  json.Text("owner", heading.owner);
-  json.Text("date", heading.created);
-  json.Text("profile", heading.profileId);
-  json.Text("profileName", heading.profileName);
-  json.Text("object", heading.objectLabel);
-  json.Text("objectPhysicalid", heading.objectId);
+  json.Texts({{"resultName", heading.resultName},
+              {"revision", heading.revision},
+              {"title", heading.title},
+              {"owner", heading.owner},
+              {"date", heading.created},
+              {"profile", heading.profileId},
+              {"profileName", heading.profileName},
+              {"object", heading.objectLabel},
+              {"objectPhysicalid", heading.objectId}});
   json.Score("score", iReport.Totals().Score());
   raw.EndObject();
 

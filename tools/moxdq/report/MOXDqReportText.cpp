@@ -17,12 +17,7 @@ struct Mark {
 };
 
 Mark MarkOf(Outcome iOutcome) {
-  switch (iOutcome) {
-    case Outcome::Passed: return {"✔", Tone::Green};
-    case Outcome::Failed: return {"✘", Tone::Red};
-    case Outcome::Other: break;
-  }
-  return {"•", Tone::Yellow};
+  return MOXDqReport::ByOutcome(iOutcome, Mark{"✔", Tone::Green}, Mark{"✘", Tone::Red}, Mark{"•", Tone::Yellow});
 }
 
 std::string ScoreText(const MOXDqReport::Tally& iTally) {
@@ -42,23 +37,29 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
   if (iReport.Empty()) oOut << "(the content names no element of the session)\n";
 
   const std::vector<MOXDqReport::Node>& nodes = iReport.Nodes();
-  // inner[d]: what stands before the lines under the open node of depth d.
-  std::vector<std::string> inner;
+  // For each level from 1 on: what the lines below that level's open node start with. Only the drawn
+  // levels are joined into a line's guides, so a line costs no more than its level's own text.
+  std::vector<const char*> guides;
   iReport.Walk(
       [&](int iNode, const std::string&) {
         const MOXDqReport::Node& node = nodes[iNode];
-        const bool last = node.parent < 0 || node.end == nodes[node.parent].end;
-        const std::string prefix = node.parent < 0 ? std::string() : inner[node.depth - 1];
-        const char* connector = node.parent < 0 ? "" : last ? "└── " : "├── ";
-        inner.resize(node.depth);
-        inner.push_back(prefix + (node.parent < 0 ? "" : last ? "    " : "│   "));
+        const bool root = node.parent < 0;
+        const bool last = root || node.end == nodes[node.parent].end;
+        guides.resize(root ? 0 : node.depth - 1);
+        std::string prefix;
+        if (node.depth > MOXDqReport::kIndentedLevels) prefix = "[level " + std::to_string(node.depth) + "] ";
+        else
+          for (const char* guide : guides) prefix += guide;
+        const char* connector = root ? "" : last ? "└── " : "├── ";
+        const char* own = root ? "" : last ? "    " : "│   ";
+        if (!root) guides.push_back(own);
 
         const std::string label = node.instance.empty() ? "(no label)" : iStyle.shown(node.instance);
         oOut << prefix << connector << iStyle.paint(Tone::Bold, label);
         if (!node.physicalId.empty()) oOut << "  " << iStyle.paint(Tone::Dim, iStyle.shown(node.physicalId));
         if (iScores) oOut << "  score " << ScoreText(node.total);
         oOut << "\n";
-        const std::string checkPrefix = inner.back() + (node.end > iNode + 1 ? "│   " : "    ");
+        const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
           const Mark mark = MarkOf(check.outcome);
@@ -74,7 +75,8 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
   oOut << "\nchecks: " << iStyle.paint(Tone::Green, std::to_string(totals.passed) + " passed") << ", "
        << iStyle.paint(Tone::Red, std::to_string(totals.failed) + " failed") << ", "
        << iStyle.paint(Tone::Yellow, std::to_string(totals.other) + " other") << "; total weight "
-       << totals.TotalWeight();
+       // The plain tree shows the weights as recorded; the scored report what weighs in its tallies.
+       << (iScores ? totals.TotalWeight() : iReport.RecordedWeight());
   if (iScores)
     oOut << "; score " << ScoreText(totals) << " (" << totals.passedWeight << " of " << totals.JudgedWeight()
          << " judged weight passed)";

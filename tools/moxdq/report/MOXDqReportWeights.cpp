@@ -4,16 +4,13 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
-#include <array>
 #include <charconv>
+
+#include "MOXResultContentText.h"
 
 namespace {
 
-// Members of an element that are not ruleset entries.
-bool IsElementAttribute(std::string_view iName) {
-  static constexpr std::array<std::string_view, 5> kNames{"TS", "physicalid", "#ele", "label", "fn"};
-  return std::find(kNames.begin(), kNames.end(), iName) != kNames.end();
-}
+namespace Content = MOXResultContentText;
 
 std::string_view LastId(std::string_view iKey) {
   while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
@@ -91,15 +88,15 @@ struct CheckReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckReader
   bool Key(const char* iText, rapidjson::SizeType iLength, bool) {
     if (Blocked()) return true;
     key.assign(iText, iLength);
-    if (depth == kElement) entryIsAttribute = IsElementAttribute(key);
+    if (depth == kElement) entryIsAttribute = Content::IsElementAttribute(key);
     return true;
   }
   // A member value of the current check: a text, or nothing for any other type.
   void Value(std::optional<std::string_view> iText) {
-    if (key == "Title" && !titleSeen) {
+    if (key == Content::kCheckTitle && !titleSeen) {
       titleSeen = true;
       if (iText) title.assign(*iText);
-    } else if (key == "Weight" && !weightSeen) {
+    } else if (key == Content::kCheckWeight && !weightSeen) {
       weightSeen = true;
       if (iText) weight = MOXDqReportWeights::DecimalWeight(*iText);
     }

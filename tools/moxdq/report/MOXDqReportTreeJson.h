@@ -1,0 +1,13 @@
+#pragma once
+#include <iosfwd>
+
+#include "MOXDqReportJson.h"
+
+class MOXDqReport;
+
+// The plain report tree as JSON (tree --json): the result, the profile, the nested nodes with their
+// checks, and the counts. Indented, unless the tree is deeper than the indented levels.
+class MOXDqReportTreeJson {
+ public:
+  static void Write(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut);
+};
