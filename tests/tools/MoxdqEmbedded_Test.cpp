@@ -133,6 +133,31 @@ TEST_F(MoxdqEmbedded, TheDemosPrintedCommandLinesRunAsTheyStand) {
   EXPECT_EQ(Listed(), 1u) << "the retyped create made and attached a result";
 }
 
+// The create line names the content as a user in the current folder would type it: relative when the
+// examples lie below that folder, absolute otherwise (a relative name would then climb with "..").
+TEST_F(MoxdqEmbedded, TheDemoNamesTheContentAsTypedInTheCurrentFolder) {
+  struct Place {
+    fs::path parent;
+    bool relative;
+  };
+  for (const Place& place : {Place{fs::current_path(), true}, Place{data.Path(), false}}) {
+    std::string pattern = (place.parent / "moxdq-demo-examples-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
+    const fs::path folder = pattern;
+    fs::copy_file(MOXDqExamples::Session(), folder / "session.json");
+    fs::copy_file(MOXDqExamples::Content(), folder / "result-content.json");
+    MOXDqProcess demo({"--session", (folder / "session.json").string(), "demo"});
+    demo.Set("XDG_DATA_HOME", data.Path().string());
+    demo.Set("TMPDIR", data.Path().string());
+    const MOXDqRun run = demo.Run();
+    std::error_code error;
+    fs::remove_all(folder, error);
+    ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
+    const fs::path shown = place.relative ? folder.filename() / "result-content.json" : folder / "result-content.json";
+    EXPECT_NE(run.out.find(" --content " + shown.string() + " "), std::string::npos) << shown << "\n" << run.out;
+  }
+}
+
 // Other moxdq processes that write to the same embedded database while the demo runs keep every
 // result they were told was created.
 TEST_F(MoxdqEmbedded, WritersBesideTheDemoLoseNothing) {

@@ -1,7 +1,5 @@
 #include "MOXDqDemo.h"
 
-#include <rapidjson/document.h>
-
 #include <stdlib.h>
 
 #include <cerrno>
@@ -20,21 +18,37 @@
 #include "MOXDqReportWeights.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
+#include "MOXOmxJsonObject.h"
+#include "MOXResultContentText.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// The first id of the content's first element: the top-level reference the checks ran on.
+// The first id of the content's first element: the top-level reference the checks ran on. Read by
+// the host's reader, as the library reads a content.
 std::string TopReferenceOf(const std::string& iContent) {
-  const std::string text = MOXDqContent::WithoutBackslashes(iContent);
-  rapidjson::Document document;
-  // Iterative: the content is a file and may nest as deep as it likes.
-  document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
-  if (document.HasParseError() || !document.IsObject() || document.MemberCount() == 0) return {};
-  std::string key = document.MemberBegin()->name.GetString();
+  MOXOmxJsonObject document;
+  if (MOXFailed(document.LoadFromStringWithout(iContent, MOXResultContentText::kRemovedByte))) return {};
+  std::string key;
+  document.VisitMembers([&](std::string_view iName, const MOXOmxJsonObject*) {
+    key = iName;
+    return false;
+  });
   key.erase(0, key.find_first_not_of('/'));
   return key.substr(0, key.find('/'));
+}
+
+// A file as a user in the current folder types it: relative when it lies below that folder (so that
+// a printed line shows no one's home folder), absolute otherwise.
+std::string AsTyped(const fs::path& iFile) {
+  std::error_code error;
+  const fs::path absolute = fs::absolute(iFile, error).lexically_normal();
+  const fs::path here = fs::current_path(error);
+  if (error) return iFile.string();
+  const fs::path relative = absolute.lexically_relative(here);
+  if (relative.empty() || *relative.begin() == "..") return absolute.string();
+  return relative.string();
 }
 
 // The session's profile against which the content finds the most checks, rebuilt locally.
@@ -109,7 +123,7 @@ std::vector<MOXDqDemo::Step> MOXDqDemo::Story() {
   const std::string result = kCreatedResult;
   return {
       {"Create a result and attach it to " + MOXDqSession::Describe(reference),
-       line({"create", "--title", "Demo check of " + label, "--profile", profile.name, "--content", contentFile.string(),
+       line({"create", "--title", "Demo check of " + label, "--profile", profile.name, "--content", AsTyped(contentFile),
              "--attach", object})},
       {"List the results attached to it", line({"list", object})},
       {"The latest of them", line({"latest", object})},
