@@ -39,8 +39,11 @@ void MOXDqReport::OpenNode(std::string iInstance, std::string iPhysicalId, std::
 
 void MOXDqReport::AddCheck(std::string_view iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded) {
   Node& node = mNodes[mOpen.back()];
-  auto [found, added] = mTitleIndex.try_emplace(std::string(iTitle), static_cast<std::uint32_t>(mTitles.size()));
-  if (added) mTitles.emplace_back(iTitle);
+  auto found = mTitleIndex.find(iTitle);
+  if (found == mTitleIndex.end()) {
+    found = mTitleIndex.emplace(std::string(iTitle), static_cast<std::uint32_t>(mTitles.size())).first;
+    mTitles.emplace_back(iTitle);
+  }
   Check& check = mChecks.emplace_back();
   check.title = found->second;
   check.weight = iWeight.value_or(0);

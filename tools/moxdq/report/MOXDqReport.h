@@ -1,10 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+
+// Texts interned by the report: looked up by view, so that a text met again costs no copy.
+struct MOXDqReportTextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view iText) const noexcept { return std::hash<std::string_view>{}(iText); }
+};
+using MOXDqReportTextIndex = std::unordered_map<std::string, std::uint32_t, MOXDqReportTextHash, std::equal_to<>>;
 
 // The report model every output reads: a result rebuilt against a profile, as a tree of nodes (the
 // instances of the product structure) with each check's title, weight and outcome, and per node the
@@ -153,6 +161,6 @@ class MOXDqReport {
   std::vector<Node> mNodes;
   std::vector<Check> mChecks;
   std::vector<std::string> mTitles;
-  std::unordered_map<std::string, std::uint32_t> mTitleIndex;
+  MOXDqReportTextIndex mTitleIndex;
   std::vector<int> mOpen;
 };

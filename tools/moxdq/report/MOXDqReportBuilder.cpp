@@ -34,14 +34,16 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     if (iUtilities) iUtilities->GetPhysicalId(instance, text);
     id = text.UTF8();
   }
-  ioReport.OpenNode(std::move(label), id, std::move(type));
+  const std::uint32_t element = ioWeights.Element(id);
+  ioReport.OpenNode(std::move(label), std::move(id), std::move(type));
   const int count = iNode->GetCheckCount();
   for (int i = 1; i <= count; ++i) {
     MOXICheck_var check;
     MOXIReportObject_var tuple;
     if (MOXFailed(iNode->GetCheckAt(i, check, tuple)) || !check) continue;
-    const std::string title = check->GetName().UTF8();
-    ioReport.AddCheck(title, ioWeights.Take(id, title), OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
+    const MOXUnicodeString name = check->GetName();
+    const std::string_view title = name.View();
+    ioReport.AddCheck(title, ioWeights.Take(element, title), OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
   }
 }
 

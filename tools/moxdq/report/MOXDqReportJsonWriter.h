@@ -26,6 +26,11 @@ class MOXDqReportJsonPieces {
     if (mPiece.size() >= kPiece && static_cast<unsigned char>(iByte) < 0x80) Flush();
     mPiece += iByte;
   }
+  // A run of one ASCII byte (the indentation), at once.
+  void PutRun(char iByte, std::size_t iCount) {
+    if (mPiece.size() >= kPiece) Flush();
+    mPiece.append(iCount, iByte);
+  }
   void Flush() {
     if (mFilter) mOut << mFilter(mPiece);
     else mOut << mPiece;
@@ -38,6 +43,9 @@ class MOXDqReportJsonPieces {
   const MOXDqReportJson::Filter& mFilter;
   std::string mPiece;
 };
+
+// RapidJSON writes the indentation through PutN, which would otherwise put it byte by byte.
+inline void PutN(MOXDqReportJsonPieces& ioStream, char iByte, std::size_t iCount) { ioStream.PutRun(iByte, iCount); }
 
 // Indented by default; rapidjson::Writer<MOXDqReportJsonPieces> writes compact.
 template <typename RawWriter = rapidjson::PrettyWriter<MOXDqReportJsonPieces>>

@@ -18,8 +18,9 @@ std::string_view LastId(std::string_view iKey) {
   return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
 }
 
-std::uint32_t Intern(std::unordered_map<std::string, std::uint32_t>& ioTable, std::string_view iText) {
-  return ioTable.try_emplace(std::string(iText), static_cast<std::uint32_t>(ioTable.size())).first->second;
+std::uint32_t Intern(MOXDqReportTextIndex& ioTable, std::string_view iText) {
+  if (const auto found = ioTable.find(iText); found != ioTable.end()) return found->second;
+  return ioTable.emplace(std::string(iText), static_cast<std::uint32_t>(ioTable.size())).first->second;
 }
 
 // Levels of the content: 1 the content object, 2 an element, 3 a ruleset entry, 4 a check.
@@ -30,8 +31,8 @@ constexpr int kCheck = 4;
 
 // Reads the checks as they stream past; anything below an array, or deeper than a check, is ignored.
 struct CheckReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckReader> {
-  std::unordered_map<std::string, std::uint32_t>& elements;
-  std::unordered_map<std::string, std::uint32_t>& titles;
+  MOXDqReportTextIndex& elements;
+  MOXDqReportTextIndex& titles;
   std::vector<MOXDqReportWeights::Entry>& entries;
 
   int depth = 0;         // open containers
@@ -46,8 +47,7 @@ struct CheckReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckReader
   bool titleSeen = false;
   bool weightSeen = false;
 
-  CheckReader(std::unordered_map<std::string, std::uint32_t>& ioElements,
-              std::unordered_map<std::string, std::uint32_t>& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
+  CheckReader(MOXDqReportTextIndex& ioElements, MOXDqReportTextIndex& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
       : elements(ioElements), titles(ioTitles), entries(oEntries) {}
 
   bool Blocked() const { return blockedAt != 0; }
@@ -111,6 +111,9 @@ struct CheckReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckReader
   }
 };
 
+std::uint32_t TitleOf(const MOXDqReportWeights::Entry& iEntry) { return iEntry.title; }
+std::uint32_t TitleOf(std::uint32_t iTitle) { return iTitle; }
+
 }  // namespace
 
 std::optional<int> MOXDqReportWeights::DecimalWeight(std::string_view iText) {
@@ -139,17 +142,26 @@ MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
     return iLeft.element != iRight.element ? iLeft.element < iRight.element : iLeft.title < iRight.title;
   });
   mEntries.shrink_to_fit();
+  mStarts.assign(mElements.size() + 1, 0);
+  for (const Entry& entry : mEntries) ++mStarts[entry.element + 1];
+  for (std::size_t e = 1; e < mStarts.size(); ++e) mStarts[e] += mStarts[e - 1];
 }
 
-std::optional<int> MOXDqReportWeights::Take(const std::string& iElementId, const std::string& iTitle) {
-  const auto element = mElements.find(iElementId);
+std::uint32_t MOXDqReportWeights::Element(std::string_view iElementId) const {
+  const auto found = mElements.find(iElementId);
+  return found == mElements.end() ? kNoElement : found->second;
+}
+
+std::optional<int> MOXDqReportWeights::Take(std::uint32_t iElement, std::string_view iTitle) {
+  if (iElement == kNoElement) return std::nullopt;
   const auto title = mTitles.find(iTitle);
-  if (element == mElements.end() || title == mTitles.end()) return std::nullopt;
-  const Entry key{element->second, title->second};
-  const auto [first, last] =
-      std::equal_range(mEntries.begin(), mEntries.end(), key, [](const Entry& iLeft, const Entry& iRight) {
-        return iLeft.element != iRight.element ? iLeft.element < iRight.element : iLeft.title < iRight.title;
-      });
+  if (title == mTitles.end()) return std::nullopt;
+  // Among the element's own entries only, which are sorted by title.
+  const auto begin = mEntries.begin() + mStarts[iElement];
+  const auto end = mEntries.begin() + mStarts[iElement + 1];
+  const auto [first, last] = std::equal_range(begin, end, title->second, [](const auto& iLeft, const auto& iRight) {
+    return TitleOf(iLeft) < TitleOf(iRight);
+  });
   if (first == last) return std::nullopt;
   auto next = std::find_if(first, last, [](const Entry& iEntry) { return !iEntry.taken; });
   if (next == last) next = last - 1;

@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "MOXDqReport.h"
+
 // The weight that a result content records for each check of each element, for the checks of a
 // rebuilt report tree. Elements are known by the last id of their path, a check by its title; a title
 // met twice in one element yields its weights in content order (the last one again once they run out).
@@ -17,9 +19,13 @@ class MOXDqReportWeights {
   // records nothing.
   explicit MOXDqReportWeights(std::string_view iText);
 
+  // An element by its id, for the Take of each of its checks; kNoElement when the content has none.
+  static constexpr std::uint32_t kNoElement = static_cast<std::uint32_t>(-1);
+  std::uint32_t Element(std::string_view iElementId) const;
+
   // The next weight recorded for that check of that element; nothing when the content records no
   // such check or its weight is not a decimal integer held as text (the library counts it as 0).
-  std::optional<int> Take(const std::string& iElementId, const std::string& iTitle);
+  std::optional<int> Take(std::uint32_t iElement, std::string_view iTitle);
 
   // Reads a "Weight" text the way the library does: decimal digits, an optional sign.
   static std::optional<int> DecimalWeight(std::string_view iText);
@@ -33,7 +39,8 @@ class MOXDqReportWeights {
   };
 
  private:
-  std::unordered_map<std::string, std::uint32_t> mElements;
-  std::unordered_map<std::string, std::uint32_t> mTitles;
+  MOXDqReportTextIndex mElements;
+  MOXDqReportTextIndex mTitles;
   std::vector<Entry> mEntries;  // by element, then title, then content order
+  std::vector<std::uint32_t> mStarts;  // element e's entries: [mStarts[e], mStarts[e + 1])
 };
