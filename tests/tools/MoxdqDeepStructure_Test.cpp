@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -95,6 +96,8 @@ struct DeepReportCase {
   const char* format;
   const char* bottom;  // what the output holds for the bottom node
 };
+
+std::ostream& operator<<(std::ostream& oOut, const DeepReportCase& iCase) { return oOut << iCase.format; }
 
 const DeepReportCase kDeepReportCases[] = {
     {"text", "[level 25000] └── I25000  I25000  score 100.0%\n[level 25000]         ✔ deep check  weight 1  passed\n"},
