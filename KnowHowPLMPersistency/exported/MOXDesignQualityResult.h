@@ -21,6 +21,9 @@ class MOXDQ_API MOXDesignQualityResult : public MOXIDesignQualityResult {
 
   // The content as stored, for the library's own reading without a copy; no trace line.
   const MOXUnicodeString& StoredContent() const noexcept { return mDesignQualityResultContent; }
+  // Whether the stored content holds a byte that its readers remove. Known when the content is set,
+  // so that a read of a large one needs no pass of its own over the text to find out.
+  bool StoredContentHasRemovedByte() const noexcept { return mContentHasRemovedByte; }
 
  private:
   MOXBaseUnknown_var mContext;
@@ -32,4 +35,5 @@ class MOXDQ_API MOXDesignQualityResult : public MOXIDesignQualityResult {
   MOXUnicodeString mRevision;
   MOXUnicodeString mProfileName;
   MOXUnicodeString mTitle;
+  bool mContentHasRemovedByte = false;
 };

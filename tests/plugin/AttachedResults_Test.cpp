@@ -298,3 +298,38 @@ TEST_F(AttachedResults, ReadsAThousandResultsInAnswerOrder) {
     ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetDesignQualityResultContent), content + std::to_string(i));
   }
 }
+
+// An answer of many megabytes, whose memory goes back as it is read: every value of every group, the
+// ones after the contents included, and every traced line arrive whole.
+TEST_F(AttachedResults, ReadsEveryValueOfALargeAnswerWhole) {
+  std::vector<AttachedRecord> records(300);
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    const std::string n = std::to_string(i + 1);
+    records[i].name = "n" + n;
+    records[i].revision = "R" + n;
+    records[i].owner = "owner" + n;
+    // Lengths that are no multiple of a page, so that lines begin and end anywhere in one.
+    records[i].content = "{\"k\":\"" + std::string(20000 + 37 * i, static_cast<char>('a' + i % 26)) + "\"}" + n;
+    records[i].weakRef = "profile" + n;
+    records[i].title = "title " + n;
+  }
+  const std::vector<std::string> lines = LinesOf(records);
+  Serve(AnswerOfLines(lines));
+  MOXListValMOXIDesignQualityResult_var list;
+  EXPECT_MOXRC(List(mReference, nullptr, "", list), MOX_S_OK);
+  ASSERT_EQ(list.Size(), 300);
+  for (int i = 1; i <= list.Size(); ++i) {
+    const AttachedRecord& want = records[static_cast<std::size_t>(i - 1)];
+    ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetName), want.name);
+    ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetRevision), want.revision);
+    ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetOwnerName), want.owner);
+    ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetDesignQualityResultContent), want.content);
+    ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetPLMProfileWeakRef), want.weakRef);
+    ASSERT_EQ(Get(list[i], &MOXIDesignQualityResult::GetTitle), want.title);
+  }
+  std::vector<std::string> lineTraces;
+  for (const std::string& line : QueryTraces()) {
+    if (line.rfind(" line : ", 0) == 0) lineTraces.push_back(line.substr(8));
+  }
+  EXPECT_EQ(lineTraces, lines);
+}

@@ -116,6 +116,24 @@ TEST_P(ContentReadingPaths, DropEveryBackslashOfALongRun) {
   }
 }
 
+// One result whose content is set again and again, escaped or not: each read follows the last one set.
+TEST_P(ContentReadingPaths, ReadTheContentSetLast) {
+  if (GetParam() == Source::HostObject) GTEST_SKIP() << "a host's own result sets nothing here";
+  const MOXIDesignQualityResult_var result = MOXMakeResult();
+  ASSERT_TRUE(!!result);
+  const std::string plain = Shifted(5);
+  const std::string other = R"({"T/E":{"physicalid":"E","G/R":{"c":{"Weight":"2"}}}})";
+  const std::string contents[] = {Escaped(plain), plain, Escaped(other), other, other + "\\", plain, Escaped(plain)};
+  const int weights[] = {13, 13, 2, 2, 2, 13, 13};
+  for (std::size_t i = 0; i < std::size(contents); ++i) {
+    SCOPED_TRACE(contents[i]);
+    ASSERT_MOXRC(result->SetDesignQualityResultContent(MOXUnicodeString(contents[i])), MOX_S_FALSE);
+    int weight = -1;
+    EXPECT_MOXRC(mServices->GetElementWeightFromDesignQualityResult(result, "E", true, weight), MOX_S_FALSE);
+    EXPECT_EQ(weight, weights[i]);
+  }
+}
+
 TEST_P(ContentReadingPaths, FailOnEveryCutOfAContentPlainOrEscaped) {
   const std::string plain = Shifted(20);
   for (const std::string& whole : {plain, Escaped(plain)}) {

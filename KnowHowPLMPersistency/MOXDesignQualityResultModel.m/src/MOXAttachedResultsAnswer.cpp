@@ -1,6 +1,11 @@
 #include "MOXAttachedResultsAnswer.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <cstring>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -35,9 +40,10 @@ const char* FindSeparator(const char* iFrom, const char* iEnd) noexcept {
 
 }  // namespace
 
-MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string_view iText) {
-  const char* const begin = iText.data();
-  const char* const end = begin + iText.size();
+MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string iText) : mText(std::move(iText)) {
+  const std::string_view text = mText;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
   const char* pieceStart = nullptr;  // null until the first separator: the header is dropped
   const char* cursor = begin;
   while (const char* separator = FindSeparator(cursor, end)) {
@@ -48,8 +54,20 @@ MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(std::string_view iText) {
   if (pieceStart) {
     mLines.emplace_back(pieceStart, static_cast<std::size_t>(end - pieceStart));
   } else {
-    mLines.push_back(iText);  // no separator at all: the whole text is the only line
+    mLines.push_back(text);  // no separator at all: the whole text is the only line
   }
+}
+
+void MOXAttachedResultsAnswer::DoneBefore(int iLine) noexcept {
+  // Fewer system calls than pages: the memory goes back in steps of this size.
+  constexpr std::size_t kStep = std::size_t{1} << 20;
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(mText.data());
+  const std::uintptr_t from = (text + mReleased + page - 1) & ~(page - 1);
+  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(Line(iLine).data()) & ~(page - 1);
+  if (to < from + kStep) return;
+  // The pages lie wholly inside the text, which only this object reads: they read as zeros after.
+  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) mReleased = to - text;
 }
 
 MOXUnicodeString MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLastCharacter) const {

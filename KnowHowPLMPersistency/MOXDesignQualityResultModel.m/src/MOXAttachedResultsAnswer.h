@@ -1,7 +1,9 @@
 #pragma once
 // The lines of a "print" answer: its text cut at every backslash followed by n (two characters, not a
-// line feed). The piece before the first separator is the header and is not a line. Lines are views
-// into the caller's text, which must outlive this object.
+// line feed). The piece before the first separator is the header and is not a line. The answer keeps
+// the text; lines are views into it.
+#include <cstddef>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +12,9 @@
 
 class MOXAttachedResultsAnswer {
  public:
-  explicit MOXAttachedResultsAnswer(std::string_view iText);
+  explicit MOXAttachedResultsAnswer(std::string iText);
+  MOXAttachedResultsAnswer(const MOXAttachedResultsAnswer&) = delete;
+  MOXAttachedResultsAnswer& operator=(const MOXAttachedResultsAnswer&) = delete;
 
   int LineCount() const noexcept { return static_cast<int>(mLines.size()); }
   // One line per group for each result; lines past the last full result are extra.
@@ -25,6 +29,13 @@ class MOXAttachedResultsAnswer {
   void Value(int iLine, int iPrefixBytes, bool iDropLastCharacter, MOXUnicodeString& oValue) const;
   bool IsLongEnough(int iLine, int iPrefixBytes) const { return Line(iLine).size() >= static_cast<std::size_t>(iPrefixBytes); }
 
+  // The text before line iLine (1 <= iLine <= LineCount()) is done with, and is never read again: a
+  // large answer's memory goes back to the system as the reading moves on, a megabyte or more at a
+  // time, so that the answer and the values copied out of it are never both whole in memory.
+  void DoneBefore(int iLine) noexcept;
+
  private:
+  std::string mText;
   std::vector<std::string_view> mLines;
+  std::size_t mReleased = 0;  // the text's first bytes whose memory went back, a whole number of pages
 };

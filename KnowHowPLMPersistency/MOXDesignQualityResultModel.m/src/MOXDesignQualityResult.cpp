@@ -1,10 +1,13 @@
 #include "MOXDesignQualityResult.h"
+#include <cstring>
+#include <string_view>
 #include "MOXDesignQualityResultTrace.h"
 #include "MOXDictionary.h"
 #include "MOXIQualityProfileFactory.h"
 #include "MOXMetaObjectSupport.h"
 #include "MOXOmxJson.h"
 #include "MOXPLMID.h"
+#include "MOXResultContentText.h"
 
 namespace {
 
@@ -24,6 +27,14 @@ MOXResult CopyAndTrace(T& oTarget, const T& iSource, const char* iLabel) {
   return MOX_S_FALSE;  // accessors answer 1, whatever the value
 }
 
+// A content is kept with the room after it that lets each read parse it where it lies; the copy has
+// just been made, so the search for the removed byte reads it from the cache.
+void KeepContent(MOXUnicodeString& oStored, bool& oHasRemovedByte, const MOXUnicodeString& iContent) {
+  MOXOmxJsonObject::KeepForLoading(oStored, iContent);
+  const std::string_view stored = oStored.View();
+  oHasRemovedByte = std::memchr(stored.data(), MOXResultContentText::kRemovedByte, stored.size()) != nullptr;
+}
+
 MOXUnicodeString DateText(const MOXTime& iDate) { return iDate.ConvertToString("%y/%m/%d %H %M %S", 0); }
 
 }  // namespace
@@ -33,7 +44,7 @@ MOXDesignQualityResult::MOXDesignQualityResult() { MOXDQ_TRACE(kConstructorLine)
 MOXDesignQualityResult::MOXDesignQualityResult(MOXBaseUnknown_var iContext, const MOXUnicodeString& iPLMProfileWeakRef,
                                                const MOXUnicodeString& iContent)
     : mContext(std::move(iContext)), mPLMProfileWeakRef(iPLMProfileWeakRef) {
-  MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, iContent);
+  KeepContent(mDesignQualityResultContent, mContentHasRemovedByte, iContent);
   MOXDQ_TRACE(kConstructorLine);
 }
 
@@ -80,9 +91,8 @@ MOXResult MOXDesignQualityResult::GetDesignQualityResultContent(MOXUnicodeString
                                     "[D] MOXDesignQualityResult - GetDesignQualityResultContent ");
 }
 
-// Kept with the room after it that lets each read parse it where it lies.
 MOXResult MOXDesignQualityResult::SetDesignQualityResultContent(const MOXUnicodeString& iValue) {
-  MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, iValue);
+  KeepContent(mDesignQualityResultContent, mContentHasRemovedByte, iValue);
   MOXDQ_TRACE("[D] MOXDesignQualityResult - SetDesignQualityResultContent " + mDesignQualityResultContent);
   return MOX_S_FALSE;
 }

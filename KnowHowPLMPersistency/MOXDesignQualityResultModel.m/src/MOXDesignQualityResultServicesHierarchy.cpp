@@ -21,7 +21,7 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   const MOXResultContentSource text(iResult);
   if (MOXFailed(text.Read()) || text.Text().IsEmpty()) return MOX_S_FALSE;
   MOXOmxJsonObject content;
-  if (MOXFailed(MOXResultContentLoader::Load(text.Text(), content))) return MOX_E_FAIL;
+  if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 
   MOXIKweManageInstance_HierarchyObject_var nodeManager;
   MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", nodeManager);

@@ -50,18 +50,21 @@ bool ValueLinesAreWhole(const MOXAttachedResultsAnswer& iAnswer) {
   return true;
 }
 
-// Result building: the group of a line is set by its number alone; setters run group by group.
-void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQualityResult_var& oResults) {
-  const int results = iAnswer.ResultCount();
+// Result building: the group of a line is set by its number alone; setters run group by group. The
+// lines are read once, in order: each result keeps copies of its values, and the answer's text goes
+// as the reading moves on.
+void BuildResults(MOXAttachedResultsAnswer& ioAnswer, MOXListValMOXIDesignQualityResult_var& oResults) {
+  const int results = ioAnswer.ResultCount();
   oResults.Reserve(results);
   MOXUnicodeString value;  // one buffer for every line's value: the setters keep copies of their own
-  for (int line = 1; line <= iAnswer.LineCount(); ++line) {
-    MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(iAnswer.Line(line)));
+  for (int line = 1; line <= ioAnswer.LineCount(); ++line) {
+    MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(ioAnswer.Line(line)));
+    ioAnswer.DoneBefore(line);
     if (line > kGroups * results) continue;
     const int group = (line - 1) / results + 1;
     const int entry = (line - 1) % results + 1;
     if (!IsRead(group)) continue;
-    iAnswer.Value(line, PrefixLength(group), line == kGroups * results, value);
+    ioAnswer.Value(line, PrefixLength(group), line == kGroups * results, value);
     if (group == Layout::NameGroup) {
       MOXIDesignQualityResult_var result;
       MOXInstantiateComponent("MOXDesignQualityResult", result);
@@ -139,7 +142,7 @@ MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(
   // An empty answer is success only when the call itself succeeded.
   if (answer.IsEmpty()) return MOXFailed(rc) ? rc : MOX_S_FALSE;
 
-  const MOXAttachedResultsAnswer lines(answer.View());
+  MOXAttachedResultsAnswer lines(answer.TakeUTF8());
   if (!ValueLinesAreWhole(lines)) return MOX_E_FAIL;
   MOXListValMOXIDesignQualityResult_var working;
   BuildResults(lines, working);

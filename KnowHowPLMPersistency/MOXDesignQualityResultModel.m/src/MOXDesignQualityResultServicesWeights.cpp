@@ -66,7 +66,7 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
   const MOXResultContentSource text(iResult);
   if (text.Text().IsEmpty()) return MOX_E_FAIL;
   MOXOmxJsonObject content;
-  if (MOXFailed(MOXResultContentLoader::Load(text.Text(), content))) return MOX_E_FAIL;
+  if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 
   const std::string_view id = iId.View();
   // A member that is not an object counts as an empty element.

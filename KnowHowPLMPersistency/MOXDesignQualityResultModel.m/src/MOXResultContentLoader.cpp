@@ -23,18 +23,21 @@ bool TraceIsOn() { return MOXDesignQualityResultTrace && MOXDesignQualityResultT
 MOXResultContentSource::MOXResultContentSource(const MOXIDesignQualityResult_var& iResult) {
   if (const MOXDesignQualityResult* own = OwnResult(iResult.get()); own && !TraceIsOn()) {
     mText = &own->StoredContent();
+    mHasRemovedByte = own->StoredContentHasRemovedByte();
     return;
   }
   mRead = iResult->GetDesignQualityResultContent(mCopy);
-}
-
-MOXResult MOXResultContentLoader::Load(const MOXUnicodeString& iText, MOXOmxJsonObject& oContent) {
-  // The content's rule (every backslash goes) applied while the text is copied for the parser.
-  constexpr char kRemoved = MOXResultContentText::kRemovedByte;
-  const std::string_view bytes = iText.View();
   // Searched from the end: a large text does not fit the cache, and what the search read last, the
   // text's start, is where the parser begins.
-  const MOXResult loaded = memrchr(bytes.data(), kRemoved, bytes.size()) ? oContent.LoadFromStringWithout(bytes, kRemoved)
-                                                                         : oContent.LoadFromString(iText);
+  const std::string_view bytes = mCopy.View();
+  mHasRemovedByte = memrchr(bytes.data(), MOXResultContentText::kRemovedByte, bytes.size()) != nullptr;
+}
+
+MOXResult MOXResultContentLoader::Load(const MOXResultContentSource& iSource, MOXOmxJsonObject& oContent) {
+  // The content's rule (every backslash goes) applied while the text is copied for the parser.
+  const MOXUnicodeString& text = iSource.Text();
+  const MOXResult loaded = iSource.HasRemovedByte()
+                               ? oContent.LoadFromStringWithout(text.View(), MOXResultContentText::kRemovedByte)
+                               : oContent.LoadFromString(text);
   return MOXFailed(loaded) ? MOX_E_FAIL : MOX_S_OK;
 }

@@ -13,19 +13,22 @@ class MOXResultContentSource {
   // What the accessor answered (1 when the text was lent).
   MOXResult Read() const noexcept { return mRead; }
   const MOXUnicodeString& Text() const noexcept { return *mText; }
+  // Whether the text holds a byte that is removed before parsing.
+  bool HasRemovedByte() const noexcept { return mHasRemovedByte; }
 
  private:
   MOXUnicodeString mCopy;
   const MOXUnicodeString* mText = &mCopy;
   MOXResult mRead = MOX_S_FALSE;
+  bool mHasRemovedByte = false;
 };
 
 // Turns a stored result content into its JSON object. Contents may be stored with their quotes
 // escaped, so every backslash goes before parsing.
 class MOXResultContentLoader {
  public:
-  // Loads iText without its backslashes (taken out while the text is copied for the parser; a text
-  // without any is parsed where it lies when it can be). MOX_E_FAIL when what remains is not one
-  // JSON object.
-  static MOXResult Load(const MOXUnicodeString& iText, MOXOmxJsonObject& oContent);
+  // Loads the text without its backslashes (taken out while the text is copied for the parser; a
+  // text without any is parsed where it lies when it can be). MOX_E_FAIL when what remains is not
+  // one JSON object.
+  static MOXResult Load(const MOXResultContentSource& iSource, MOXOmxJsonObject& oContent);
 };
