@@ -223,8 +223,18 @@ int MOXUnicodeString::ConvertToNum(int* oValue, const char* iFormat) const {
 }
 
 bool MOXUnicodeString::ReadInteger(std::string_view iBytes, int& oValue) noexcept {
-  std::size_t i = 0;
   const std::size_t n = iBytes.size();
+  // The usual number: a few digits and nothing else, which always fit.
+  if (n - 1 < 9) {
+    int value = 0;
+    std::size_t at = 0;
+    for (; at < n && iBytes[at] >= '0' && iBytes[at] <= '9'; ++at) value = value * 10 + (iBytes[at] - '0');
+    if (at == n) {
+      oValue = value;
+      return true;
+    }
+  }
+  std::size_t i = 0;
   while (i < n && IsBlank(iBytes[i])) ++i;
   bool negative = false;
   if (i < n && (iBytes[i] == '+' || iBytes[i] == '-')) negative = iBytes[i++] == '-';
