@@ -116,18 +116,22 @@ TEST_P(ContentReadingPaths, DropEveryBackslashOfALongRun) {
   }
 }
 
-// One result whose content is set again and again, escaped or not: each read follows the last one set.
+// One result whose content is set again and again, escaped or not: each read follows the last one set
+// (a host's own result is made afresh with each content).
 TEST_P(ContentReadingPaths, ReadTheContentSetLast) {
-  if (GetParam() == Source::HostObject) GTEST_SKIP() << "a host's own result sets nothing here";
-  const MOXIDesignQualityResult_var result = MOXMakeResult();
-  ASSERT_TRUE(!!result);
+  const MOXIDesignQualityResult_var own = GetParam() == Source::HostObject ? MOXIDesignQualityResult_var() : MOXMakeResult();
   const std::string plain = Shifted(5);
   const std::string other = R"({"T/E":{"physicalid":"E","G/R":{"c":{"Weight":"2"}}}})";
   const std::string contents[] = {Escaped(plain), plain, Escaped(other), other, other + "\\", plain, Escaped(plain)};
   const int weights[] = {13, 13, 2, 2, 2, 13, 13};
   for (std::size_t i = 0; i < std::size(contents); ++i) {
     SCOPED_TRACE(contents[i]);
-    ASSERT_MOXRC(result->SetDesignQualityResultContent(MOXUnicodeString(contents[i])), MOX_S_FALSE);
+    MOXIDesignQualityResult_var result = own;
+    if (!own) {
+      result = Result(contents[i]);
+    } else {
+      ASSERT_MOXRC(own->SetDesignQualityResultContent(MOXUnicodeString(contents[i])), MOX_S_FALSE);
+    }
     int weight = -1;
     EXPECT_MOXRC(mServices->GetElementWeightFromDesignQualityResult(result, "E", true, weight), MOX_S_FALSE);
     EXPECT_EQ(weight, weights[i]);
