@@ -27,8 +27,11 @@ class MOXHOST_API MOXJsonObjectView {
   // false when it is missing or not a string. The text lies in the document: it is not decoded again.
   bool GetString(std::string_view iName, std::string_view& oText) const;
 
+  // MOXJsonObjectViewWalk.h has both compiled into the caller, for loops over many small objects.
+
  private:
   friend class MOXJsonLoadedObject;
+  friend struct MOXJsonObjectViewWalk;
   // The parser's object (a document and a position in it), kept opaque here.
   static constexpr unsigned kParsedBytes = 16;
   explicit MOXJsonObjectView(const void* iParsed) noexcept;

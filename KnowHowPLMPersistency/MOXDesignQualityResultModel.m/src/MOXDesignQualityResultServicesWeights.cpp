@@ -4,6 +4,7 @@
 #include "MOXDesignQualityResultServices.h"
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
+#include "MOXJsonObjectViewWalk.h"
 #include "MOXResultContentLoader.h"
 #include "MOXResultContentText.h"
 
@@ -14,16 +15,18 @@ int AddWrapping(int iA, int iB) {
   return static_cast<int>(static_cast<unsigned int>(iA) + static_cast<unsigned int>(iB));
 }
 
-// The element's checks are read where they lie in the parsed content: nothing is copied per check.
+// The element's checks are read where they lie in the parsed content: nothing is copied per check,
+// and the walk is compiled in here, without a call per member.
 int SumElementCheckWeights(const MOXJsonObjectView& iElement) {
+  using Walk = MOXJsonObjectViewWalk;
   int sum = 0;
-  iElement.VisitMembers([&sum](std::string_view iMember, const MOXJsonObjectView* iEntry) {
+  Walk::VisitMembers(iElement, [&sum](std::string_view iMember, const MOXJsonObjectView* iEntry) {
     if (MOXResultContentText::IsElementAttribute(iMember) || !iEntry) return true;
     // Only the two levels below the element count: the entry's members are its checks.
-    iEntry->VisitMembers([&sum](std::string_view, const MOXJsonObjectView* iCheck) {
+    Walk::VisitMembers(*iEntry, [&sum](std::string_view, const MOXJsonObjectView* iCheck) {
       std::string_view weightText;
       int weight = 0;
-      if (iCheck && iCheck->GetString(MOXResultContentText::kCheckWeight, weightText) &&
+      if (iCheck && Walk::GetString(*iCheck, MOXResultContentText::kCheckWeight, weightText) &&
           MOXUnicodeString::ReadInteger(weightText, weight)) {
         sum = AddWrapping(sum, weight);
       }

@@ -1,0 +1,51 @@
+#pragma once
+// A view's member walk and string lookup compiled into the caller: a loop over many small objects
+// (the checks of a large content) then makes no call per member. Same meaning as the view's own
+// VisitMembers and GetString, which are these.
+#include <simdjson.h>
+
+#include <cstring>
+#include <new>
+#include <string_view>
+#include <type_traits>
+
+#include "MOXJsonFirstOccurrences.h"
+#include "MOXJsonObjectView.h"
+
+struct MOXJsonObjectViewWalk {
+  static_assert(sizeof(simdjson::dom::object) == MOXJsonObjectView::kParsedBytes &&
+                    alignof(simdjson::dom::object) <= 8 && std::is_trivially_copyable_v<simdjson::dom::object>,
+                "a view holds the parser's object as bytes");
+
+  template <class Visit>
+  static MOXResult VisitMembers(const MOXJsonObjectView& iView, Visit&& iVisit) try {
+    if (!iView.mLoaded) return MOX_S_OK;
+    const simdjson::dom::object object = Parsed(iView);
+    MOXJsonFirstOccurrences::Walk(object, object.size(), [&](std::string_view iName, simdjson::dom::element iValue) {
+      simdjson::dom::object nested;
+      if (iValue.get_object().get(nested)) return static_cast<bool>(iVisit(iName, static_cast<const MOXJsonObjectView*>(nullptr)));
+      const MOXJsonObjectView value(&nested);
+      return static_cast<bool>(iVisit(iName, &value));
+    });
+    return MOX_S_OK;
+  } catch (const std::bad_alloc&) {
+    return MOX_E_OUTOFMEMORY;
+  }
+
+  static bool GetString(const MOXJsonObjectView& iView, std::string_view iName, std::string_view& oText) {
+    if (!iView.mLoaded) return false;
+    const simdjson::dom::object object = Parsed(iView);
+    // The first occurrence counts: the scan stops there.
+    for (auto it = object.begin(), end = object.end(); it != end; ++it) {
+      if (MOXJsonFirstOccurrences::SameName(it.key(), iName)) return !it.value().get_string().get(oText);
+    }
+    return false;
+  }
+
+ private:
+  static simdjson::dom::object Parsed(const MOXJsonObjectView& iView) noexcept {
+    simdjson::dom::object object;
+    std::memcpy(static_cast<void*>(&object), iView.mParsed, sizeof object);
+    return object;
+  }
+};
