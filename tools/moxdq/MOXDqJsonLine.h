@@ -1,15 +1,14 @@
 #pragma once
-#include <memory>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <optional>
 #include <string>
 
 // A one-line JSON object for the commands that report one thing (create, attach, delete, weight).
 class MOXDqJsonLine {
  public:
-  MOXDqJsonLine();
-  ~MOXDqJsonLine();
-  MOXDqJsonLine(const MOXDqJsonLine&) = delete;
-  MOXDqJsonLine& operator=(const MOXDqJsonLine&) = delete;
+  MOXDqJsonLine() { mWriter.StartObject(); }
 
   MOXDqJsonLine& Add(const char* iName, const std::string& iValue);
   // Null when there is no value.
@@ -20,6 +19,6 @@ class MOXDqJsonLine {
   std::string Text();
 
  private:
-  struct State;
-  std::unique_ptr<State> mState;
+  rapidjson::StringBuffer mBuffer;
+  rapidjson::Writer<rapidjson::StringBuffer> mWriter{mBuffer};
 };
