@@ -11,9 +11,10 @@ namespace {
 
 using Outcome = MOXDqReport::Outcome;
 
+// A value is read during the call only: it may view a temporary of the caller's expression.
 struct Attribute {
   std::string_view name;
-  std::string value;
+  std::string_view value;
 };
 
 void Attributes(std::ostream& oOut, std::initializer_list<Attribute> iAttributes) {
@@ -24,9 +25,9 @@ void Attributes(std::ostream& oOut, std::initializer_list<Attribute> iAttributes
   }
 }
 
-void Property(std::ostream& oOut, std::string_view iName, const std::string& iValue) {
+void Property(std::ostream& oOut, std::string_view iName, std::string_view iValue) {
   oOut << "      <property";
-  Attributes(oOut, {{"name", std::string(iName)}, {"value", iValue}});
+  Attributes(oOut, {{"name", iName}, {"value", iValue}});
   oOut << "/>\n";
 }
 

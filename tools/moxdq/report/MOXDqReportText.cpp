@@ -40,6 +40,22 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
   // For each level from 1 on: what the lines below that level's open node start with. Only the drawn
   // levels are joined into a line's guides, so a line costs no more than its level's own text.
   std::vector<const char*> guides;
+  // What a check line shows, made once: its title as shown, and per outcome (recorded or not) the
+  // painted mark and outcome.
+  std::vector<std::string> titles;
+  for (const std::string& title : iReport.Titles()) titles.push_back(iStyle.shown(title));
+  struct Painted {
+    std::string mark;
+    std::string outcome;
+  };
+  const auto paint = [&](Outcome iOutcome, bool iRecorded) {
+    const Mark mark = MarkOf(iOutcome);
+    return Painted{iStyle.paint(mark.tone, mark.symbol),
+                   iStyle.paint(mark.tone, iRecorded ? MOXDqReport::OutcomeName(iOutcome) : "not recorded")};
+  };
+  const Painted painted[2][3] = {
+      {paint(Outcome::Passed, false), paint(Outcome::Failed, false), paint(Outcome::Other, false)},
+      {paint(Outcome::Passed, true), paint(Outcome::Failed, true), paint(Outcome::Other, true)}};
   iReport.Walk(
       [&](int iNode, const std::string&) {
         const MOXDqReport::Node& node = nodes[iNode];
@@ -62,11 +78,11 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
         const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
-          const Mark mark = MarkOf(check.outcome);
-          const std::string outcome = check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded";
-          oOut << checkPrefix << iStyle.paint(mark.tone, mark.symbol) << " " << iStyle.shown(iReport.TitleOf(check))
-               << "  weight " << (check.hasWeight ? std::to_string(check.weight) : "-") << "  "
-               << iStyle.paint(mark.tone, outcome) << "\n";
+          const Painted& shown = painted[check.recorded ? 1 : 0][static_cast<int>(check.outcome)];
+          oOut << checkPrefix << shown.mark << " " << titles[check.title] << "  weight ";
+          if (check.hasWeight) oOut << check.weight;
+          else oOut << "-";
+          oOut << "  " << shown.outcome << "\n";
         }
       },
       [](int) {});
