@@ -108,6 +108,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
 
   json.Key("results");
   raw.StartArray();
+  std::string message;  // one buffer for every result's message
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
     const std::string path = node.firstCheck != node.endCheck ? iReport.Path(static_cast<int>(n)) : std::string();
@@ -121,8 +122,9 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
       json.Text("level", check.outcome == Outcome::Failed ? "error" : "none");
       json.Key("message");
       raw.StartObject();
-      json.Text("text", title + ": " + (check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded") +
-                            " on " + path);
+      message.assign(title).append(": ");
+      message.append(check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded").append(" on ").append(path);
+      json.Text("text", message);
       raw.EndObject();
       json.Key("locations");
       raw.StartArray();
