@@ -29,6 +29,12 @@ inline constexpr char kId[] = "id";
 inline constexpr char kSelect[] = "select";
 // The member of a refusal's answer that explains it.
 inline constexpr char kError[] = "error";
+// Members of a write's answer, beside the action and the result's type, name and revision.
+inline constexpr char kPhysicalId[] = "physicalid";    // create: the new result's id
+inline constexpr char kCreated[] = "created";          // create
+inline constexpr char kConnected[] = "connected";      // connect: false when it was connected already
+inline constexpr char kDeleted[] = "deleted";          // delete
+inline constexpr char kConnections[] = "connections";  // delete: how many connections went with it
 
 // Values.
 inline constexpr char kResultType[] = "DesignQualityResult";

@@ -57,16 +57,16 @@ class ScratchFolder {
  public:
   ScratchFolder() {
     std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-migration-XXXXXX").string();
-    if (mkdtemp(pattern.data())) _path = pattern;
+    if (mkdtemp(pattern.data())) mPath = pattern;
   }
   ~ScratchFolder() {
     std::error_code ignored;
-    if (!_path.empty()) std::filesystem::remove_all(_path, ignored);
+    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
   }
-  const std::filesystem::path& Path() const { return _path; }
+  const std::filesystem::path& Path() const { return mPath; }
 
  private:
-  std::filesystem::path _path;
+  std::filesystem::path mPath;
 };
 
 bool RunSql(const std::filesystem::path& iDatabase, const char* iSql) {

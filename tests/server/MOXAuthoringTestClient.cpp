@@ -37,7 +37,7 @@ std::string Object(std::initializer_list<std::pair<const char*, std::string>> iM
 }  // namespace
 
 MOXAuthoringTestAnswer MOXAuthoringTestClient::Post(const std::string& iBody, const char* iContext) const {
-  httplib::Client client(_url);
+  httplib::Client client(mUrl);
   // A loaded machine can hold an fsync for seconds; the test asks for correctness, not speed.
   client.set_read_timeout(kPatientSeconds, 0);
   client.set_write_timeout(kPatientSeconds, 0);

@@ -15,7 +15,7 @@ class MOXAuthoringTestClient {
   static constexpr int kPatientSeconds = 60;
   static constexpr const char* kContext = "Designer.OrgA.SpaceA";
 
-  explicit MOXAuthoringTestClient(std::string iUrl) : _url(std::move(iUrl)) {}
+  explicit MOXAuthoringTestClient(std::string iUrl) : mUrl(std::move(iUrl)) {}
 
   // Sends iBody with the header "SecurityContext: iContext", or without the header when null.
   MOXAuthoringTestAnswer Post(const std::string& iBody, const char* iContext = kContext) const;
@@ -29,5 +29,5 @@ class MOXAuthoringTestClient {
   static const std::vector<std::string>& AllSelects();
 
  private:
-  std::string _url;
+  std::string mUrl;
 };

@@ -14,56 +14,56 @@
 #include "MOXAuthoringTestClient.h"
 
 MOXRawHttpConnection::MOXRawHttpConnection(int iPort) {
-  _fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (_fd < 0) return;
+  mFd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (mFd < 0) return;
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(static_cast<std::uint16_t>(iPort));
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (::connect(_fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    ::close(_fd);
-    _fd = -1;
+  if (::connect(mFd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(mFd);
+    mFd = -1;
     return;
   }
   int yes = 1;
-  ::setsockopt(_fd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+  ::setsockopt(mFd, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
 }
 
 MOXRawHttpConnection::~MOXRawHttpConnection() {
-  if (_fd >= 0) ::close(_fd);
+  if (mFd >= 0) ::close(mFd);
 }
 
 bool MOXRawHttpConnection::Send(const std::string& iBytes) {
   std::size_t sent = 0;
-  while (_fd >= 0 && sent < iBytes.size()) {
-    const ssize_t n = ::send(_fd, iBytes.data() + sent, iBytes.size() - sent, MSG_NOSIGNAL);
+  while (mFd >= 0 && sent < iBytes.size()) {
+    const ssize_t n = ::send(mFd, iBytes.data() + sent, iBytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) return false;
     sent += static_cast<std::size_t>(n);
   }
-  return _fd >= 0;
+  return mFd >= 0;
 }
 
 bool MOXRawHttpConnection::Fill(std::chrono::steady_clock::time_point iDeadline) {
-  if (_fd < 0) return false;
+  if (mFd < 0) return false;
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(iDeadline - std::chrono::steady_clock::now());
   if (left.count() <= 0) return false;
-  pollfd polled{_fd, POLLIN, 0};
+  pollfd polled{mFd, POLLIN, 0};
   if (::poll(&polled, 1, static_cast<int>(left.count())) <= 0) return false;
   char chunk[65536];
-  const ssize_t n = ::recv(_fd, chunk, sizeof chunk, 0);
+  const ssize_t n = ::recv(mFd, chunk, sizeof chunk, 0);
   if (n <= 0) return false;
-  _pending.append(chunk, static_cast<std::size_t>(n));
+  mPending.append(chunk, static_cast<std::size_t>(n));
   return true;
 }
 
 MOXRawHttpAnswer MOXRawHttpConnection::Read(std::chrono::milliseconds iPatience) {
   const auto deadline = std::chrono::steady_clock::now() + iPatience;
   std::size_t end;
-  while ((end = _pending.find("\r\n\r\n")) == std::string::npos) {
+  while ((end = mPending.find("\r\n\r\n")) == std::string::npos) {
     if (!Fill(deadline)) return {};
   }
   MOXRawHttpAnswer answer;
-  const std::string head = _pending.substr(0, end + 2);
+  const std::string head = mPending.substr(0, end + 2);
   if (head.rfind("HTTP/1.", 0) != 0 || head.size() < 12) return {};
   answer.status = std::atoi(head.c_str() + 9);
   std::size_t line = head.find("\r\n") + 2;
@@ -80,27 +80,27 @@ MOXRawHttpAnswer MOXRawHttpConnection::Read(std::chrono::milliseconds iPatience)
     }
     line = next + 2;
   }
-  _pending.erase(0, end + 4);
+  mPending.erase(0, end + 4);
   const auto length = answer.headers.find("content-length");
   const std::size_t size = length == answer.headers.end() ? 0 : std::strtoull(length->second.c_str(), nullptr, 10);
-  while (_pending.size() < size) {
+  while (mPending.size() < size) {
     if (!Fill(deadline)) return {};
   }
-  answer.body = _pending.substr(0, size);
-  _pending.erase(0, size);
+  answer.body = mPending.substr(0, size);
+  mPending.erase(0, size);
   return answer;
 }
 
 bool MOXRawHttpConnection::ClosesWithin(std::chrono::milliseconds iPatience) {
   const auto deadline = std::chrono::steady_clock::now() + iPatience;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (_fd < 0) return true;
+    if (mFd < 0) return true;
     const auto left =
         std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    pollfd polled{_fd, POLLIN, 0};
+    pollfd polled{mFd, POLLIN, 0};
     if (::poll(&polled, 1, static_cast<int>(std::max<long>(left.count(), 1))) <= 0) continue;
     char chunk[4096];
-    const ssize_t n = ::recv(_fd, chunk, sizeof chunk, 0);
+    const ssize_t n = ::recv(mFd, chunk, sizeof chunk, 0);
     if (n <= 0) return true;
   }
   return false;

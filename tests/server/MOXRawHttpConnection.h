@@ -18,7 +18,7 @@ class MOXRawHttpConnection {
   MOXRawHttpConnection(const MOXRawHttpConnection&) = delete;
   MOXRawHttpConnection& operator=(const MOXRawHttpConnection&) = delete;
 
-  bool IsOpen() const { return _fd >= 0; }
+  bool IsOpen() const { return mFd >= 0; }
   // Sends every byte; false when the connection would not take them.
   bool Send(const std::string& iBytes);
   // Reads one answer (status line, headers, a Content-Length body), waiting up to iPatience.
@@ -30,9 +30,9 @@ class MOXRawHttpConnection {
   static std::string Post(const std::string& iBody, const std::string& iExtraHeaders = "");
 
  private:
-  // Reads more into _pending; false on end, error or time out.
+  // Reads more into mPending; false on end, error or time out.
   bool Fill(std::chrono::steady_clock::time_point iDeadline);
 
-  int _fd = -1;
-  std::string _pending;
+  int mFd = -1;
+  std::string mPending;
 };

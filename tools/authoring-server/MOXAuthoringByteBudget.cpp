@@ -5,24 +5,24 @@
 MOXAuthoringByteBudget::Hold& MOXAuthoringByteBudget::Hold::operator=(Hold&& ioOther) noexcept {
   if (this != &ioOther) {
     Release();
-    _budget = ioOther._budget;
-    _bytes = std::exchange(ioOther._bytes, 0);
+    mBudget = ioOther.mBudget;
+    mBytes = std::exchange(ioOther.mBytes, 0);
   }
   return *this;
 }
 
 bool MOXAuthoringByteBudget::Hold::Grow(std::size_t iBytes) {
-  if (_budget) {
-    std::size_t held = _budget->_held.load();
+  if (mBudget) {
+    std::size_t held = mBudget->mHeld.load();
     do {
-      if (iBytes > _budget->_limit || held > _budget->_limit - iBytes) return false;
-    } while (!_budget->_held.compare_exchange_weak(held, held + iBytes));
+      if (iBytes > mBudget->mLimit || held > mBudget->mLimit - iBytes) return false;
+    } while (!mBudget->mHeld.compare_exchange_weak(held, held + iBytes));
   }
-  _bytes += iBytes;
+  mBytes += iBytes;
   return true;
 }
 
 void MOXAuthoringByteBudget::Hold::Release() {
-  if (_budget && _bytes) _budget->_held.fetch_sub(_bytes);
-  _bytes = 0;
+  if (mBudget && mBytes) mBudget->mHeld.fetch_sub(mBytes);
+  mBytes = 0;
 }

@@ -6,7 +6,7 @@
 
 class MOXAuthoringByteBudget {
  public:
-  explicit MOXAuthoringByteBudget(std::size_t iLimit) : _limit(iLimit) {}
+  explicit MOXAuthoringByteBudget(std::size_t iLimit) : mLimit(iLimit) {}
   MOXAuthoringByteBudget(const MOXAuthoringByteBudget&) = delete;
   MOXAuthoringByteBudget& operator=(const MOXAuthoringByteBudget&) = delete;
 
@@ -14,8 +14,8 @@ class MOXAuthoringByteBudget {
   class Hold {
    public:
     Hold() = default;
-    explicit Hold(MOXAuthoringByteBudget* iBudget) : _budget(iBudget) {}
-    Hold(Hold&& ioOther) noexcept : _budget(ioOther._budget), _bytes(ioOther._bytes) { ioOther._bytes = 0; }
+    explicit Hold(MOXAuthoringByteBudget* iBudget) : mBudget(iBudget) {}
+    Hold(Hold&& ioOther) noexcept : mBudget(ioOther.mBudget), mBytes(ioOther.mBytes) { ioOther.mBytes = 0; }
     Hold& operator=(Hold&& ioOther) noexcept;
     ~Hold() { Release(); }
     // Holds iBytes more; false, holding nothing more, when the budget cannot spare them. A hold of
@@ -23,18 +23,18 @@ class MOXAuthoringByteBudget {
     bool Grow(std::size_t iBytes);
     // Gives every byte back.
     void Release();
-    std::size_t Bytes() const noexcept { return _bytes; }
+    std::size_t Bytes() const noexcept { return mBytes; }
 
    private:
-    MOXAuthoringByteBudget* _budget = nullptr;
-    std::size_t _bytes = 0;
+    MOXAuthoringByteBudget* mBudget = nullptr;
+    std::size_t mBytes = 0;
   };
 
   Hold Take() { return Hold(this); }
-  std::size_t Limit() const noexcept { return _limit; }
-  std::size_t Held() const noexcept { return _held.load(); }
+  std::size_t Limit() const noexcept { return mLimit; }
+  std::size_t Held() const noexcept { return mHeld.load(); }
 
  private:
-  const std::size_t _limit;
-  std::atomic<std::size_t> _held{0};
+  const std::size_t mLimit;
+  std::atomic<std::size_t> mHeld{0};
 };

@@ -14,6 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/core/string.hpp>
 
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <unordered_set>
@@ -31,6 +32,9 @@ namespace {
 // the client reads the answer instead of a reset for the bytes it sent meanwhile.
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
+// A connection waiting for its next request keeps a read buffer up to this size for it; a larger
+// one is given back.
+constexpr std::size_t kKeptBufferBytes = 4096;
 
 // Raises the soft limit of open files towards iWanted (within the hard limit): each connection is one.
 void AllowOpenFiles(rlim_t iWanted) {
@@ -55,7 +59,8 @@ struct MOXAuthoringHttpServer::Impl {
   Handler handler;
   // Before the context: connections that its pending handlers still hold end after it.
   std::unordered_set<Connection*> connections;
-  bool stopping = false;
+  // Set on the event thread; workers read it to tell whether an answer may keep its connection.
+  std::atomic<bool> stopping{false};
   bool ending = false;
   int port = 0;
   asio::io_context io{1};
@@ -72,25 +77,28 @@ struct MOXAuthoringHttpServer::Impl {
 
 class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Impl& iServer, tcp::socket iSocket) : _server(iServer), _socket(std::move(iSocket)), _timer(iServer.io) {
-    _server.connections.insert(this);
+  Connection(Impl& iServer, tcp::socket iSocket) : mServer(iServer), mSocket(std::move(iSocket)), mTimer(iServer.io) {
+    mServer.connections.insert(this);
+    // Only the worker's attempt to send an answer at once is synchronous, and it must never wait.
+    ErrorCode ignored;
+    mSocket.non_blocking(true, ignored);
   }
   ~Connection() {
-    _server.connections.erase(this);
-    _server.EndIfDone();
+    mServer.connections.erase(this);
+    mServer.EndIfDone();
   }
 
   void Start() { AwaitRequest(); }
 
   // At a stop: ends the connection unless a request of it is being handled or answered.
   void StopIfWaiting() {
-    if (_state == State::Handling || _state == State::Writing) return;
+    if (mState == State::Handling || mState == State::Writing) return;
     Close();
   }
 
   // A connection beyond the limit: told so, then ended.
   void Refuse() {
-    _state = State::Writing;
+    mState = State::Writing;
     Answer(503, ErrorBody("the server has as many connections as it may; ask again shortly"), 1, false, 11, {});
   }
 
@@ -99,56 +107,56 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
 
   // Waits for the first byte of the next request, for the idle timeout at most.
   void AwaitRequest() {
-    _state = State::Idle;
-    if (_buffer.size() > 0) return ReadHeader();  // a pipelined request is here already
-    _buffer.shrink_to_fit();                       // an idle connection keeps no buffer
-    Deadline(_server.settings.idleTimeout, false);
-    _socket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](ErrorCode iError) {
-      if (iError || self->_state == State::Closing) return self->Close();
+    mState = State::Idle;
+    if (mBuffer.size() > 0) return ReadHeader();  // a pipelined request is here already
+    if (mBuffer.capacity() > kKeptBufferBytes) mBuffer.shrink_to_fit();
+    Deadline(mServer.settings.idleTimeout, false);
+    mSocket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](ErrorCode iError) {
+      if (iError || self->mState == State::Closing) return self->Close();
       self->ReadHeader();
     });
   }
 
   void ReadHeader() {
-    _state = State::ReadingHeader;
-    _parser.emplace();
-    _parser->header_limit(static_cast<std::uint32_t>(_server.settings.maxHeaderBytes));
-    _parser->body_limit(_server.settings.maxBodyBytes);
-    Deadline(_server.settings.headerTimeout, true);
-    http::async_read_header(_socket, _buffer, *_parser,
+    mState = State::ReadingHeader;
+    mParser.emplace();
+    mParser->header_limit(static_cast<std::uint32_t>(mServer.settings.maxHeaderBytes));
+    mParser->body_limit(mServer.settings.maxBodyBytes);
+    Deadline(mServer.settings.headerTimeout, true);
+    http::async_read_header(mSocket, mBuffer, *mParser,
                             [self = shared_from_this()](ErrorCode iError, std::size_t) { self->OnHeader(iError); });
   }
 
   void OnHeader(ErrorCode iError) {
-    if (_state == State::Closing) return Close();
+    if (mState == State::Closing) return Close();
     if (iError == http::error::end_of_stream || iError == asio::error::eof) return Close();
-    if (_timedOut) return Fail(408, "the request's header did not arrive in time");
+    if (mTimedOut) return Fail(408, "the request's header did not arrive in time");
     if (iError == http::error::header_limit) {
       return Fail(431, "the request's header is larger than the server accepts");
     }
     // An announced length beyond the limit is refused with the header.
     if (iError == http::error::body_limit) return Fail(413, "the body is larger than the server accepts");
     if (iError) return Fail(400, "the request is not HTTP/1.1 that the server can read");
-    const auto& request = _parser->get();
-    _keepAlive = request.keep_alive();
-    _version = request.version();
-    _method = std::string(request.method_string());
-    _target = std::string(request.target());
-    const auto length = _parser->content_length();
-    if (length && *length > _server.settings.maxBodyBytes) {
+    const auto& request = mParser->get();
+    mKeepAlive = request.keep_alive();
+    mVersion = request.version();
+    mMethod = std::string(request.method_string());
+    mTarget = std::string(request.target());
+    const auto length = mParser->content_length();
+    if (length && *length > mServer.settings.maxBodyBytes) {
       return Fail(413, "the body is larger than the server accepts");
     }
     // The body is held from the budget as soon as it is announced: reading it allocates it whole.
-    _hold = _server.settings.budget ? _server.settings.budget->Take() : MOXAuthoringByteBudget::Hold();
-    if (!_hold.Grow(length ? static_cast<std::size_t>(*length) : _server.settings.maxBodyBytes)) {
+    mHold = mServer.settings.budget ? mServer.settings.budget->Take() : MOXAuthoringByteBudget::Hold();
+    if (!mHold.Grow(length ? static_cast<std::size_t>(*length) : mServer.settings.maxBodyBytes)) {
       return Fail(503, "the server holds as many requests and answers as it may; ask again shortly", 1);
     }
     if (beast::iequals(request[http::field::expect], "100-continue")) {
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-      Deadline(_server.settings.transferTimeout, true);
-      return asio::async_write(_socket, asio::buffer(kContinue.data(), kContinue.size()),
+      Deadline(mServer.settings.transferTimeout, true);
+      return asio::async_write(mSocket, asio::buffer(kContinue.data(), kContinue.size()),
                                [self = shared_from_this()](ErrorCode iWriteError, std::size_t) {
-                                 if (iWriteError || self->_state == State::Closing) return self->Close();
+                                 if (iWriteError || self->mState == State::Closing) return self->Close();
                                  self->ReadBody();
                                });
     }
@@ -156,140 +164,188 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   }
 
   void ReadBody() {
-    _state = State::ReadingBody;
-    Deadline(_server.settings.transferTimeout, true);
-    http::async_read(_socket, _buffer, *_parser,
+    mState = State::ReadingBody;
+    Deadline(mServer.settings.transferTimeout, true);
+    http::async_read(mSocket, mBuffer, *mParser,
                      [self = shared_from_this()](ErrorCode iError, std::size_t) { self->OnBody(iError); });
   }
 
   void OnBody(ErrorCode iError) {
-    if (_state == State::Closing) return Close();
-    if (_timedOut) return Fail(408, "the request's body did not arrive in time");
+    if (mState == State::Closing) return Close();
+    if (mTimedOut) return Fail(408, "the request's body did not arrive in time");
     if (iError == http::error::body_limit) return Fail(413, "the body is larger than the server accepts");
     if (iError) return Fail(400, "the request's body cannot be read");
-    _timer.cancel();
-    auto& request = _parser->get();
-    if (_target != _server.settings.path) return Answer(404, ErrorBody("no such service"), 0, _keepAlive, _version, {});
+    NoDeadline();
+    auto& request = mParser->get();
+    if (mTarget != mServer.settings.path) return Answer(404, ErrorBody("no such service"), 0, mKeepAlive, mVersion, {});
     if (request.method() != http::verb::post) {
-      return Answer(404, ErrorBody("no such service"), 0, _keepAlive, _version, {});
+      return Answer(404, ErrorBody("no such service"), 0, mKeepAlive, mVersion, {});
     }
-    _state = State::Handling;
-    asio::post(*_server.workers, [self = shared_from_this()]() mutable {
-      auto& message = self->_parser->get();
+    mState = State::Handling;
+    // The worker handles the request and sends its answer as far as the socket takes it at once;
+    // the event thread sends the rest, if any, and goes on with the connection. The event thread
+    // touches none of this while the connection is Handling.
+    asio::post(*mServer.workers, [self = shared_from_this()]() mutable {
+      auto& message = self->mParser->get();
       const auto found = message.find(MOXAuthoringWire::kSecurityContextHeader);
       const std::optional<std::string> context =
           found == message.end() ? std::nullopt : std::optional<std::string>(std::string(found->value()));
       MOXAuthoringService::Reply reply;
       try {
-        reply = self->_server.handler(context ? &*context : nullptr, message.body());
+        reply = self->mServer.handler(context ? &*context : nullptr, message.body());
       } catch (const std::exception& e) {
         reply = MOXAuthoringService::Error(500, e.what());
       }
+      self->Prepare(reply.status, std::move(reply.body), reply.retryAfterSeconds,
+                    self->mKeepAlive && !self->mServer.stopping, self->mVersion, std::move(reply.hold));
+      ErrorCode error;
+      http::write(self->mSocket, *self->mSerializer, error);
+      if (error == asio::error::would_block || error == asio::error::try_again) error = {};
       // The reference moves on to the event thread: a connection must end there, never on a worker,
       // because ending it changes the server's connection set.
-      asio::io_context& io = self->_server.io;
-      asio::post(io, [self = std::move(self), reply = std::move(reply)]() mutable {
-        self->Answer(reply.status, std::move(reply.body), reply.retryAfterSeconds,
-                     self->_keepAlive && !self->_server.stopping, self->_version, std::move(reply.hold));
-      });
+      asio::io_context& io = self->mServer.io;
+      asio::post(io, [self = std::move(self), error]() mutable { self->Send(error); });
     });
   }
 
   // A request that cannot be read on: answered, then the connection ends.
   void Fail(int iStatus, std::string_view iMessage, int iRetryAfter = 0) {
-    _hold.Release();
-    Answer(iStatus, ErrorBody(iMessage), iRetryAfter, false, _version ? _version : 11, {});
+    mHold.Release();
+    Answer(iStatus, ErrorBody(iMessage), iRetryAfter, false, mVersion ? mVersion : 11, {});
   }
 
   void Answer(int iStatus, std::string iBody, int iRetryAfter, bool iKeepAlive, unsigned iVersion,
               MOXAuthoringByteBudget::Hold iHold) {
-    _state = State::Writing;
-    _timedOut = false;
-    _parser.reset();  // the body goes, and what it held of the budget with it
-    _hold.Release();
-    _answerHold = std::move(iHold);
-    _response.emplace(static_cast<http::status>(iStatus), iVersion);
-    _response->set(http::field::content_type, "application/json");
-    if (iRetryAfter > 0) _response->set(http::field::retry_after, std::to_string(iRetryAfter));
-    _response->body() = std::move(iBody);
-    _response->keep_alive(iKeepAlive);
-    _response->prepare_payload();
-    if (_server.settings.logRequests) {
+    Prepare(iStatus, std::move(iBody), iRetryAfter, iKeepAlive, iVersion, std::move(iHold));
+    Send({});
+  }
+
+  // Makes the answer ready to send, on whichever thread has the connection (a worker after a request).
+  void Prepare(int iStatus, std::string iBody, int iRetryAfter, bool iKeepAlive, unsigned iVersion,
+               MOXAuthoringByteBudget::Hold iHold) {
+    mParser.reset();  // the body goes, and what it held of the budget with it
+    mHold.Release();
+    mAnswerHold = std::move(iHold);
+    mAnswerKeepsAlive = iKeepAlive;
+    mResponse.emplace(static_cast<http::status>(iStatus), iVersion);
+    mResponse->set(http::field::content_type, "application/json");
+    if (iRetryAfter > 0) mResponse->set(http::field::retry_after, std::to_string(iRetryAfter));
+    mResponse->body() = std::move(iBody);
+    mResponse->keep_alive(iKeepAlive);
+    mResponse->prepare_payload();
+    mSerializer.emplace(*mResponse);
+    if (mServer.settings.logRequests) {
       // Method, path and status only: headers carry the security context.
-      std::fprintf(stderr, "%s %s %d\n", _method.empty() ? "-" : _method.c_str(),
-                   _target.empty() ? "-" : _target.c_str(), iStatus);
+      std::fprintf(stderr, "%s %s %d\n", mMethod.empty() ? "-" : mMethod.c_str(),
+                   mTarget.empty() ? "-" : mTarget.c_str(), iStatus);
     }
-    Deadline(_server.settings.transferTimeout, true);
-    http::async_write(_socket, *_response, [self = shared_from_this(), iKeepAlive](ErrorCode iError, std::size_t) {
-      self->_response.reset();
-      self->_answerHold.Release();
-      self->_method.clear();
-      self->_target.clear();
-      if (iError || self->_state == State::Closing) return self->Close();
-      if (iKeepAlive && !self->_server.stopping) return self->AwaitRequest();
-      self->Linger();
+  }
+
+  // Sends what is left of the prepared answer; iError: sending it so far failed.
+  void Send(ErrorCode iError) {
+    mState = State::Writing;
+    mTimedOut = false;
+    if (iError || mSerializer->is_done()) return Sent(iError);
+    Deadline(mServer.settings.transferTimeout, true);
+    http::async_write(mSocket, *mSerializer, [self = shared_from_this()](ErrorCode iWriteError, std::size_t) {
+      self->Sent(iWriteError);
     });
+  }
+
+  void Sent(ErrorCode iError) {
+    mSerializer.reset();
+    mResponse.reset();
+    mAnswerHold.Release();
+    mMethod.clear();
+    mTarget.clear();
+    if (iError || mState == State::Closing) return Close();
+    if (mAnswerKeepsAlive && !mServer.stopping) return AwaitRequest();
+    Linger();
   }
 
   // Ends sending, then reads and drops what the client still sends, briefly, before closing.
   void Linger() {
-    _state = State::Closing;
+    mState = State::Closing;
     ErrorCode ignored;
-    _socket.shutdown(tcp::socket::shutdown_send, ignored);
+    mSocket.shutdown(tcp::socket::shutdown_send, ignored);
     // At a stop, no client is expected to send on.
-    _timer.expires_after(_server.stopping ? std::chrono::milliseconds(100) : std::chrono::milliseconds(kLinger));
-    _timer.async_wait([self = shared_from_this()](ErrorCode iError) {
+    NoDeadline();
+    mTimerArmed = false;
+    mTimer.expires_after(mServer.stopping ? std::chrono::milliseconds(100) : std::chrono::milliseconds(kLinger));
+    mTimer.async_wait([self = shared_from_this()](ErrorCode iError) {
       if (!iError) self->Close();
     });
     Drain();
   }
   void Drain() {
-    _drain.resize(16384);
-    _socket.async_read_some(asio::buffer(_drain), [self = shared_from_this()](ErrorCode iError, std::size_t iRead) {
-      self->_drained += iRead;
-      if (iError || self->_drained > kLingerBytes) return self->Close();
+    mDrain.resize(16384);
+    mSocket.async_read_some(asio::buffer(mDrain), [self = shared_from_this()](ErrorCode iError, std::size_t iRead) {
+      self->mDrained += iRead;
+      if (iError || self->mDrained > kLingerBytes) return self->Close();
       self->Drain();
     });
   }
 
-  // Arms the timer for the step that starts now; when it expires, the step's wait ends. iAnswer:
-  // the step is told of the time out (it answers 408); else the connection just ends.
+  // Sets the deadline of the step that starts now; when it passes, the step's wait ends. iAnswer:
+  // the step is told of the time out (it answers 408); else the connection just ends. The timer is
+  // set again only when the deadline comes sooner than it fires: a later deadline is looked at
+  // when it fires, so a request costs one setting instead of one per step.
   void Deadline(std::chrono::milliseconds iAfter, bool iAnswer) {
-    _timedOut = false;
-    _timer.expires_after(iAfter);
-    _timer.async_wait([self = shared_from_this(), iAnswer](ErrorCode iError) {
-      if (iError) return;  // cancelled or re-armed
-      if (!iAnswer || self->_state == State::Writing) return self->Close();
-      self->_timedOut = true;
-      ErrorCode ignored;
-      self->_socket.cancel(ignored);
+    mTimedOut = false;
+    mDeadline = std::chrono::steady_clock::now() + iAfter;
+    mDeadlineAnswered = iAnswer;
+    if (!mTimerArmed || mDeadline < mTimer.expiry()) Arm(mDeadline);
+  }
+  // The step that starts now has no deadline (the request is being handled).
+  void NoDeadline() { mDeadline = std::chrono::steady_clock::time_point::max(); }
+
+  void Arm(std::chrono::steady_clock::time_point iAt) {
+    mTimerArmed = true;
+    mTimer.expires_at(iAt);  // a wait under way ends as cancelled
+    mTimer.async_wait([self = shared_from_this()](ErrorCode iError) {
+      if (!iError) self->OnTimer();
     });
   }
 
-  void Close() {
-    _state = State::Closing;
+  void OnTimer() {
+    mTimerArmed = false;
+    if (mState == State::Closing || mDeadline == std::chrono::steady_clock::time_point::max()) return;
+    if (std::chrono::steady_clock::now() < mDeadline) return Arm(mDeadline);
+    if (!mDeadlineAnswered || mState == State::Writing) return Close();
+    mTimedOut = true;
     ErrorCode ignored;
-    _timer.cancel();
-    _socket.shutdown(tcp::socket::shutdown_both, ignored);
-    _socket.close(ignored);
+    mSocket.cancel(ignored);
   }
 
-  Impl& _server;
-  tcp::socket _socket;
-  asio::steady_timer _timer;
-  beast::flat_buffer _buffer;
-  std::optional<http::request_parser<http::string_body>> _parser;
-  std::optional<http::response<http::string_body>> _response;
-  MOXAuthoringByteBudget::Hold _hold;        // the body's share of the budget
-  MOXAuthoringByteBudget::Hold _answerHold;  // the answer's
-  std::vector<char> _drain;
-  std::size_t _drained = 0;
-  State _state = State::Idle;
-  bool _timedOut = false;
-  bool _keepAlive = false;
-  unsigned _version = 0;
-  std::string _method;
-  std::string _target;
+  void Close() {
+    mState = State::Closing;
+    ErrorCode ignored;
+    mTimer.cancel();
+    mSocket.shutdown(tcp::socket::shutdown_both, ignored);
+    mSocket.close(ignored);
+  }
+
+  Impl& mServer;
+  tcp::socket mSocket;
+  asio::steady_timer mTimer;
+  beast::flat_buffer mBuffer;
+  std::optional<http::request_parser<http::string_body>> mParser;
+  std::optional<http::response<http::string_body>> mResponse;
+  std::optional<http::response_serializer<http::string_body>> mSerializer;  // of mResponse
+  MOXAuthoringByteBudget::Hold mHold;        // the body's share of the budget
+  MOXAuthoringByteBudget::Hold mAnswerHold;  // the answer's
+  std::vector<char> mDrain;
+  std::size_t mDrained = 0;
+  State mState = State::Idle;
+  bool mTimedOut = false;
+  bool mTimerArmed = false;
+  bool mDeadlineAnswered = false;
+  std::chrono::steady_clock::time_point mDeadline = std::chrono::steady_clock::time_point::max();
+  bool mKeepAlive = false;
+  bool mAnswerKeepsAlive = false;
+  unsigned mVersion = 0;
+  std::string mMethod;
+  std::string mTarget;
 };
 
 void MOXAuthoringHttpServer::Impl::Accept() {
@@ -312,28 +368,28 @@ void MOXAuthoringHttpServer::Impl::Accept() {
   });
 }
 
-MOXAuthoringHttpServer::MOXAuthoringHttpServer(Settings iSettings, Handler iHandler) : _impl(std::make_unique<Impl>()) {
-  _impl->settings = std::move(iSettings);
-  _impl->handler = std::move(iHandler);
-  if (_impl->settings.workers == 0) _impl->settings.workers = 1;
+MOXAuthoringHttpServer::MOXAuthoringHttpServer(Settings iSettings, Handler iHandler) : mImpl(std::make_unique<Impl>()) {
+  mImpl->settings = std::move(iSettings);
+  mImpl->handler = std::move(iHandler);
+  if (mImpl->settings.workers == 0) mImpl->settings.workers = 1;
 }
 
 MOXAuthoringHttpServer::~MOXAuthoringHttpServer() = default;
 
 bool MOXAuthoringHttpServer::Listen(std::string& oError) {
   // A descriptor per connection, plus the database's and the program's own.
-  AllowOpenFiles(static_cast<rlim_t>(_impl->settings.maxConnections) + 256);
+  AllowOpenFiles(static_cast<rlim_t>(mImpl->settings.maxConnections) + 256);
   ErrorCode error;
-  tcp::resolver resolver(_impl->io);
-  const auto endpoints = resolver.resolve(_impl->settings.host, std::to_string(_impl->settings.port),
+  tcp::resolver resolver(mImpl->io);
+  const auto endpoints = resolver.resolve(mImpl->settings.host, std::to_string(mImpl->settings.port),
                                           tcp::resolver::passive | tcp::resolver::numeric_service, error);
   if (error) {
-    oError = "cannot listen on " + _impl->settings.host + ": " + error.message();
+    oError = "cannot listen on " + mImpl->settings.host + ": " + error.message();
     return false;
   }
   for (const auto& entry : endpoints) {
     ErrorCode attempt;
-    tcp::acceptor& acceptor = _impl->acceptor;
+    tcp::acceptor& acceptor = mImpl->acceptor;
     acceptor.open(entry.endpoint().protocol(), attempt);
     // SO_REUSEADDR for quick restarts, and not SO_REUSEPORT, which would let a second server
     // bind the same port and take part of its connections.
@@ -341,26 +397,26 @@ bool MOXAuthoringHttpServer::Listen(std::string& oError) {
     if (!attempt) acceptor.bind(entry.endpoint(), attempt);
     if (!attempt) acceptor.listen(SOMAXCONN, attempt);
     if (!attempt) {
-      _impl->port = acceptor.local_endpoint().port();
-      _impl->workers.emplace(_impl->settings.workers);
-      _impl->Accept();
+      mImpl->port = acceptor.local_endpoint().port();
+      mImpl->workers.emplace(mImpl->settings.workers);
+      mImpl->Accept();
       return true;
     }
     error = attempt;
     ErrorCode ignored;
     acceptor.close(ignored);
   }
-  oError = "cannot listen on " + _impl->settings.host + ":" + std::to_string(_impl->settings.port) + ": " +
+  oError = "cannot listen on " + mImpl->settings.host + ":" + std::to_string(mImpl->settings.port) + ": " +
            (error ? error.message() : std::string("no address"));
   return false;
 }
 
-int MOXAuthoringHttpServer::Port() const { return _impl->port; }
+int MOXAuthoringHttpServer::Port() const { return mImpl->port; }
 
-void MOXAuthoringHttpServer::Run() { _impl->io.run(); }
+void MOXAuthoringHttpServer::Run() { mImpl->io.run(); }
 
 void MOXAuthoringHttpServer::Stop() {
-  asio::dispatch(_impl->io, [impl = _impl.get()] {
+  asio::dispatch(mImpl->io, [impl = mImpl.get()] {
     if (impl->stopping) return;
     impl->stopping = true;
     ErrorCode ignored;

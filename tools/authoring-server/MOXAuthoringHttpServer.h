@@ -46,5 +46,5 @@ class MOXAuthoringHttpServer {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> _impl;
+  std::unique_ptr<Impl> mImpl;
 };

@@ -86,48 +86,48 @@ void MOXAuthoringPrintAnswer::AppendEscaped(std::string& ioOut, std::string_view
 
 MOXAuthoringPrintAnswer::MOXAuthoringPrintAnswer(std::string_view iHeader, std::size_t iMaxBytes,
                                                  MOXAuthoringByteBudget::Hold& ioHold)
-    : _maxBytes(iMaxBytes), _hold(ioHold) {
+    : mMaxBytes(iMaxBytes), mHold(ioHold) {
   if (!Make(EscapedSize(iHeader) + 2)) return;
-  _out += '"';
-  AppendEscaped(_out, iHeader);
+  mOut += '"';
+  AppendEscaped(mOut, iHeader);
 }
 
 bool MOXAuthoringPrintAnswer::Add(std::string_view iExpression, const MOXAuthoringStore::Field& iField,
                                   std::string_view iText, std::int64_t iNumber) {
-  if (_stop != Stop::None) return false;
+  if (mStop != Stop::None) return false;
   std::string date;
   if (iField.column == Column::Modified) iText = date = MOXModifiedDateText::Format(iNumber);
   if (!Make(kLineSeparator.size() + kIndent.size() + iExpression.size() + kEquals.size() + EscapedSize(iText))) {
     return false;
   }
-  _out += kLineSeparator;
-  _out += kIndent;
-  _out += iExpression;
-  _out += kEquals;
-  AppendEscaped(_out, iText);
+  mOut += kLineSeparator;
+  mOut += kIndent;
+  mOut += iExpression;
+  mOut += kEquals;
+  AppendEscaped(mOut, iText);
   return true;
 }
 
 std::string MOXAuthoringPrintAnswer::Finish() {
-  _out += '"';  // room for it was made with the header
-  return std::exchange(_out, std::string());
+  mOut += '"';  // room for it was made with the header
+  return std::exchange(mOut, std::string());
 }
 
 bool MOXAuthoringPrintAnswer::Make(std::size_t iMore) {
-  if (_stop != Stop::None) return false;
+  if (mStop != Stop::None) return false;
   // One byte stays for the closing quote.
-  const std::size_t needed = _out.size() + iMore + 1;
-  if (needed > _maxBytes) {
-    _stop = Stop::TooLarge;
+  const std::size_t needed = mOut.size() + iMore + 1;
+  if (needed > mMaxBytes) {
+    mStop = Stop::TooLarge;
     return false;
   }
-  if (needed <= _hold.Bytes()) return true;
+  if (needed <= mHold.Bytes()) return true;
   // Grows as a string would, by doubling, but holds from the budget what it allocates.
-  const std::size_t target = std::min(_maxBytes, std::max({needed, _hold.Bytes() * 2, kBudgetStep}));
-  if (!_hold.Grow(target - _hold.Bytes())) {
-    _stop = Stop::NoBudget;
+  const std::size_t target = std::min(mMaxBytes, std::max({needed, mHold.Bytes() * 2, kBudgetStep}));
+  if (!mHold.Grow(target - mHold.Bytes())) {
+    mStop = Stop::NoBudget;
     return false;
   }
-  _out.reserve(_hold.Bytes());
+  mOut.reserve(mHold.Bytes());
   return true;
 }

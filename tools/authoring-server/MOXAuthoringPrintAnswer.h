@@ -31,15 +31,15 @@ class MOXAuthoringPrintAnswer {
   // Appends one value line of a field; false once the answer would pass iMaxBytes or the budget.
   bool Add(std::string_view iExpression, const MOXAuthoringStore::Field& iField, std::string_view iText,
            std::int64_t iNumber);
-  Stop Stopped() const noexcept { return _stop; }
+  Stop Stopped() const noexcept { return mStop; }
   // The whole literal; the answer is empty afterwards.
   std::string Finish();
 
  private:
   bool Make(std::size_t iMore);
 
-  std::string _out;
-  std::size_t _maxBytes;
-  MOXAuthoringByteBudget::Hold& _hold;
-  Stop _stop = Stop::None;
+  std::string mOut;
+  std::size_t mMaxBytes;
+  MOXAuthoringByteBudget::Hold& mHold;
+  Stop mStop = Stop::None;
 };

@@ -12,34 +12,34 @@ using Member = MOXAuthoringRequestBody::Member;
 class Collector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Collector> {
  public:
   Collector(std::vector<std::pair<std::string_view, Member>>& ioMembers, std::size_t iMaxDepth)
-      : _members(ioMembers), _maxDepth(iMaxDepth) {}
+      : mMembers(ioMembers), mMaxDepth(iMaxDepth) {}
 
   bool tooDeep = false;
   bool notObject = false;
 
   bool Key(const char* iText, rapidjson::SizeType iLength, bool) {
-    if (_depth != 1) return true;
-    _current = nullptr;
-    for (auto& [name, member] : _members) {
-      if (name == std::string_view(iText, iLength) && member.kind == Kind::Missing) _current = &member;
+    if (mDepth != 1) return true;
+    mCurrent = nullptr;
+    for (auto& [name, member] : mMembers) {
+      if (name == std::string_view(iText, iLength) && member.kind == Kind::Missing) mCurrent = &member;
     }
     return true;
   }
   bool String(const char* iText, rapidjson::SizeType iLength, bool) {
-    if (_depth == 0) notObject = true;
-    if (_current && _depth == 1) {
-      _current->kind = Kind::String;
-      _current->text = std::string_view(iText, iLength);
-      _current = nullptr;
-    } else if (_current && _depth == 2) {
-      if (_current->items.size() < MOXAuthoringRequestBody::kMaxListItems) _current->items.emplace_back(iText, iLength);
-      else _current->tooLong = true;
+    if (mDepth == 0) notObject = true;
+    if (mCurrent && mDepth == 1) {
+      mCurrent->kind = Kind::String;
+      mCurrent->text = std::string_view(iText, iLength);
+      mCurrent = nullptr;
+    } else if (mCurrent && mDepth == 2) {
+      if (mCurrent->items.size() < MOXAuthoringRequestBody::kMaxListItems) mCurrent->items.emplace_back(iText, iLength);
+      else mCurrent->tooLong = true;
     }
     return true;
   }
   // Numbers, true, false, null.
   bool Default() {
-    if (_depth == 0) notObject = true;
+    if (mDepth == 0) notObject = true;
     Spoil();
     return true;
   }
@@ -48,8 +48,8 @@ class Collector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Collect
     return Deeper();
   }
   bool StartArray() {
-    if (_depth == 0) notObject = true;
-    if (_current && _depth == 1) _current->kind = Kind::List;
+    if (mDepth == 0) notObject = true;
+    if (mCurrent && mDepth == 1) mCurrent->kind = Kind::List;
     else Spoil();
     return Deeper();
   }
@@ -59,36 +59,36 @@ class Collector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Collect
  private:
   // The wanted member being read holds something other than a string or a list of strings.
   void Spoil() {
-    if (!_current || _depth == 0) return;
-    _current->kind = Kind::Other;
-    _current->items.clear();
-    _current = nullptr;
+    if (!mCurrent || mDepth == 0) return;
+    mCurrent->kind = Kind::Other;
+    mCurrent->items.clear();
+    mCurrent = nullptr;
   }
   bool Deeper() {
-    if (++_depth <= _maxDepth) return true;
+    if (++mDepth <= mMaxDepth) return true;
     tooDeep = true;
     return false;
   }
   bool Shallower() {
-    if (--_depth == 1) _current = nullptr;
+    if (--mDepth == 1) mCurrent = nullptr;
     return true;
   }
 
-  std::vector<std::pair<std::string_view, Member>>& _members;
-  std::size_t _maxDepth;
-  std::size_t _depth = 0;
-  Member* _current = nullptr;  // the wanted member whose value is being read
+  std::vector<std::pair<std::string_view, Member>>& mMembers;
+  std::size_t mMaxDepth;
+  std::size_t mDepth = 0;
+  Member* mCurrent = nullptr;  // the wanted member whose value is being read
 };
 }  // namespace
 
 std::optional<std::string> MOXAuthoringRequestBody::Read(std::string& ioBody,
                                                          std::span<const std::string_view> iWanted,
                                                          std::size_t iMaxDepth) {
-  _members.clear();
-  for (const std::string_view name : iWanted) _members.emplace_back(name, Member{});
+  mMembers.clear();
+  for (const std::string_view name : iWanted) mMembers.emplace_back(name, Member{});
   // Reading in place stops at the first NUL; JSON text holds none outside an escape anyway.
   if (std::memchr(ioBody.data(), '\0', ioBody.size()) != nullptr) return "the body is not JSON";
-  Collector collector(_members, iMaxDepth);
+  Collector collector(mMembers, iMaxDepth);
   rapidjson::InsituStringStream stream(ioBody.data());
   rapidjson::Reader reader;
   // Iterative: depth never costs the worker's stack.
@@ -102,7 +102,7 @@ std::optional<std::string> MOXAuthoringRequestBody::Read(std::string& ioBody,
 
 const MOXAuthoringRequestBody::Member& MOXAuthoringRequestBody::Find(std::string_view iName) const {
   static const Member kMissing;
-  for (const auto& [name, member] : _members) {
+  for (const auto& [name, member] : mMembers) {
     if (name == iName) return member;
   }
   return kMissing;

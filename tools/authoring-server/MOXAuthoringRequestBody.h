@@ -32,5 +32,5 @@ class MOXAuthoringRequestBody {
   const Member& Find(std::string_view iName) const;
 
  private:
-  std::vector<std::pair<std::string_view, Member>> _members;
+  std::vector<std::pair<std::string_view, Member>> mMembers;
 };

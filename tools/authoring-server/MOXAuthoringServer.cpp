@@ -37,36 +37,36 @@ struct MOXAuthoringServer::Impl {
   }
 };
 
-MOXAuthoringServer::MOXAuthoringServer(MOXAuthoringServerOptions iOptions) : _impl(std::make_unique<Impl>()) {
-  _impl->options = std::move(iOptions);
-  if (_impl->options.database.empty()) _impl->options.database = MOXAuthoringDefaults::DatabasePath();
-  if (_impl->options.owner.empty()) _impl->options.owner = MOXAuthoringDefaults::UserName();
-  if (!_impl->options.clock) _impl->options.clock = SystemClock;
-  if (_impl->options.threads == 0) _impl->options.threads = 1;
+MOXAuthoringServer::MOXAuthoringServer(MOXAuthoringServerOptions iOptions) : mImpl(std::make_unique<Impl>()) {
+  mImpl->options = std::move(iOptions);
+  if (mImpl->options.database.empty()) mImpl->options.database = MOXAuthoringDefaults::DatabasePath();
+  if (mImpl->options.owner.empty()) mImpl->options.owner = MOXAuthoringDefaults::UserName();
+  if (!mImpl->options.clock) mImpl->options.clock = SystemClock;
+  if (mImpl->options.threads == 0) mImpl->options.threads = 1;
 }
 
 MOXAuthoringServer::~MOXAuthoringServer() { Stop(); }
 
 bool MOXAuthoringServer::Start(std::string& oError) {
-  if (_impl->loop.joinable()) return true;
-  const MOXAuthoringServerOptions& options = _impl->options;
+  if (mImpl->loop.joinable()) return true;
+  const MOXAuthoringServerOptions& options = mImpl->options;
   if (options.maxInFlightBytes < options.maxBodyBytes) {
     oError = "the in-flight limit (" + std::to_string(options.maxInFlightBytes) +
              " bytes) is smaller than the largest body (" + std::to_string(options.maxBodyBytes) + " bytes)";
     return false;
   }
   try {
-    _impl->store = std::make_unique<MOXAuthoringStore>(options.database, options.durability);
+    mImpl->store = std::make_unique<MOXAuthoringStore>(options.database, options.durability);
   } catch (const std::exception& e) {
     oError = e.what();
     return false;
   }
-  _impl->budget = std::make_unique<MOXAuthoringByteBudget>(options.maxInFlightBytes);
+  mImpl->budget = std::make_unique<MOXAuthoringByteBudget>(options.maxInFlightBytes);
   MOXAuthoringService::Limits limits;
   limits.maxDepth = options.maxDepth;
   limits.maxAnswerBytes = options.maxAnswerBytes;
-  limits.budget = _impl->budget.get();
-  _impl->service = std::make_unique<MOXAuthoringService>(*_impl->store, options.owner, options.clock, limits);
+  limits.budget = mImpl->budget.get();
+  mImpl->service = std::make_unique<MOXAuthoringService>(*mImpl->store, options.owner, options.clock, limits);
 
   MOXAuthoringHttpServer::Settings settings;
   settings.host = options.host;
@@ -80,28 +80,28 @@ bool MOXAuthoringServer::Start(std::string& oError) {
   settings.idleTimeout = std::chrono::milliseconds(options.idleTimeoutMs);
   settings.transferTimeout = std::chrono::milliseconds(options.transferTimeoutMs);
   settings.logRequests = options.logRequests;
-  settings.budget = _impl->budget.get();
-  MOXAuthoringService* service = _impl->service.get();
-  _impl->http = std::make_unique<MOXAuthoringHttpServer>(
+  settings.budget = mImpl->budget.get();
+  MOXAuthoringService* service = mImpl->service.get();
+  mImpl->http = std::make_unique<MOXAuthoringHttpServer>(
       settings, [service](const std::string* iContext, std::string& ioBody) { return service->Handle(iContext, ioBody); });
-  if (!_impl->http->Listen(oError)) {
-    _impl->Close();
+  if (!mImpl->http->Listen(oError)) {
+    mImpl->Close();
     return false;
   }
-  _impl->port = _impl->http->Port();
-  _impl->loop = std::thread([http = _impl->http.get()] { http->Run(); });
+  mImpl->port = mImpl->http->Port();
+  mImpl->loop = std::thread([http = mImpl->http.get()] { http->Run(); });
   return true;
 }
 
-int MOXAuthoringServer::Port() const { return _impl->port; }
+int MOXAuthoringServer::Port() const { return mImpl->port; }
 
 std::string MOXAuthoringServer::Url() const {
-  return "http://" + _impl->options.host + ":" + std::to_string(_impl->port);
+  return "http://" + mImpl->options.host + ":" + std::to_string(mImpl->port);
 }
 
 void MOXAuthoringServer::Stop() {
-  if (!_impl->loop.joinable()) return;
-  _impl->http->Stop();
-  _impl->loop.join();
-  _impl->Close();
+  if (!mImpl->loop.joinable()) return;
+  mImpl->http->Stop();
+  mImpl->loop.join();
+  mImpl->Close();
 }

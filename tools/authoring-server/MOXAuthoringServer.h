@@ -23,5 +23,5 @@ class MOXAuthoringServer {
 
  private:
   struct Impl;
-  std::unique_ptr<Impl> _impl;
+  std::unique_ptr<Impl> mImpl;
 };

@@ -86,7 +86,7 @@ MOXAuthoringService::Reply NotFound(const MOXAuthoringResultRecord& iKey) {
 
 MOXAuthoringService::MOXAuthoringService(MOXAuthoringStore& iStore, std::string iOwner,
                                          std::function<std::int64_t()> iClock, Limits iLimits)
-    : _store(iStore), _owner(std::move(iOwner)), _clock(std::move(iClock)), _limits(iLimits) {}
+    : mStore(iStore), mOwner(std::move(iOwner)), mClock(std::move(iClock)), mLimits(iLimits) {}
 
 MOXAuthoringService::Reply MOXAuthoringService::Error(int iStatus, std::string_view iMessage) {
   rapidjson::StringBuffer buffer;
@@ -134,15 +134,15 @@ std::optional<std::string> ReadKey(Request& ioRequest, std::initializer_list<con
 }
 
 std::optional<std::string> ReadAttributes(const Body& iBody, MOXAuthoringResultRecord& ioResult) {
-  const char* kShape = "member \"attributes\" is not an array of name and value strings";
+  const std::string shape = std::string("member \"") + Wire::kAttributes + "\" is not an array of name and value strings";
   if (auto problem = ReadList(iBody, Wire::kAttributes)) {
-    return iBody.Find(Wire::kAttributes).kind == Body::Kind::Missing || iBody.Find(Wire::kAttributes).tooLong ? problem : kShape;
+    return iBody.Find(Wire::kAttributes).kind == Body::Kind::Missing || iBody.Find(Wire::kAttributes).tooLong ? problem : shape;
   }
   const auto& list = iBody.Find(Wire::kAttributes).items;
-  if (list.size() % 2 != 0) return kShape;
+  if (list.size() % 2 != 0) return shape;
   std::set<std::string_view> names;
   for (std::size_t i = 0; i < list.size(); i += 2) {
-    if (list[i].empty()) return kShape;
+    if (list[i].empty()) return shape;
     if (!names.insert(list[i]).second) return "attribute \"" + std::string(list[i]) + "\" is given twice";
     ioResult.attributes.emplace_back(list[i], list[i + 1]);
   }
@@ -161,7 +161,7 @@ Reply Create(Request& ioRequest) {
     return MOXAuthoringService::Error(409, "a result " + result.type + " " + result.name + " " + result.revision +
                                                " exists already");
   }
-  return MOXAuthoringService::Ok(Done(Wire::kCreate, result, {{"physicalid", result.physicalId}}, {{"created", true}}),
+  return MOXAuthoringService::Ok(Done(Wire::kCreate, result, {{Wire::kPhysicalId, result.physicalId}}, {{Wire::kCreated, true}}),
                                  Wire::kCreate);
 }
 
@@ -174,7 +174,7 @@ Reply Connect(Request& ioRequest) {
   if (outcome == MOXAuthoringStore::Outcome::NotFound) return NotFound(ioRequest.key);
   // Connecting twice changes nothing and says so.
   return MOXAuthoringService::Ok(Done(Wire::kConnect, ioRequest.key, {{Wire::kRelationName, more[0]}, {Wire::kToId, more[1]}},
-                                      {{"connected", outcome == MOXAuthoringStore::Outcome::Done}}),
+                                      {{Wire::kConnected, outcome == MOXAuthoringStore::Outcome::Done}}),
                                  Wire::kConnect);
 }
 
@@ -186,7 +186,7 @@ Reply Delete(Request& ioRequest) {
     return NotFound(ioRequest.key);
   }
   return MOXAuthoringService::Ok(
-      Done(Wire::kDelete, ioRequest.key, {}, {{"deleted", true}}, {{"connections", connections}}), Wire::kDelete);
+      Done(Wire::kDelete, ioRequest.key, {}, {{Wire::kDeleted, true}}, {{Wire::kConnections, connections}}), Wire::kDelete);
 }
 
 Reply Print(Request& ioRequest) {
@@ -195,9 +195,8 @@ Reply Print(Request& ioRequest) {
     return MOXAuthoringService::Error(400, *problem);
   }
   const Body::Member& select = ioRequest.body.Find(Wire::kSelect);
-  if (select.kind == Body::Kind::Missing) return MOXAuthoringService::Error(400, "missing member \"select\"");
   if (select.kind != Body::Kind::List) {
-    return MOXAuthoringService::Error(400, "member \"select\" is not an array of strings");
+    return MOXAuthoringService::Error(400, *ReadList(ioRequest.body, Wire::kSelect));
   }
   // Each known expression once at most: a repeat would copy every content into the answer again.
   std::vector<std::string_view> expressions;
@@ -239,16 +238,18 @@ constexpr Action kActions[] = {
 
 MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecurityContext, std::string& ioBody) {
   const auto context = iSecurityContext ? MOXSecurityContextText::Split(*iSecurityContext) : std::nullopt;
-  if (!context) return Error(401, "a SecurityContext header of role.organization.space is required");
+  if (!context) {
+    return Error(401, std::string("a ") + Wire::kSecurityContextHeader + " header of role.organization.space is required");
+  }
 
   Body body;
-  if (auto problem = body.Read(ioBody, kMembers, _limits.maxDepth)) return Error(400, *problem);
+  if (auto problem = body.Read(ioBody, kMembers, mLimits.maxDepth)) return Error(400, *problem);
   std::vector<std::string> values;
   if (auto problem = ReadStrings(body, {Wire::kAction}, values)) return Error(400, *problem);
 
   for (const Action& action : kActions) {
     if (action.name != values[0]) continue;
-    Request request{body, {}, _store, _owner, _clock, _limits};
+    Request request{body, {}, mStore, mOwner, mClock, mLimits};
     request.key.organization = context->organization;
     request.key.space = context->space;
     return action.run(request);

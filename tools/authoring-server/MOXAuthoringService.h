@@ -41,8 +41,8 @@ class MOXAuthoringService {
   static Reply Busy();
 
  private:
-  MOXAuthoringStore& _store;
-  std::string _owner;
-  std::function<std::int64_t()> _clock;
-  Limits _limits;
+  MOXAuthoringStore& mStore;
+  std::string mOwner;
+  std::function<std::int64_t()> mClock;
+  Limits mLimits;
 };

@@ -11,18 +11,21 @@ struct sqlite3_stmt;
 // A failure of SQLite, with its extended result code.
 class MOXAuthoringSqlError : public std::runtime_error {
  public:
-  MOXAuthoringSqlError(int iCode, const std::string& iMessage) : std::runtime_error(iMessage), _code(iCode) {}
+  MOXAuthoringSqlError(int iCode, const std::string& iMessage) : std::runtime_error(iMessage), mCode(iCode) {}
   // The last error of iDb.
   explicit MOXAuthoringSqlError(sqlite3* iDb);
-  int Code() const noexcept { return _code; }
+  int Code() const noexcept { return mCode; }
 
  private:
-  int _code;
+  int mCode;
 };
 
 class MOXAuthoringStatement {
  public:
   MOXAuthoringStatement(sqlite3* iDb, const char* iSql);
+  // A statement kept prepared in ioKept, which it is prepared into when null: at the end it is
+  // reset for its next use instead of finalized. Whoever keeps it finalizes it.
+  MOXAuthoringStatement(sqlite3* iDb, sqlite3_stmt*& ioKept, const char* iSql);
   ~MOXAuthoringStatement();
   MOXAuthoringStatement(const MOXAuthoringStatement&) = delete;
   MOXAuthoringStatement& operator=(const MOXAuthoringStatement&) = delete;
@@ -42,6 +45,7 @@ class MOXAuthoringStatement {
   std::int64_t Integer(int iColumn) const;
 
  private:
-  sqlite3* _db;
-  sqlite3_stmt* _stmt = nullptr;
+  sqlite3* mDb;
+  sqlite3_stmt* mStmt = nullptr;
+  bool mKept = false;
 };

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <stdexcept>
 #include <thread>
+#include <utility>
 
 #include "MOXAuthoringStatement.h"
 
@@ -61,32 +62,52 @@ constexpr int kBusyTimeoutMs = 5000;
 // How long opening waits for other processes that open the same database at the same time.
 constexpr std::chrono::milliseconds kOpenWait{30000};
 
+// What requests run, by the index that Kept takes. The attached-results queries come last, one per
+// column in the order of Field::Column.
+enum KeptSql : std::size_t {
+  Begin,
+  BeginImmediate,
+  Commit,
+  Rollback,
+  FindVisible,
+  InsertResult,
+  InsertAttribute,
+  InsertConnection,
+  CountConnections,
+  DeleteResult,
+  FirstAttached,
+  KeptSqlCount = FirstAttached + static_cast<std::size_t>(MOXAuthoringStore::Field::Column::Attribute) + 1
+};
+
+std::string AttachedQuery(MOXAuthoringStore::Field::Column iColumn);
+
+const std::vector<std::string>& KeptSqlTexts() {
+  static const std::vector<std::string> kTexts = [] {
+    std::vector<std::string> texts{
+        "BEGIN",
+        "BEGIN IMMEDIATE",
+        "COMMIT",
+        "ROLLBACK",
+        "SELECT id FROM result WHERE type = ?1 AND name = ?2 AND revision = ?3 AND organization = ?4 AND space = ?5",
+        "INSERT INTO result (type, name, revision, policy, physical_id, owner, organization, space, created, "
+        "modified) VALUES (?1, ?2, ?3, ?4, upper(hex(randomblob(16))), ?5, ?6, ?7, ?8, ?9) RETURNING id, physical_id",
+        "INSERT INTO attribute (result_id, position, name, value) VALUES (?1, ?2, ?3, ?4)",
+        "INSERT INTO connection (result_id, relation, to_id) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING",
+        "SELECT count(*) FROM connection WHERE result_id = ?1",
+        "DELETE FROM result WHERE id = ?1",
+    };
+    for (std::size_t column = 0; texts.size() < KeptSqlCount; ++column) {
+      texts.push_back(AttachedQuery(static_cast<MOXAuthoringStore::Field::Column>(column)));
+    }
+    return texts;
+  }();
+  return kTexts;
+}
+
 bool IsBusy(int iCode) {
   const int primary = iCode & 0xff;
   return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
-
-// Commits when Commit() is called, rolls back otherwise (an exception on the way out).
-class Transaction {
- public:
-  Transaction(sqlite3* iDb, const char* iBegin) : _db(iDb) { Exec(iBegin); }
-  ~Transaction() {
-    if (!_done) sqlite3_exec(_db, "ROLLBACK", nullptr, nullptr, nullptr);
-  }
-  Transaction(const Transaction&) = delete;
-  Transaction& operator=(const Transaction&) = delete;
-  void Commit() {
-    Exec("COMMIT");
-    _done = true;
-  }
-
- private:
-  void Exec(const char* iSql) {
-    if (sqlite3_exec(_db, iSql, nullptr, nullptr, nullptr) != SQLITE_OK) throw MOXAuthoringSqlError(_db);
-  }
-  sqlite3* _db;
-  bool _done = false;
-};
 
 // Runs iStep again while another connection holds the database, up to kOpenWait. Some of what
 // opening does fails at once when it is busy, without waiting in the busy handler: the switch
@@ -106,19 +127,44 @@ void RetryWhileBusy(Step iStep) {
 }
 }  // namespace
 
-MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath, MOXAuthoringDurability iDurability) {
+// Commits when Commit() is called, rolls back otherwise (an exception on the way out).
+class MOXAuthoringStore::Transaction {
+ public:
+  Transaction(MOXAuthoringStore& iStore, std::size_t iBegin) : mStore(iStore) { mStore.Kept(iBegin).Run(); }
+  ~Transaction() {
+    if (mDone) return;
+    // Never throws: a failed step (no transaction left to end) changes nothing.
+    try {
+      mStore.Kept(KeptSql::Rollback).Step();
+    } catch (const MOXAuthoringSqlError&) {
+    }
+  }
+  Transaction(const Transaction&) = delete;
+  Transaction& operator=(const Transaction&) = delete;
+  void Commit() {
+    mStore.Kept(KeptSql::Commit).Run();
+    mDone = true;
+  }
+
+ private:
+  MOXAuthoringStore& mStore;
+  bool mDone = false;
+};
+
+MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath, MOXAuthoringDurability iDurability)
+    : mKept(KeptSqlCount, nullptr) {
   if (iPath != ":memory:") {
     const auto folder = std::filesystem::path(iPath).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
   }
-  if (sqlite3_open_v2(iPath.c_str(), &_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+  if (sqlite3_open_v2(iPath.c_str(), &mDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                       nullptr) != SQLITE_OK) {
-    const std::string message = _db ? sqlite3_errmsg(_db) : "out of memory";
-    sqlite3_close(_db);
+    const std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
+    sqlite3_close(mDb);
     throw std::runtime_error("cannot open " + iPath + ": " + message);
   }
   try {
-    sqlite3_busy_timeout(_db, kBusyTimeoutMs);
+    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
     RetryWhileBusy([this] { Execute("PRAGMA journal_mode=WAL"); });
     // FULL: every answered write is on disk before the answer leaves. NORMAL: WAL commits are
     // synced at checkpoints only, so an OS crash or a power loss may take the last commits back.
@@ -126,34 +172,44 @@ MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath, MOXAuthoringDurab
     RetryWhileBusy([this] { PrepareSchema(); });
     Execute("PRAGMA foreign_keys=ON");
   } catch (...) {
-    sqlite3_close(_db);
+    Close();
     throw;
   }
 }
 
-MOXAuthoringStore::~MOXAuthoringStore() { sqlite3_close(_db); }
+MOXAuthoringStore::~MOXAuthoringStore() { Close(); }
+
+void MOXAuthoringStore::Close() {
+  // A connection closes only once no statement of it is left.
+  for (sqlite3_stmt*& statement : mKept) sqlite3_finalize(std::exchange(statement, nullptr));
+  sqlite3_close(mDb);
+}
+
+MOXAuthoringStatement MOXAuthoringStore::Kept(std::size_t iWhich) {
+  return MOXAuthoringStatement(mDb, mKept.at(iWhich), KeptSqlTexts()[iWhich].c_str());
+}
 
 void MOXAuthoringStore::Execute(const char* iSql) {
   char* error = nullptr;
-  if (sqlite3_exec(_db, iSql, nullptr, nullptr, &error) != SQLITE_OK) {
-    const std::string message = error ? error : sqlite3_errmsg(_db);
+  if (sqlite3_exec(mDb, iSql, nullptr, nullptr, &error) != SQLITE_OK) {
+    const std::string message = error ? error : sqlite3_errmsg(mDb);
     sqlite3_free(error);
-    throw MOXAuthoringSqlError(sqlite3_extended_errcode(_db), message);
+    throw MOXAuthoringSqlError(sqlite3_extended_errcode(mDb), message);
   }
 }
 
 void MOXAuthoringStore::PrepareSchema() {
   // A database that cannot be written is served as it is: nothing could be stored in it anyway.
-  if (sqlite3_db_readonly(_db, "main") == 1) return;
+  if (sqlite3_db_readonly(mDb, "main") == 1) return;
   // Off outside any transaction only; the migration drops a table that others point at.
   Execute("PRAGMA foreign_keys=OFF");
   // One writer at a time decides, so that processes opening a new database together do not
   // each make the tables.
-  Transaction transaction(_db, "BEGIN IMMEDIATE");
-  MOXAuthoringStatement version(_db, "PRAGMA user_version");
+  Transaction transaction(*this, KeptSql::BeginImmediate);
+  MOXAuthoringStatement version(mDb, "PRAGMA user_version");
   const std::int64_t found = version.Step() ? version.Integer(0) : 0;
   version.Run();
-  MOXAuthoringStatement tables(_db, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'result'");
+  MOXAuthoringStatement tables(mDb, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'result'");
   const bool hasResults = tables.Step() && tables.Integer(0) > 0;
   tables.Run();
   if (found == kSchemaVersion) return;
@@ -167,7 +223,7 @@ void MOXAuthoringStore::PrepareSchema() {
   } else {
     Execute(ResultTable("result_new").c_str());
     Execute(kCopyVersion0);
-    MOXAuthoringStatement dangling(_db, "PRAGMA foreign_key_check");
+    MOXAuthoringStatement dangling(mDb, "PRAGMA foreign_key_check");
     if (dangling.Step()) throw std::runtime_error("the database holds attributes or connections of no result");
   }
   Execute(("PRAGMA user_version = " + std::to_string(kSchemaVersion)).c_str());
@@ -175,22 +231,17 @@ void MOXAuthoringStore::PrepareSchema() {
 }
 
 std::int64_t MOXAuthoringStore::FindVisible(const MOXAuthoringResultRecord& iKey) {
-  MOXAuthoringStatement find(_db,
-                             "SELECT id FROM result WHERE type = ?1 AND name = ?2 AND revision = ?3 "
-                             "AND organization = ?4 AND space = ?5");
+  MOXAuthoringStatement find = Kept(KeptSql::FindVisible);
   find.Bind(1, iKey.type).Bind(2, iKey.name).Bind(3, iKey.revision).Bind(4, iKey.organization).Bind(5, iKey.space);
   return find.Step() ? find.Integer(0) : 0;
 }
 
 MOXAuthoringStore::Outcome MOXAuthoringStore::Create(MOXAuthoringResultRecord& ioResult) {
-  std::lock_guard lock(_mutex);
-  Transaction transaction(_db, "BEGIN IMMEDIATE");
+  std::lock_guard lock(mMutex);
+  Transaction transaction(*this, KeptSql::BeginImmediate);
   if (FindVisible(ioResult) != 0) return Outcome::Exists;
 
-  MOXAuthoringStatement insert(_db,
-                               "INSERT INTO result (type, name, revision, policy, physical_id, owner, organization, "
-                               "space, created, modified) VALUES (?1, ?2, ?3, ?4, upper(hex(randomblob(16))), ?5, ?6, "
-                               "?7, ?8, ?9) RETURNING id, physical_id");
+  MOXAuthoringStatement insert = Kept(KeptSql::InsertResult);
   insert.Bind(1, ioResult.type).Bind(2, ioResult.name).Bind(3, ioResult.revision).Bind(4, ioResult.policy);
   insert.Bind(5, ioResult.owner).Bind(6, ioResult.organization).Bind(7, ioResult.space);
   insert.Bind(8, ioResult.created).Bind(9, ioResult.modified);
@@ -199,8 +250,7 @@ MOXAuthoringStore::Outcome MOXAuthoringStore::Create(MOXAuthoringResultRecord& i
   ioResult.physicalId = insert.Text(1);
   insert.Run();
 
-  MOXAuthoringStatement attribute(_db,
-                                  "INSERT INTO attribute (result_id, position, name, value) VALUES (?1, ?2, ?3, ?4)");
+  MOXAuthoringStatement attribute = Kept(KeptSql::InsertAttribute);
   std::int64_t position = 0;
   for (const auto& [name, value] : ioResult.attributes) {
     attribute.Reset().Bind(1, id).Bind(2, ++position).Bind(3, name).Bind(4, value).Run();
@@ -211,28 +261,27 @@ MOXAuthoringStore::Outcome MOXAuthoringStore::Create(MOXAuthoringResultRecord& i
 
 MOXAuthoringStore::Outcome MOXAuthoringStore::Connect(const MOXAuthoringResultRecord& iKey,
                                                       const std::string& iRelation, const std::string& iToId) {
-  std::lock_guard lock(_mutex);
-  Transaction transaction(_db, "BEGIN IMMEDIATE");
+  std::lock_guard lock(mMutex);
+  Transaction transaction(*this, KeptSql::BeginImmediate);
   const std::int64_t id = FindVisible(iKey);
   if (id == 0) return Outcome::NotFound;
-  MOXAuthoringStatement insert(
-      _db, "INSERT INTO connection (result_id, relation, to_id) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING");
+  MOXAuthoringStatement insert = Kept(KeptSql::InsertConnection);
   insert.Bind(1, id).Bind(2, iRelation).Bind(3, iToId).Run();
-  const bool added = sqlite3_changes(_db) > 0;
+  const bool added = sqlite3_changes(mDb) > 0;
   transaction.Commit();
   return added ? Outcome::Done : Outcome::Unchanged;
 }
 
 MOXAuthoringStore::Outcome MOXAuthoringStore::Delete(const MOXAuthoringResultRecord& iKey,
                                                      std::int64_t& oConnections) {
-  std::lock_guard lock(_mutex);
-  Transaction transaction(_db, "BEGIN IMMEDIATE");
+  std::lock_guard lock(mMutex);
+  Transaction transaction(*this, KeptSql::BeginImmediate);
   const std::int64_t id = FindVisible(iKey);
   if (id == 0) return Outcome::NotFound;
-  MOXAuthoringStatement count(_db, "SELECT count(*) FROM connection WHERE result_id = ?1");
+  MOXAuthoringStatement count = Kept(KeptSql::CountConnections);
   count.Bind(1, id);
   oConnections = count.Step() ? count.Integer(0) : 0;
-  MOXAuthoringStatement remove(_db, "DELETE FROM result WHERE id = ?1");
+  MOXAuthoringStatement remove = Kept(KeptSql::DeleteResult);
   remove.Bind(1, id).Run();
   transaction.Commit();
   return Outcome::Done;
@@ -240,10 +289,10 @@ MOXAuthoringStore::Outcome MOXAuthoringStore::Delete(const MOXAuthoringResultRec
 
 namespace {
 // One query per field, the column named from this fixed list only.
-std::string AttachedQuery(const MOXAuthoringStore::Field& iField) {
+std::string AttachedQuery(MOXAuthoringStore::Field::Column iColumn) {
   using Column = MOXAuthoringStore::Field::Column;
   const char* value = "";
-  switch (iField.column) {
+  switch (iColumn) {
     case Column::Name: value = "r.name"; break;
     case Column::Revision: value = "r.revision"; break;
     case Column::PhysicalId: value = "r.physical_id"; break;
@@ -262,11 +311,10 @@ std::string AttachedQuery(const MOXAuthoringStore::Field& iField) {
 void MOXAuthoringStore::VisitAttached(const MOXAuthoringResultRecord& iKey, const std::string& iRelation,
                                       const std::string& iToId, const std::vector<Field>& iFields,
                                       const Visit& iVisit) {
-  std::lock_guard lock(_mutex);
-  Transaction transaction(_db, "BEGIN");
+  std::lock_guard lock(mMutex);
+  Transaction transaction(*this, KeptSql::Begin);
   for (std::size_t i = 0; i < iFields.size(); ++i) {
-    const std::string sql = AttachedQuery(iFields[i]);
-    MOXAuthoringStatement rows(_db, sql.c_str());
+    MOXAuthoringStatement rows = Kept(KeptSql::FirstAttached + static_cast<std::size_t>(iFields[i].column));
     rows.Bind(1, iToId).Bind(2, iRelation).Bind(3, iKey.organization).Bind(4, iKey.space);
     if (iFields[i].column == Field::Column::Attribute) rows.Bind(5, iFields[i].attribute);
     const bool number = iFields[i].column == Field::Column::Modified;

@@ -1,7 +1,8 @@
 #pragma once
 // The server's SQLite database: result objects, their attributes and their connections.
 // One connection serves every request, one transaction per request, under a lock; SQLite would
-// serialise the writers anyway, and ":memory:" exists only on a single connection.
+// serialise the writers anyway, and ":memory:" exists only on a single connection. What a request
+// runs is prepared once, on first use, and kept for the next requests.
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -11,8 +12,10 @@
 
 #include "MOXAuthoringDurability.h"
 #include "MOXAuthoringResultRecord.h"
+#include "MOXAuthoringStatement.h"
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 class MOXAuthoringStore {
  public:
@@ -48,11 +51,17 @@ class MOXAuthoringStore {
                      const std::vector<Field>& iFields, const Visit& iVisit);
 
  private:
+  class Transaction;
+
+  void Close();
   void Execute(const char* iSql);
+  // One of the statements that requests run (an index into the store's table of them), kept prepared.
+  MOXAuthoringStatement Kept(std::size_t iWhich);
   // Makes the tables of a new database, or migrates an older one, keeping every row.
   void PrepareSchema();
   std::int64_t FindVisible(const MOXAuthoringResultRecord& iKey);
 
-  sqlite3* _db = nullptr;
-  std::mutex _mutex;
+  sqlite3* mDb = nullptr;
+  std::vector<sqlite3_stmt*> mKept;  // by the index that Kept takes; null until first used
+  std::mutex mMutex;
 };
