@@ -11,20 +11,12 @@
 #include "MOXAuthoringTestClient.h"
 
 namespace {
-// That release's schema, as it made databases.
+// That release's schema, as it made databases (the server holds no copy of it: this is the check).
 constexpr const char* kReleasedSchema = R"sql(
 CREATE TABLE IF NOT EXISTS result (
-  id INTEGER PRIMARY KEY,
-  type TEXT NOT NULL,
-  name TEXT NOT NULL,
-  revision TEXT NOT NULL,
-  policy TEXT NOT NULL,
-  physical_id TEXT NOT NULL UNIQUE,
-  owner TEXT NOT NULL,
-  organization TEXT NOT NULL,
-  space TEXT NOT NULL,
-  created INTEGER NOT NULL,
-  modified INTEGER NOT NULL,
+  id INTEGER PRIMARY KEY, type TEXT NOT NULL, name TEXT NOT NULL, revision TEXT NOT NULL, policy TEXT NOT NULL,
+  physical_id TEXT NOT NULL UNIQUE, owner TEXT NOT NULL, organization TEXT NOT NULL, space TEXT NOT NULL,
+  created INTEGER NOT NULL, modified INTEGER NOT NULL,
   UNIQUE (type, name, revision));
 CREATE TABLE IF NOT EXISTS attribute (
   result_id INTEGER NOT NULL REFERENCES result(id) ON DELETE CASCADE,
