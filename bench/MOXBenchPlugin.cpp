@@ -2,16 +2,14 @@
 
 #include <stdexcept>
 #include <string>
-#include "MOXDictionary.h"
-#include "MOXModuleLoader.h"
-#include "MOXTrace.h"
+#include "MOXPluginModule.h"
 
 namespace {
 
 void Load() {
   std::string error;
-  if (!MOXLoadModule("MOXDesignQualityResultModel", &error)) {
-    throw std::runtime_error("MOXLoadModule(\"MOXDesignQualityResultModel\"): " + error);
+  if (!MOXPluginModule::Load(error)) {
+    throw std::runtime_error(std::string("MOXLoadModule(\"") + MOXPluginModule::kName + "\"): " + error);
   }
 }
 
@@ -19,16 +17,14 @@ void Load() {
 
 MOXIDesignQualityResultServices_var MOXBenchPlugin::Services() {
   Load();
-  MOXIDesignQualityResultServices_var services;
-  MOXInstantiateComponent("MOXDesignQualityResultServices", services);
+  MOXIDesignQualityResultServices_var services = MOXPluginModule::MakeServices();
   if (!services) throw std::runtime_error("no MOXDesignQualityResultServices");
   return services;
 }
 
 MOXIDesignQualityResult_var MOXBenchPlugin::Result(const MOXUnicodeString& iContent) {
   Load();
-  MOXIDesignQualityResult_var result;
-  MOXInstantiateComponent("MOXDesignQualityResult", result);
+  MOXIDesignQualityResult_var result = MOXPluginModule::MakeResult();
   if (!result) throw std::runtime_error("no MOXDesignQualityResult");
   result->SetDesignQualityResultContent(iContent);
   return result;

@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "MOXDictionary.h"
 #include "MOXIInstance.h"
-#include "MOXModuleLoader.h"
+#include "MOXPluginModule.h"
 #include "MOXPLMSession.h"
 #include "MOXPLMSessionLoader.h"
 
@@ -26,7 +25,7 @@ std::shared_ptr<MOXPLMSession>& Session() {
 void MOXFuzzPlugin::Start() {
   setenv("MOX_MODULE_PATH", MOX_LIBRARY_DIR, 0);
   std::string error;
-  if (!MOXLoadModule("MOXDesignQualityResultModel", &error)) Abort(error);
+  if (!MOXPluginModule::Load(error)) Abort(error);
   if (MOXFailed(MOXPLMSessionLoader::LoadFile(std::string(MOX_SOURCE_DIR) + "/tests/data/tree/pump.session.json",
                                               Session(), error))) {
     Abort(error);
@@ -35,17 +34,9 @@ void MOXFuzzPlugin::Start() {
   if (!Services() || !Result() || !Profile()) Abort("the components or the profile cannot be made");
 }
 
-MOXIDesignQualityResultServices_var MOXFuzzPlugin::Services() {
-  MOXIDesignQualityResultServices_var services;
-  MOXInstantiateComponent("MOXDesignQualityResultServices", services);
-  return services;
-}
+MOXIDesignQualityResultServices_var MOXFuzzPlugin::Services() { return MOXPluginModule::MakeServices(); }
 
-MOXIDesignQualityResult_var MOXFuzzPlugin::Result() {
-  MOXIDesignQualityResult_var result;
-  MOXInstantiateComponent("MOXDesignQualityResult", result);
-  return result;
-}
+MOXIDesignQualityResult_var MOXFuzzPlugin::Result() { return MOXPluginModule::MakeResult(); }
 
 MOXIQualityProfile_var MOXFuzzPlugin::Profile() { return MOXIQualityProfile_var(Session()->FindProfile("PRF")); }
 

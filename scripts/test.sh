@@ -12,8 +12,9 @@ set -uo pipefail
 cd "$(dirname "$0")/.."
 jobs=${MOX_JOBS:-$(nproc)}
 fuzz_seconds=${MOX_FUZZ_SECONDS:-20}
-# The tests ThreadSanitizer has something to find in: those that run threads at once.
-tsan_tests=(-R 'Concurren|Thread|Race')
+# The tests ThreadSanitizer has something to find in: those that run threads at once, labelled by
+# tests/CMakeLists.txt (the *Concurrency_Test.cpp files); none found is a failure, not a pass.
+tsan_tests=(-L '^concurrency$' --no-tests=error)
 
 started=$(date +%s)
 mkdir -p build

@@ -1,11 +1,9 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 #include "MOXICkeObject.h"
 #include "MOXIReportObject.h"
-MOX_DEFINE_IID(IID_MOXICheckReport, 0x6d6f7809, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x09);
+
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXICheckReport, 0x09);
 
 // The report side of a check: the tuples it recorded, by status.
 class MOXHOST_API MOXICheckReport : public MOXBaseUnknown {

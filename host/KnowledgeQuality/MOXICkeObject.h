@@ -1,10 +1,7 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 
-MOX_DEFINE_IID(IID_MOXICkeObject, 0x6d6f7803, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x03);
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXICkeObject, 0x03);
 
 // The view of a PLM object whose attributes can be read (MOXCkeObjectAttrReadServices).
 class MOXHOST_API MOXICkeObject : public MOXBaseUnknown {

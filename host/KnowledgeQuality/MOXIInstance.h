@@ -1,10 +1,7 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 
-MOX_DEFINE_IID(IID_MOXIInstance, 0x6d6f7801, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01);
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIInstance, 0x01);
 
 // A PLM object loaded in the host: a reference, or an instance of one.
 class MOXHOST_API MOXIInstance : public MOXBaseUnknown {

@@ -1,12 +1,10 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 #include "MOXICheck.h"
 #include "MOXIInstance.h"
 #include "MOXIReportObject.h"
-MOX_DEFINE_IID(IID_MOXIKweHierarchyObject, 0x6d6f780a, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0a);
+
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIKweHierarchyObject, 0x0a);
 
 // One node of the instance tree of a quality report.
 class MOXHOST_API MOXIKweHierarchyObject : public MOXBaseUnknown {

@@ -1,10 +1,8 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 #include "MOXIKweHierarchyObject.h"
-MOX_DEFINE_IID(IID_MOXIKweManageInstance_HierarchyObject, 0x6d6f780b, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0b);
+
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIKweManageInstance_HierarchyObject, 0x0b);
 
 // Makes the nodes of a report tree and keeps its registered roots.
 class MOXHOST_API MOXIKweManageInstance_HierarchyObject : public MOXBaseUnknown {

@@ -1,10 +1,8 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 #include "MOXIInstance.h"
-MOX_DEFINE_IID(IID_MOXIKweQualityRulesUtilities, 0x6d6f780c, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0c);
+
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIKweQualityRulesUtilities, 0x0c);
 
 // Identity and type of the PLM objects of the current session.
 class MOXHOST_API MOXIKweQualityRulesUtilities : public MOXBaseUnknown {

@@ -1,10 +1,8 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 #include "MOXIAdpPLMIdentificator.h"
-MOX_DEFINE_IID(IID_MOXIQualityProfileFactory, 0x6d6f780e, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x0e);
+
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIQualityProfileFactory, 0x0e);
 
 // Loads the quality profiles stored in the current session.
 class MOXHOST_API MOXIQualityProfileFactory : public MOXBaseUnknown {

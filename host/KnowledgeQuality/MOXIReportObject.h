@@ -1,10 +1,7 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 
-MOX_DEFINE_IID(IID_MOXIReportObject, 0x6d6f7804, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04);
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIReportObject, 0x04);
 
 // A tuple of a check report: the objects that the check judged and one status (2 failed, 3 passed, 6 other).
 class MOXHOST_API MOXIReportObject : public MOXBaseUnknown {

@@ -1,10 +1,7 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 
-MOX_DEFINE_IID(IID_MOXIRuleSet, 0x6d6f7806, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x06);
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIRuleSet, 0x06);
 
 // A ruleset of a quality profile: it holds rulesets and checks, each found by name.
 class MOXHOST_API MOXIRuleSet : public MOXBaseUnknown {

@@ -1,10 +1,7 @@
 #pragma once
-#include "MOXBaseUnknown.h"
-#include "MOXListVal.h"
-#include "MOXUnicodeString.h"
-#include "MOXVar.h"
+#include "MOXKnowledgeQualityInterface.h"
 
-MOX_DEFINE_IID(IID_MOXIValue, 0x6d6f7802, 0x4b51, 0x0001, 0x80, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02);
+MOX_DEFINE_KNOWLEDGE_QUALITY_IID(IID_MOXIValue, 0x02);
 
 // One attribute value.
 class MOXHOST_API MOXIValue : public MOXBaseUnknown {

@@ -1,25 +1,8 @@
-#include <latch>
-#include <thread>
-#include <vector>
-#include "ComponentModelTestComponents.h"
+#include "ComponentModelDictionaryFixture.h"
 #include "MOXHostFaults.h"
 #include "MOXTestSupport.h"
 
 namespace {
-
-class Dictionary : public ::testing::Test {
- protected:
-  void SetUp() override {
-    MOXRegisterTestComponents();
-    MOXHostFaults::ClearAll();
-    mLiveBefore = MOXBaseUnknown::LiveObjectCount();
-  }
-  void TearDown() override {
-    MOXHostFaults::ClearAll();
-    EXPECT_EQ(MOXBaseUnknown::LiveObjectCount(), mLiveBefore) << "components leaked";
-  }
-  std::int64_t mLiveBefore = 0;
-};
 
 TEST_F(Dictionary, InstantiateGivesTheInterfaceWithOneReferenceForTheCaller) {
   struct Case {
@@ -148,33 +131,6 @@ TEST_F(Dictionary, TieCountsItsOwnReferencesAndReleasesTheObjectWhenDestroyed) {
   // Only the caller's reference is left on the object.
   counter->AddRef();
   EXPECT_EQ(counter->Release(), 1u);
-}
-
-TEST_F(Dictionary, ManyThreadsCreateAndCastAtOnceWhileOthersRegister) {
-  constexpr int kThreads = 8, kRounds = 300;
-  std::latch start(kThreads + 1);
-  std::vector<std::thread> threads;
-  std::atomic<int> failures{0};
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&] {
-      start.arrive_and_wait();
-      for (int i = 0; i < kRounds; ++i) {
-        MOXITestCounter_var counter;
-        if (MOXFailed(MOXInstantiateComponent("MOXTestCounter", counter)) || !counter) ++failures;
-        counter->Next();
-        MOXITestNamed_var named(counter);
-        if (!named || named->CurrentValue() != 1) ++failures;
-        if (!equal_to(named, counter)) ++failures;
-      }
-    });
-  threads.emplace_back([&] {
-    start.arrive_and_wait();
-    for (int i = 0; i < kRounds; ++i)
-      MOXFillDictionary::RegisterFunctionCreation(("MOXTestExtra" + std::to_string(i)).c_str(), &MOXTestCreateNothing);
-  });
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(failures.load(), 0);
-  EXPECT_EQ(MOXFillDictionary::FindCreationFunction("MOXTestExtra7"), &MOXTestCreateNothing);
 }
 
 TEST(TieSupport, ReleaseSetsTheFlagOnlyWhenTheLastReferenceGoes) {

@@ -1,5 +1,6 @@
 // A loaded object read from several threads at once: its members are listed on first need, by
-// whichever thread needs them first, and every thread sees the same members.
+// whichever thread needs them first, every thread sees the same members, and copies share the
+// document and its index.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -64,6 +65,33 @@ TEST(JsonObjectConcurrency, ThreadsReadingOneLoadedObjectSeeTheSameMembers) {
     for (std::thread& thread : threads) thread.join();
     for (const std::vector<std::string>& one : seen) EXPECT_EQ(one, expected);
   }
+}
+
+TEST(JsonObject, ServesReadersOnSeveralThreadsAtOnce) {
+  constexpr int kMembers = 2000, kThreads = 4;
+  std::string text = "{";
+  for (int i = 0; i < kMembers; ++i) text += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":{\"v\":\"" + std::to_string(i) + "\"}";
+  text += "}";
+  MOXOmxJsonObject shared;
+  ASSERT_MOXRC(shared.LoadFromString(MOXUnicodeString(text)), MOX_S_OK);
+  std::vector<int> mismatches(kThreads, 0);
+  std::vector<std::thread> readers;
+  for (int t = 0; t < kThreads; ++t) {
+    readers.emplace_back([&shared, &mismatches, t] {
+      const MOXOmxJsonObject copy = shared;  // copies share the document and its index
+      for (int i = 0; i < kMembers; ++i) {
+        const int at = (i * 7 + t * 13) % kMembers;
+        MOXOmxJsonObject element;
+        MOXUnicodeString value;
+        if (MOXFailed(copy.GetJsonObject(("k" + std::to_string(at)).c_str(), element)) || MOXFailed(element.GetString("v", value)) ||
+            value.UTF8() != std::to_string(at)) {
+          ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 }  // namespace

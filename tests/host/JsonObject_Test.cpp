@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MOXOmxJson.h"
@@ -325,32 +324,6 @@ TEST(JsonObject, HandlesAHundredThousandMembers) {
     ++i;
   }
   EXPECT_EQ(sum, static_cast<long long>(kMembers) * (kMembers - 1) / 2);
-}
-
-TEST(JsonObject, ServesReadersOnSeveralThreadsAtOnce) {
-  constexpr int kMembers = 2000, kThreads = 4;
-  std::string text = "{";
-  for (int i = 0; i < kMembers; ++i) text += (i ? ",\"" : "\"") + Key(i) + "\":{\"v\":\"" + std::to_string(i) + "\"}";
-  text += "}";
-  const MOXOmxJsonObject shared = Loaded(text);
-  std::vector<int> mismatches(kThreads, 0);
-  std::vector<std::thread> readers;
-  for (int t = 0; t < kThreads; ++t) {
-    readers.emplace_back([&shared, &mismatches, t] {
-      const MOXOmxJsonObject copy = shared;  // copies share the document and its index
-      for (int i = 0; i < kMembers; ++i) {
-        const int at = (i * 7 + t * 13) % kMembers;
-        MOXOmxJsonObject element;
-        MOXUnicodeString value;
-        if (MOXFailed(copy.GetJsonObject(Key(at).c_str(), element)) || MOXFailed(element.GetString("v", value)) ||
-            value.UTF8() != std::to_string(at)) {
-          ++mismatches[t];
-        }
-      }
-    });
-  }
-  for (std::thread& reader : readers) reader.join();
-  EXPECT_EQ(mismatches, std::vector<int>(kThreads, 0));
 }
 
 TEST(JsonNameSet, YieldsEachNameOnceInInsertionOrder) {

@@ -1,34 +1,14 @@
 #include <gtest/gtest.h>
 #include <string>
-#include <thread>
 #include <vector>
 #include "MOXCkeObjectAttrReadServices.h"
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXKweCallRecorder.h"
-#include "MOXSessionFixture.h"
+#include "KnowledgeQualityRulesUtilitiesFixture.h"
 #include "MOXTestSupport.h"
 
 namespace {
-
-class KnowledgeQualityRulesUtilities : public MOXSessionFixture {
- protected:
-  void SetUp() override {
-    MOXSessionFixture::SetUp();
-    ASSERT_MOXRC(MOXInstantiateComponent("MOXKweQualityRulesUtilities", mUtilities), MOX_S_OK);
-    ASSERT_TRUE(mUtilities);
-  }
-  void TearDown() override {
-    mUtilities = nullptr;
-    MOXSessionFixture::TearDown();
-  }
-  std::string PhysicalId(const MOXIInstance_var& iInstance) {
-    MOXUnicodeString id;
-    mUtilities->GetPhysicalId(iInstance, id);
-    return id.UTF8();
-  }
-  MOXIKweQualityRulesUtilities_var mUtilities;
-};
 
 struct Lookup {
   const char* mId;
@@ -185,30 +165,6 @@ TEST_F(KnowledgeQualityRulesUtilities, RecordsEachCallAsALine) {
                                              "GetPLMObject(I2) -> R2",
                                              "GetValue(R3, revision) -> failed",
                                          }));
-}
-
-TEST_F(KnowledgeQualityRulesUtilities, AnswersAndRecordsCallsFromManyThreads) {
-  constexpr int kThreads = 8;
-  constexpr int kCalls = 200;
-  std::vector<std::thread> threads;
-  std::vector<int> found(kThreads, 0);
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([t, &found, this] {
-      MOXIKweQualityRulesUtilities_var utilities;
-      MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
-      if (!utilities) return;
-      const MOXIInstance_var parent = Object("I1");
-      for (int i = 0; i < kCalls; ++i) {
-        MOXIInstance_var child;
-        utilities->FindInstance(i % 2 ? "I2" : "I3", parent, child);
-        found[t] += child ? 1 : 0;
-      }
-      // Another session may become current meanwhile; this component keeps its own.
-      if (t == 0) MOXPLMSession::SetCurrent(mSession);
-    });
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(found, std::vector<int>(kThreads, kCalls));
-  EXPECT_EQ(MOXKweCallRecorder::LinesStartingWith("FindInstance(").size(), static_cast<std::size_t>(kThreads * kCalls));
 }
 
 TEST_F(KnowledgeQualityRulesUtilities, RecordsNothingWhenTheRecorderIsOff) {

@@ -1,15 +1,9 @@
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#include <cstdlib>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+#include "MOXChildProcess.h"
 #include "MOXTestSupport.h"
 #include "MOXTrace.h"
-
-extern char** environ;
 
 namespace {
 
@@ -73,64 +67,13 @@ TEST(Trace, SetEnabledSwitchesTheChannelOnAndOff) {
   EXPECT_EQ(capture.Lines(), Lines{"captured only"});
 }
 
-TEST(Trace, LinesFromManyThreadsArriveWhole) {
-  MOXTrace trace("MOXTestThreads", "", 0, "STDERR", 1024);
-  MOXTraceCapture capture("MOXTestThreads");
-  constexpr int kThreads = 8, kLines = 200;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&trace, t] {
-      const std::string line = "thread " + std::to_string(t) + " " + std::string(100, static_cast<char>('a' + t));
-      for (int i = 0; i < kLines; ++i) trace.TraPutLN(line.c_str());
-    });
-  for (std::thread& thread : threads) thread.join();
-  const Lines lines = capture.Lines();
-  ASSERT_EQ(lines.size(), static_cast<std::size_t>(kThreads * kLines));
-  for (const std::string& line : lines) {
-    ASSERT_GE(line.size(), 9u);
-    const int t = line[7] - '0';
-    EXPECT_EQ(line, "thread " + std::to_string(t) + " " + std::string(100, static_cast<char>('a' + t)));
-  }
-}
-
 // Starts the trace child program with the given MOX_TRACE and returns what it wrote to stderr.
 std::string RunChild(const char* iTraceSetting) {
-  int pipeEnds[2];
-  if (pipe(pipeEnds) != 0) return "pipe failed";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDERR_FILENO);
-  posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", 1, 0);
-
-  std::vector<std::string> environment;
-  for (char** entry = environ; *entry; ++entry)
-    if (std::string(*entry).rfind("MOX_TRACE", 0) != 0) environment.emplace_back(*entry);
-  environment.push_back(std::string("MOX_TRACE=") + iTraceSetting);
-  std::vector<char*> envp;
-  for (std::string& entry : environment) envp.push_back(entry.data());
-  envp.push_back(nullptr);
-  const char* folder = std::getenv("MOX_BINARY_DIR");
-  std::string program = std::string(folder && *folder ? folder : MOX_BINARY_DIR) + "/mox_trace_env_child";
-  char* argv[] = {program.data(), nullptr};
-
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  close(pipeEnds[1]);
-  std::string output;
-  if (spawned == 0) {
-    char buffer[4096];
-    ssize_t got = 0;
-    while ((got = read(pipeEnds[0], buffer, sizeof buffer)) > 0) output.append(buffer, static_cast<std::size_t>(got));
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) output += "\nchild failed";
-  } else {
-    output = "spawn failed";
-  }
-  close(pipeEnds[0]);
-  return output;
+  const MOXChildRun run = MOXChildProcess(MOXChildProcess::BuiltProgram("mox_trace_env_child").string())
+                              .Set("MOX_TRACE", iTraceSetting)
+                              .Output(MOXChildProcess::Stream::Null)
+                              .Run();
+  return run.exitCode == 0 ? run.err : run.err + "\nchild failed";
 }
 
 TEST(Trace, EnvironmentSwitchesChannelsOnByNameOrAll) {

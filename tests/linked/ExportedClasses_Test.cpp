@@ -1,8 +1,5 @@
 // The exported classes, constructed and asked directly by code that links the plugin.
 #include <functional>
-#include <latch>
-#include <set>
-#include <thread>
 #include <string>
 #include <vector>
 #include "MOXDesignQualityResult.h"
@@ -141,22 +138,4 @@ TYPED_TEST(ExportedClassOperations, CannotCreateItself) {
 TEST(ExportedClassNamesOfTheLibrary, AreThoseTheHostKnowsThemBy) {
   EXPECT_STREQ(MOXDesignQualityResult::ClassName(), "MOXDesignQualityResult");
   EXPECT_STREQ(MOXDesignQualityResultWebserviceUtilities::ClassName(), "MOXDesignQualityResultWebserviceUtilities");
-}
-
-// Nothing makes this class's metaclass at load: many threads asking at once still get one.
-TEST(ExportedWebserviceUtilitiesMetaclass, IsMadeOnceUnderConcurrentFirstUse) {
-  constexpr int kThreads = 16;
-  std::latch start(kThreads);
-  std::vector<MOXMetaClass*> seen(kThreads, nullptr);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i) {
-    threads.emplace_back([&, i] {
-      start.arrive_and_wait();
-      seen[i] = MOXDesignQualityResultWebserviceUtilities::MetaObject();
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(std::set<MOXMetaClass*>(seen.begin(), seen.end()).size(), 1u);
-  EXPECT_NE(seen.front(), nullptr);
-  EXPECT_EQ(hlm::internal::MetaObjectCreationCount("MOXDesignQualityResultWebserviceUtilities"), 1);
 }

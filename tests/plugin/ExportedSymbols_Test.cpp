@@ -1,13 +1,14 @@
 // The plugin's dynamic symbol table holds what other modules need from it, and nothing else of its own.
 #include <cxxabi.h>
-#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <string>
+#include "MOXChildProcess.h"
 #include "MOXMetaClass.h"
 #include "MOXModuleLoader.h"
+#include "MOXPluginModule.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -22,11 +23,8 @@ std::string Demangled(const std::string& iName) {
 // Defined dynamic symbols of a shared object, demangled name to mangled name, read with nm.
 std::map<std::string, std::string> DefinedDynamicSymbols(const std::string& iPath) {
   std::map<std::string, std::string> symbols;
-  const std::string command = "nm -D --defined-only '" + iPath + "'";
-  FILE* pipe = popen(command.c_str(), "r");
-  if (!pipe) return symbols;
-  char line[4096];
-  while (std::fgets(line, sizeof line, pipe)) {
+  std::istringstream lines(MOXChildProcess("nm", {"-D", "--defined-only", iPath}).Run().out);
+  for (std::string line; std::getline(lines, line);) {
     std::istringstream fields(line);
     std::string address, type, name;
     if (fields >> address >> type >> name) {
@@ -34,7 +32,6 @@ std::map<std::string, std::string> DefinedDynamicSymbols(const std::string& iPat
       symbols.emplace(Demangled(name), name);
     }
   }
-  pclose(pipe);
   return symbols;
 }
 
@@ -70,7 +67,7 @@ class ExportedSymbols : public MOXPluginTest {
  protected:
   void SetUp() override {
     MOXPluginTest::SetUp();
-    const std::string path = MOXModulePath("MOXDesignQualityResultModel");
+    const std::string path = MOXModulePath(MOXPluginModule::kName);
     ASSERT_FALSE(path.empty());
     mSymbols = DefinedDynamicSymbols(path);
     ASSERT_FALSE(mSymbols.empty()) << "nm found no symbols in " << path;
@@ -119,7 +116,7 @@ TEST_F(ExportedSymbols, MarkTheLibraryAsAModuleOfTheHost) {
   ASSERT_NE(marker, mSymbols.end());
   using Marker = int (*)();
   const auto function =
-      reinterpret_cast<Marker>(MOXModuleSymbol("MOXDesignQualityResultModel", marker->second.c_str()));
+      reinterpret_cast<Marker>(MOXModuleSymbol(MOXPluginModule::kName, marker->second.c_str()));
   ASSERT_NE(function, nullptr);
   EXPECT_EQ(function(), 1);
 }
@@ -140,7 +137,7 @@ TEST_F(ExportedSymbols, ResolveTheTieMetaclassesToThoseOfTheTies) {
     ASSERT_NE(entry, mSymbols.end()) << c.symbol;
     using MetaObject = MOXMetaClass* (*)();
     const auto function =
-        reinterpret_cast<MetaObject>(MOXModuleSymbol("MOXDesignQualityResultModel", entry->second.c_str()));
+        reinterpret_cast<MetaObject>(MOXModuleSymbol(MOXPluginModule::kName, entry->second.c_str()));
     ASSERT_NE(function, nullptr) << c.symbol;
     MOXMetaClass* meta = function();
     ASSERT_NE(meta, nullptr) << c.symbol;

@@ -1,8 +1,5 @@
 // Registration of the two components and their ties, as the host reaches them after loading the plugin.
-#include <latch>
-#include <set>
 #include <string>
-#include <thread>
 #include <vector>
 #include "MOXDictionary.h"
 #include "MOXHostFaults.h"
@@ -161,30 +158,4 @@ TEST(RegistrationOfServices, WritesTheDestructorLineWhenTheLastReferenceGoes) {
   MOXMakeServices() = nullptr;
   EXPECT_EQ(trace.Lines(), (std::vector<std::string>{"[D] MOXDesignQualityResultServices - constructor",
                                                      "[D] MOXDesignQualityResultServices - destructor"}));
-}
-
-// Every thread that asks first gets the same metaclass, made once.
-TEST(RegistrationMetaclasses, AreMadeOnceUnderConcurrentFirstUse) {
-  ASSERT_TRUE(MOXLoadPlugin());
-  constexpr int kThreads = 16;
-  std::latch start(kThreads);
-  std::vector<std::set<MOXMetaClass*>> seen(kThreads);
-  std::vector<std::thread> threads;
-  for (int i = 0; i < kThreads; ++i) {
-    threads.emplace_back([&, i] {
-      start.arrive_and_wait();
-      const MOXIDesignQualityResult_var result = MOXMakeResult();
-      const MOXIDesignQualityResultServices_var services = MOXMakeServices();
-      if (result) seen[i].insert(result->GetMetaObject());
-      if (services) seen[i].insert(services->GetMetaObject());
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-
-  for (const auto& metas : seen) EXPECT_EQ(metas, seen.front());
-  EXPECT_EQ(seen.front().size(), 2u);
-  for (const char* name : {"MOXDesignQualityResult", "MOXDesignQualityResultServices",
-                           "TIEMOXIDesignQualityResultMOXDesignQualityResult",
-                           "TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices"})
-    EXPECT_EQ(hlm::internal::MetaObjectCreationCount(name), 1) << name;
 }

@@ -1,19 +1,13 @@
 // What the plugin's requests will not do, whatever the host's settings: go out over another scheme
 // than http or https, trust a certificate nobody vouches for, or let the security context reach a
 // trace line.
-#include <httplib.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXScriptedHttpServer.h"
+#include "MOXSelfSignedServer.h"
 #include "MOXServicesTest.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
@@ -50,54 +44,8 @@ TEST_P(SecuritySchemes, AreRefusedBeforeAnyConnection) {
 INSTANTIATE_TEST_SUITE_P(Security, SecuritySchemes, ::testing::ValuesIn(kForeignSchemes),
                          [](const auto& iInfo) { return std::string(iInfo.param); });
 
-// An https server on 127.0.0.1 whose certificate is self-signed, made for the test with openssl.
-class SelfSignedServer {
- public:
-  SelfSignedServer() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-tls-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return;
-    mFolder = pattern;
-    const std::string command = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2"
-                                " -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                KeyFile() + "' -out '" + CertificateFile() + "' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return;
-    mServer = std::make_unique<httplib::SSLServer>(CertificateFile().c_str(), KeyFile().c_str());
-    if (!mServer->is_valid()) return;
-    mServer->Post(".*", [this](const httplib::Request&, httplib::Response& oResponse) {
-      ++mRequests;
-      oResponse.set_content("{}", "application/json");
-    });
-    mServer->set_keep_alive_timeout(1);  // a kept connection holds up the stop no longer than that
-    mPort = mServer->bind_to_any_port("127.0.0.1");
-    if (mPort <= 0) return;
-    mThread = std::thread([this] { mServer->listen_after_bind(); });
-    // A stop before the loop runs would be lost: wait (boundedly) until it runs.
-    for (int i = 0; i < 5000 && !mServer->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~SelfSignedServer() {
-    if (mThread.joinable()) {
-      mServer->stop();
-      mThread.join();
-    }
-    std::error_code ignored;
-    if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
-  }
-  bool IsRunning() const { return mThread.joinable(); }
-  std::string Url() const { return "https://127.0.0.1:" + std::to_string(mPort); }
-  std::string CertificateFile() const { return mFolder + "/cert.pem"; }
-  std::string KeyFile() const { return mFolder + "/key.pem"; }
-  int Requests() const { return mRequests; }
-
- private:
-  std::string mFolder;
-  std::unique_ptr<httplib::SSLServer> mServer;
-  int mPort = 0;
-  std::atomic<int> mRequests{0};
-  std::thread mThread;
-};
-
 TEST_F(SecurityTest, RefusesAServerWithASelfSignedCertificate) {
-  SelfSignedServer server;
+  MOXSelfSignedServer server;
   if (!server.IsRunning()) GTEST_SKIP() << "no https server could be made (is openssl installed?)";
   HLMSysTSSetArg("Url", server.Url().c_str());
   EXPECT_MOXRC(Create(), MOX_E_HTTP_TRANSPORT);

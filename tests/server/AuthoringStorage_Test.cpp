@@ -1,6 +1,5 @@
 // What the database keeps: text as text, data across a restart, and bodies within the limit.
 #include <gtest/gtest.h>
-#include <httplib.h>
 #include <rapidjson/document.h>
 
 #include <cstdlib>
@@ -8,7 +7,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MOXAuthoringServerFixture.h"
@@ -100,42 +98,6 @@ TEST(AuthoringStorage, TakesAContentOfSeveralMegabytesByDefault) {
   const std::string contentSelect = "to[DesignQualityResultToReference].from.attribute[DesignQualityResultContent]";
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{contentSelect}})).body,
             OneLine("REF", contentSelect, content));
-}
-
-TEST(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
-  MOXAuthoringServerFixture server;
-  constexpr int kClients = 16;
-  constexpr int kRequests = 20;
-  std::vector<int> failures(kClients, 0);
-  std::vector<std::string> firstFailure(kClients);
-  std::vector<std::thread> threads;
-  for (int c = 0; c < kClients; ++c) {
-    threads.emplace_back([&, c] {
-      httplib::Client http(server.Url());
-      http.set_keep_alive(true);
-      http.set_read_timeout(MOXAuthoringTestClient::kPatientSeconds, 0);
-      http.set_write_timeout(MOXAuthoringTestClient::kPatientSeconds, 0);
-      const httplib::Headers headers{{"SecurityContext", MOXAuthoringTestClient::kContext}};
-      for (int r = 0; r < kRequests; ++r) {
-        const std::string name = "c" + std::to_string(c) + "r" + std::to_string(r);
-        for (const std::string& body : {MOXAuthoringTestClient::CreateBody(name),
-                                        MOXAuthoringTestClient::ConnectBody(name, "REF" + std::to_string(c))}) {
-          const auto answer = http.Post("/kpi/designquality/authoring", headers, body, "application/json");
-          if (answer && answer->status == 200) continue;
-          if (failures[c]++ == 0)
-            firstFailure[c] = name + ": " + (answer ? std::to_string(answer->status) + " " + answer->body
-                                                    : "no answer: " + httplib::to_string(answer.error()));
-        }
-      }
-    });
-  }
-  for (auto& thread : threads) thread.join();
-  for (int c = 0; c < kClients; ++c) EXPECT_EQ(failures[c], 0) << "client " << c << ", first " << firstFailure[c];
-
-  MOXAuthoringTestClient client(server.Url());
-  std::string expected = "\"PLMCoreReference REF3";
-  for (int r = 0; r < kRequests; ++r) expected += "\\n    " + kName + " = c3r" + std::to_string(r);
-  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF3", {{kName}})).body, expected + "\"");
 }
 
 TEST(AuthoringStorage, RejectsEveryMalformedJsonOfTheConformanceSuite) {

@@ -2,12 +2,10 @@
 // broken HTTP: the server answers each with a clear status or ends its connection, and keeps
 // answering everyone else at once.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "MOXAuthoringServerFixture.h"
@@ -19,16 +17,6 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 const std::string kName = "to[DesignQualityResultToReference].from.name";
-
-// Lets this process open iWanted descriptors; false when the hard limit is below.
-bool AllowOpenFiles(rlim_t iWanted) {
-  rlimit limit{};
-  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return false;
-  if (limit.rlim_cur >= iWanted) return true;
-  if (limit.rlim_max != RLIM_INFINITY && limit.rlim_max < iWanted) return false;
-  limit.rlim_cur = iWanted;
-  return setrlimit(RLIMIT_NOFILE, &limit) == 0;
-}
 
 long Milliseconds(Clock::duration iDuration) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(iDuration).count());
@@ -196,57 +184,4 @@ TEST(HostileConnections, AnswersOrEndsMalformedHttpAndServesOn) {
     EXPECT_NE(answer.body.find("\"error\"") == std::string::npos, c.status != 200) << c.what << ": " << answer.body;
   }
   EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("after")).status, 200);
-}
-
-// 1,000 kept-alive connections that sit idle and 100 that trickle their headers a byte at a time
-// take no worker: a well-behaved client is answered while they are held. The bound is generous
-// (the machine may be loaded); the delay measured goes into the test's properties.
-TEST(HostileConnections, IdleAndTricklingConnectionsDoNotDelayOthers) {
-  constexpr int kIdle = 1000;
-  constexpr int kTrickling = 100;
-  // Both ends of every connection live in this process.
-  if (!AllowOpenFiles(2 * (kIdle + kTrickling) + 512)) GTEST_SKIP() << "too few open files allowed";
-  MOXAuthoringServerFixture server;
-  ASSERT_TRUE(server.IsRunning());
-  ASSERT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
-  ASSERT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
-
-  std::vector<std::unique_ptr<MOXRawHttpConnection>> idle;
-  for (int i = 0; i < kIdle; ++i) {
-    idle.push_back(std::make_unique<MOXRawHttpConnection>(server.Port()));
-    ASSERT_TRUE(idle.back()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}}))));
-    ASSERT_EQ(idle.back()->Read().status, 200) << "idle connection " << i;
-  }
-  const std::string trickled = MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"));
-  std::vector<std::unique_ptr<MOXRawHttpConnection>> trickling;
-  for (int i = 0; i < kTrickling; ++i) {
-    trickling.push_back(std::make_unique<MOXRawHttpConnection>(server.Port()));
-    ASSERT_TRUE(trickling.back()->Send(trickled.substr(0, 20)));
-  }
-  std::atomic<bool> done{false};
-  std::thread trickler([&] {
-    for (std::size_t at = 20; !done && at < trickled.size(); ++at) {
-      for (auto& connection : trickling) connection->Send(trickled.substr(at, 1));
-      for (int wait = 0; wait < 20 && !done; ++wait) std::this_thread::sleep_for(10ms);
-    }
-  });
-
-  long slowest = 0;
-  int answered = 0;
-  for (int i = 0; i < 10; ++i) {
-    const auto start = Clock::now();
-    MOXRawHttpConnection client(server.Port());
-    client.Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}})));
-    const auto answer = client.Read(10s);
-    slowest = std::max(slowest, Milliseconds(Clock::now() - start));
-    if (answer.status == 200 && answer.body == "\"PLMCoreReference REF\\n    " + kName + " = r1\"") ++answered;
-  }
-  done = true;
-  trickler.join();
-  EXPECT_EQ(answered, 10) << "slowest " << slowest << " ms";
-  EXPECT_LT(slowest, 10000);
-  ::testing::Test::RecordProperty("slowest_request_ms", std::to_string(slowest));
-  // The idle ones are still served.
-  ASSERT_TRUE(idle.front()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}}))));
-  EXPECT_EQ(idle.front()->Read().status, 200);
 }

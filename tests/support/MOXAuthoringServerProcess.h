@@ -1,8 +1,11 @@
 #pragma once
 // The reference server program run as a child process on 127.0.0.1, over a database file that
 // outlives it, so that a test can stop it with a signal and start it again on the same data.
+#include <memory>
 #include <string>
 #include <sys/types.h>
+
+#include "MOXChildProcess.h"
 
 class MOXAuthoringServerProcess {
  public:
@@ -18,7 +21,7 @@ class MOXAuthoringServerProcess {
   // "http://127.0.0.1:PORT" of the running child.
   const std::string& Url() const noexcept { return mUrl; }
   // The child's process id while it runs, else -1.
-  pid_t Pid() const noexcept { return mChild; }
+  pid_t Pid() const noexcept { return mChild ? mChild->Pid() : -1; }
   // Sends iSignal and waits (boundedly) for the child to end. The exit status, or -1 when it had to
   // be killed or was not running.
   int Stop(int iSignal);
@@ -26,5 +29,5 @@ class MOXAuthoringServerProcess {
  private:
   std::string mDatabasePath;
   std::string mUrl;
-  pid_t mChild = -1;
+  std::unique_ptr<MOXRunningChild> mChild;
 };

@@ -1,23 +1,14 @@
 #include "MOXPluginSupport.h"
-#include "MOXDictionary.h"
-#include "MOXModuleLoader.h"
+#include "MOXPluginModule.h"
 
 ::testing::AssertionResult MOXLoadPlugin() {
   std::string error;
-  if (MOXLoadModule("MOXDesignQualityResultModel", &error)) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "MOXLoadModule(\"MOXDesignQualityResultModel\") failed: " << error;
+  if (MOXPluginModule::Load(error)) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << "MOXLoadModule(\"" << MOXPluginModule::kName << "\") failed: " << error;
 }
 
-MOXIDesignQualityResult_var MOXMakeResult() {
-  MOXIDesignQualityResult_var result;
-  MOXInstantiateComponent("MOXDesignQualityResult", result);
-  return result;
-}
+MOXIDesignQualityResult_var MOXMakeResult() { return MOXPluginModule::MakeResult(); }
 
-MOXIDesignQualityResultServices_var MOXMakeServices() {
-  MOXIDesignQualityResultServices_var services;
-  MOXInstantiateComponent("MOXDesignQualityResultServices", services);
-  return services;
-}
+MOXIDesignQualityResultServices_var MOXMakeServices() { return MOXPluginModule::MakeServices(); }
 
 MOXPluginTrace::MOXPluginTrace() : mCapture("MOXDesignQualityResultTrace") {}

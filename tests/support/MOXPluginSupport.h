@@ -7,7 +7,7 @@
 #include "MOXIDesignQualityResultServices.h"
 #include "MOXTrace.h"
 
-// Loads "MOXDesignQualityResultModel" with MOXLoadModule (only the first call loads); the failure
+// Loads the plugin (MOXPluginModule; only the first call loads); the failure
 // carries the loader's message.
 ::testing::AssertionResult MOXLoadPlugin();
 

@@ -1,11 +1,11 @@
 #pragma once
 #include <cctype>
 #include <filesystem>
-#include <map>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
+
+#include "MOXChildProcess.h"
 
 // A test case name from a sentence: every character that gtest does not take becomes '_'.
 inline std::string MOXDqCaseName(std::string iWhy) {
@@ -17,11 +17,7 @@ inline std::string MOXDqCaseName(std::string iWhy) {
 class MOXDqChild;
 
 // What a run of moxdq left behind.
-struct MOXDqRun {
-  int exitCode = -1;
-  std::string out;
-  std::string err;
-};
+using MOXDqRun = MOXChildRun;
 
 // A scratch folder, removed with its contents.
 class MOXDqScratch {
@@ -36,8 +32,9 @@ class MOXDqScratch {
   std::filesystem::path mPath;
 };
 
-// Runs the moxdq program as a user would: its own process, its own environment, standard input from
-// a text, standard output and error captured. Every run gets XDG_DATA_HOME pointed at a scratch folder
+// Runs the moxdq program as a user would (through MOXChildProcess): its own process, its own
+// environment, standard input from a text, standard output and error captured, any of them on a
+// pseudo-terminal. Every run gets XDG_DATA_HOME pointed at a scratch folder
 // of its own unless the test says otherwise, and none of the variables that would steer it
 // (Url, MOXDQ_SECURITY_CONTEXT, NO_COLOR, MOX_TRACE) leak in from the test's environment.
 class MOXDqProcess {
@@ -49,12 +46,12 @@ class MOXDqProcess {
 
   MOXDqProcess& Set(const std::string& iName, const std::string& iValue);
   MOXDqProcess& Unset(const std::string& iName);
-  MOXDqProcess& Input(std::string iText);
+  MOXDqProcess& Input(std::string iText) { mInput = std::move(iText); return *this; }
   // Standard output on a pseudo-terminal instead of a pipe (standard error stays a pipe).
-  MOXDqProcess& OnTerminal();
+  MOXDqProcess& OnTerminal() { mTerminal = true; return *this; }
   // Standard input, or standard error, on a pseudo-terminal of its own.
-  MOXDqProcess& InputOnTerminal();
-  MOXDqProcess& ErrorOnTerminal();
+  MOXDqProcess& InputOnTerminal() { mInputTerminal = true; return *this; }
+  MOXDqProcess& ErrorOnTerminal() { mErrorTerminal = true; return *this; }
   // Why no pseudo-terminal can be opened here (containers without /dev/pts), empty when one can.
   static std::string WhyNoTerminal();
 
@@ -63,9 +60,8 @@ class MOXDqProcess {
   std::unique_ptr<MOXDqChild> Start();
 
  private:
-  std::vector<std::string> mArguments;
-  std::string mProgram;
-  std::map<std::string, std::optional<std::string>> mEnvironment;
+  MOXChildProcess mChild;
+  bool mScratchData = true;  // XDG_DATA_HOME: a scratch folder made for the run
   std::string mInput;
   bool mTerminal = false;
   bool mInputTerminal = false;

@@ -14,48 +14,17 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 #include "MOXDqChild.h"
+#include "MOXDqEmbeddedTest.h"
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-constexpr const char* kGearbox = "GBX-1000 Gearbox";
-
-class MoxdqEmbedded : public ::testing::Test {
- protected:
-  void SetUp() override {
-    if (!fs::exists(MOXDqExamples::Session())) GTEST_SKIP() << "no example session";
-  }
-
-  // moxdq with the example session and data.Path() as XDG_DATA_HOME.
-  MOXDqProcess Moxdq(std::vector<std::string> iArguments) const {
-    iArguments.insert(iArguments.begin(), {"--session", MOXDqExamples::Session().string()});
-    MOXDqProcess process(std::move(iArguments));
-    process.Set("XDG_DATA_HOME", data.Path().string());
-    // The demo's HTML report goes to a new folder of the temporary folder: the scratch one here.
-    process.Set("TMPDIR", data.Path().string());
-    return process;
-  }
-
-  std::size_t Listed() const {
-    const MOXDqRun run = Moxdq({"list", "--json", kGearbox}).Run();
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    rapidjson::Document listed;
-    listed.Parse(run.out.c_str());
-    return listed.IsArray() ? listed.Size() : 999u;
-  }
-
-  fs::path Database() const { return data.Path() / "moxdq" / "authoring.sqlite"; }
-
-  MOXDqScratch data;
-};
 
 TEST_F(MoxdqEmbedded, KeepsResultsInTheDataFolderFromOneRunToTheNext) {
   const MOXDqRun created =
@@ -156,40 +125,6 @@ TEST_F(MoxdqEmbedded, TheDemoNamesTheContentAsTypedInTheCurrentFolder) {
     const fs::path shown = place.relative ? folder.filename() / "result-content.json" : folder / "result-content.json";
     EXPECT_NE(run.out.find(" --content " + shown.string() + " "), std::string::npos) << shown << "\n" << run.out;
   }
-}
-
-// Other moxdq processes that write to the same embedded database while the demo runs keep every
-// result they were told was created.
-TEST_F(MoxdqEmbedded, WritersBesideTheDemoLoseNothing) {
-  constexpr int kWriters = 3;
-  constexpr int kCreatesEach = 6;
-  const std::unique_ptr<MOXDqChild> demo = Moxdq({"demo"}).Start();
-  std::vector<std::vector<std::string>> made(kWriters);
-  std::vector<std::thread> writers;
-  for (int w = 0; w < kWriters; ++w)
-    writers.emplace_back([&, w] {
-      for (int i = 0; i < kCreatesEach; ++i) {
-        const MOXDqRun created =
-            Moxdq({"create", "--json", "--content", MOXDqExamples::Content().string(), "--attach", kGearbox}).Run();
-        rapidjson::Document answer;
-        answer.Parse(created.out.c_str());
-        if (created.exitCode == 0 && answer.IsObject() && answer.HasMember("name"))
-          made[w].push_back(answer["name"].GetString());
-      }
-    });
-  for (std::thread& writer : writers) writer.join();
-  const MOXDqRun demoRun = demo->Finish("");
-  EXPECT_EQ(demoRun.exitCode, 0) << demoRun.err;
-
-  const MOXDqRun listed = Moxdq({"list", "--json", kGearbox}).Run();
-  ASSERT_EQ(listed.exitCode, 0) << listed.err;
-  std::size_t answered = 0;
-  for (const std::vector<std::string>& names : made)
-    for (const std::string& name : names) {
-      ++answered;
-      EXPECT_NE(listed.out.find(name), std::string::npos) << "result " << name << " was lost";
-    }
-  EXPECT_GT(answered, 0u) << "no writer got a create through";
 }
 
 TEST_F(MoxdqEmbedded, TheDemoKeepsADatabaseThatWasThereAndWhatItHeld) {

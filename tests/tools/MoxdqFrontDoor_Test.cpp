@@ -13,10 +13,10 @@
 
 #include "MOXCaseName.h"
 #include "MOXDqExamples.h"
-#include "MOXDqPrintAnswer.h"
 #include "MOXDqProcess.h"
 #include "MOXDqServerTest.h"
 #include "MOXTestHttpServer.h"
+#include "MOXTestPrintAnswer.h"
 
 namespace {
 
@@ -175,12 +175,12 @@ class MoxdqLatest : public MoxdqFrontDoor, public ::testing::WithParamInterface<
 // Dates have one-second resolution: of equal newest dates, the result the server lists first (the
 // first attached) is the latest, every time.
 TEST_P(MoxdqLatest, DecidesTiesForTheFirstListed) {
-  MOXDqPrintedResult first;
+  AttachedRecord first;
   first.name = "first";
-  MOXDqPrintedResult second;
+  AttachedRecord second;
   second.name = "second";
   second.modified = GetParam().secondDate;
-  recorder.SetAnswer(200, MOXDqPrintAnswer({first, second}));
+  recorder.SetAnswer(200, AnswerOf({first, second}, "F624ECDAD4909B7B6C7505D5992F03DC"));
   for (int again = 0; again < 3; ++again) {
     const MOXDqRun run = Moxdq({"--url", "{url}", "latest", "--json", kGearbox}).Run();
     ASSERT_EQ(run.exitCode, 0) << run.err;

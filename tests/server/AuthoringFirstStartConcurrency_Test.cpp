@@ -1,0 +1,70 @@
+// Many server processes started at the same moment on a database that does not exist yet: every
+// one of them comes up (none refuses with "database is locked"), and the database is whole.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "MOXAuthoringTestClient.h"
+#include "MOXChildProcess.h"
+
+namespace {
+constexpr int kProcesses = 16;
+constexpr int kRounds = 8;
+constexpr auto kPatience = std::chrono::seconds(60);
+
+// Starts every child behind one gate and opens it once all are started, so that they open together.
+std::vector<MOXRunningChild> StartTogether(const std::string& iDatabase) {
+  const std::string program = MOXChildProcess::BuiltProgram("moxdq-authoring-server").string();
+  MOXChildGate gate;
+  std::vector<MOXRunningChild> children;
+  for (int i = 0; i < kProcesses; ++i)
+    children.push_back(MOXChildProcess(program, {"-p", "0", "-d", iDatabase, "-q"})
+                           .Error(MOXChildProcess::Stream::WithOutput)
+                           .HeldBy(gate)
+                           .Start());
+  gate.Open();
+  return children;
+}
+
+// Each child's first line (where it listens, or why it could not), all within kPatience.
+std::vector<std::string> FirstLines(std::vector<MOXRunningChild>& ioChildren) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  std::vector<std::string> lines;
+  for (MOXRunningChild& child : ioChildren) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    lines.push_back(child.ReadLine(std::max(left, std::chrono::milliseconds(0))));
+  }
+  return lines;
+}
+}  // namespace
+
+TEST(AuthoringFirstStart, SixteenProcessesOpenANewDatabaseTogether) {
+  std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-first-start-XXXXXX").string();
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::filesystem::path folder = pattern;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::string database = (folder / ("round" + std::to_string(round)) / "authoring.sqlite").string();
+    std::vector<MOXRunningChild> children = StartTogether(database);
+    std::string url;
+    for (const std::string& line : FirstLines(children)) {
+      EXPECT_EQ(line.rfind("listening on http://127.0.0.1:", 0), 0u) << "round " << round << ": " << line;
+      if (url.empty() && line.rfind("listening on ", 0) == 0) url = line.substr(13);
+    }
+    // They share one database: what one stores, another serves.
+    if (!url.empty()) {
+      MOXAuthoringTestClient client(url);
+      EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
+      EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 409);
+    }
+    for (MOXRunningChild& child : children) child.Signal(SIGTERM);
+    for (MOXRunningChild& child : children) child.Stop(SIGTERM);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
