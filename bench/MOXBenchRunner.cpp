@@ -41,27 +41,24 @@ struct Wire {
   double numbers[7];
 };
 
-bool WriteAll(int iFd, const void* iData, std::size_t iSize) {
-  const char* at = static_cast<const char*>(iData);
+// Moves iSize bytes through iFd with iMove (read or write) until all are moved; false when the
+// channel ends or fails first.
+template <class Byte, class Move>
+bool MoveAll(int iFd, Byte* ioData, std::size_t iSize, Move iMove) {
   while (iSize > 0) {
-    const ssize_t n = write(iFd, at, iSize);
+    const ssize_t n = iMove(iFd, ioData, iSize);
     if (n <= 0) return false;
-    at += n;
+    ioData += n;
     iSize -= static_cast<std::size_t>(n);
   }
   return true;
 }
 
-bool ReadAll(int iFd, void* oData, std::size_t iSize) {
-  char* at = static_cast<char*>(oData);
-  while (iSize > 0) {
-    const ssize_t n = read(iFd, at, iSize);
-    if (n <= 0) return false;
-    at += n;
-    iSize -= static_cast<std::size_t>(n);
-  }
-  return true;
+bool WriteAll(int iFd, const void* iData, std::size_t iSize) {
+  return MoveAll(iFd, static_cast<const char*>(iData), iSize, ::write);
 }
+
+bool ReadAll(int iFd, void* oData, std::size_t iSize) { return MoveAll(iFd, static_cast<char*>(oData), iSize, ::read); }
 
 // The one-minute load average: the machine is shared, and each figure is read beside it.
 double LoadNow() {

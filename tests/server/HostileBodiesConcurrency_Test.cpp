@@ -27,6 +27,14 @@ std::size_t PeakMemory(pid_t iPid) {
 }
 
 int PortOf(const std::string& iUrl) { return std::atoi(iUrl.c_str() + iUrl.rfind(':') + 1); }
+
+// Under ThreadSanitizer the server keeps shadow memory beside all it touches, several times what it
+// holds: its peak says nothing there. The default and AddressSanitizer builds check the bound.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool kPeakTellsTheCost = false;
+#else
+constexpr bool kPeakTellsTheCost = true;
+#endif
 }  // namespace
 
 TEST(HostileBodies, DeepAndWideBodiesCostAboutWhatTheyWeigh) {
@@ -61,7 +69,9 @@ TEST(HostileBodies, DeepAndWideBodiesCostAboutWhatTheyWeigh) {
     for (int i = 0; i < 3; ++i) EXPECT_EQ(statuses[static_cast<std::size_t>(i)], 400) << "body " << i;
     const std::size_t grown = PeakMemory(server.Pid()) - before;
     // What was accepted is 3 x 32 MiB; reading it in place costs it once, plus the socket's buffers.
-    EXPECT_LT(grown, 3 * kBody * 3) << "peak grew by " << (grown >> 20) << " MiB";
+    if (kPeakTellsTheCost) {
+      EXPECT_LT(grown, 3 * kBody * 3) << "peak grew by " << (grown >> 20) << " MiB";
+    }
     ::testing::Test::RecordProperty("peak_growth_mib", std::to_string(grown >> 20));
     EXPECT_EQ(server.Stop(SIGTERM), 0);
   }
