@@ -1,4 +1,5 @@
 #pragma once
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -10,11 +11,14 @@ struct MOXIID {
   std::uint16_t Data3;
   std::uint8_t Data4[8];
 
+  // Every cast compares ids: two words, not eleven fields.
   friend constexpr bool operator==(const MOXIID& a, const MOXIID& b) noexcept {
-    if (a.Data1 != b.Data1 || a.Data2 != b.Data2 || a.Data3 != b.Data3) return false;
-    for (int i = 0; i < 8; ++i)
-      if (a.Data4[i] != b.Data4[i]) return false;
-    return true;
+    struct Words {
+      std::uint64_t low, high;
+    };
+    const Words x = std::bit_cast<Words>(a);
+    const Words y = std::bit_cast<Words>(b);
+    return ((x.low ^ y.low) | (x.high ^ y.high)) == 0;
   }
 };
 

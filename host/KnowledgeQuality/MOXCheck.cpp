@@ -2,6 +2,7 @@
 #include <new>
 #include <string>
 #include "MOXKweCallRecorder.h"
+#include "MOXPLMObject.h"
 #include "MOXReportObject.h"
 
 MOXVar<MOXCheck> MOXCheck::Make(const MOXUnicodeString& iName) {
@@ -12,6 +13,8 @@ namespace {
 // The identity of a tuple's first object (as equal_to compares objects); null when it has none.
 const void* FirstObjectIdentity(const MOXListVal<MOXICkeObject_var>& iObjects) {
   if (iObjects.Size() == 0 || !iObjects[1]) return nullptr;
+  // A session object answers its identity without being asked (and counted) through QueryInterface.
+  if (MOXPLMObject* object = MOXPLMObject::From(iObjects[1].get())) return object->AsBase();
   void* identity = nullptr;
   if (MOXFailed(iObjects[1]->QueryInterface(IID_MOXBaseUnknown, &identity)) || !identity) return nullptr;
   static_cast<MOXBaseUnknown*>(identity)->Release();  // the tuple keeps the object alive
@@ -23,9 +26,13 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
   int count = 0;
   if (!mTuples.empty()) {
     // The caller most often asks for the tuple it has just recorded: no lookup for that one.
-    const std::size_t found = iStatus == mLatestStatus ? mLatestPlace : mByObject.Find(mLatestObject, iStatus);
-    if (found != MOXTupleIndex::kNone) {
-      oTuples.Append(mTuples[found]);
+    MOXIReportObject* found = mLatestTuple;
+    if (iStatus != mLatestStatus) {
+      const MOXTupleIndex::Entry* entry = mByObject.Find(mLatestObject, iStatus);
+      found = entry ? entry->tuple : nullptr;
+    }
+    if (found) {
+      oTuples.Append(MOXIReportObject_var(found));
       count = 1;
     }
   }
@@ -36,35 +43,36 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
 MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus) {
   MOX_KWE_RECORD(std::string(iOperation) + "(" + mName.UTF8() + ")");
   const void* identity = FirstObjectIdentity(iObjects);
-  if (const std::size_t found = mByObject.Find(identity, iStatus); found != MOXTupleIndex::kNone) {
+  if (MOXTupleIndex::Entry* entry = mByObject.Find(identity, iStatus)) {
     // A tuple is never changed once made: one that holds the same objects and status stands for the
     // new one as well, and keeping it spares an allocation per outcome when a tree is rebuilt.
-    MOXIReportObject_var& slot = mTuples[found];
-    if (!static_cast<const MOXReportObject*>(slot.get())->Holds(iObjects, iStatus)) {
+    if (!static_cast<const MOXReportObject*>(entry->tuple)->Holds(iObjects, iStatus)) {
       MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
       if (!tuple) return MOX_E_OUTOFMEMORY;
-      slot = std::move(tuple);
+      entry->tuple = tuple.get();
+      mTuples[entry->place] = std::move(tuple);
     }
-    Remember(identity, iStatus, found);
+    Remember(identity, iStatus, entry->tuple);
     return MOX_S_OK;
   }
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
   if (!tuple) return MOX_E_OUTOFMEMORY;
+  MOXIReportObject* made = tuple.get();
   mTuples.push_back(std::move(tuple));
   try {
-    mByObject.Insert(identity, iStatus, mTuples.size() - 1);
+    mByObject.Insert(identity, iStatus, mTuples.size() - 1, made);
   } catch (const std::bad_alloc&) {
     mTuples.pop_back();  // the report stays as it was
     return MOX_E_OUTOFMEMORY;
   }
-  Remember(identity, iStatus, mTuples.size() - 1);
+  Remember(identity, iStatus, made);
   return MOX_S_OK;
 }
 
-void MOXCheck::Remember(const void* iObject, int iStatus, std::size_t iPlace) noexcept {
+void MOXCheck::Remember(const void* iObject, int iStatus, MOXIReportObject* iTuple) noexcept {
   mLatestObject = iObject;
   mLatestStatus = iStatus;
-  mLatestPlace = iPlace;
+  mLatestTuple = iTuple;
 }
 
 MOXResult MOXCheck::AddFailedTuple(const MOXListVal<MOXICkeObject_var>& iObjects, const MOXUnicodeString&) {

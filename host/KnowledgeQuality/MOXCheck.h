@@ -30,16 +30,17 @@ class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheck
  private:
   explicit MOXCheck(MOXUnicodeString iName) : mName(std::move(iName)) {}
   MOXResult AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus);
-  // The latest tuple recorded: its first object, status and place in mTuples.
-  void Remember(const void* iObject, int iStatus, std::size_t iPlace) noexcept;
+  // The latest tuple recorded, with its first object and status.
+  void Remember(const void* iObject, int iStatus, MOXIReportObject* iTuple) noexcept;
 
   MOXUnicodeString mName;
   std::vector<MOXIReportObject_var> mTuples;
-  // Places in mTuples by (first object's identity, status); the identity is null for a tuple without objects.
+  // Places in mTuples and the tuples there by (first object's identity, status); the identity is null
+  // for a tuple without objects.
   MOXTupleIndex mByObject;
   const void* mLatestObject = nullptr;
   int mLatestStatus = 0;  // no status is 0: nothing recorded yet
-  std::size_t mLatestPlace = MOXTupleIndex::kNone;
+  MOXIReportObject* mLatestTuple = nullptr;  // held by mTuples
 };
 
 using MOXCheck_var = MOXVar<MOXCheck>;

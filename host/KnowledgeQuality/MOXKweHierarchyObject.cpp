@@ -1,4 +1,5 @@
 #include "MOXKweHierarchyObject.h"
+#include "MOXExactClass.h"
 #include "MOXKweCallRecorder.h"
 
 MOXIKweHierarchyObject_var MOXKweHierarchyObject::Make(const MOXIInstance_var& iInstance) {
@@ -10,7 +11,7 @@ MOXKweHierarchyObject::~MOXKweHierarchyObject() {
   while (!pending.empty()) {
     MOXIKweHierarchyObject_var node = std::move(pending.back());
     pending.pop_back();
-    auto* own = dynamic_cast<MOXKweHierarchyObject*>(node.get());
+    auto* own = MOXExactClass<MOXKweHierarchyObject>(node.get());
     if (!own || own->mChildren.empty()) continue;
     // Two references, this handle's and the one just taken, mean nobody else holds the node: it goes
     // when the handle does, so its children are taken over first and freed here instead.
@@ -43,14 +44,14 @@ MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOX
 bool MOXKweHierarchyObject::Below(MOXIKweHierarchyObject* iNode) {
   // Nodes made elsewhere cannot be walked here; the rebuild only attaches fresh nodes, so the walk is short.
   if (iNode == this) return true;
-  const auto* fresh = dynamic_cast<MOXKweHierarchyObject*>(iNode);
+  const auto* fresh = MOXExactClass<MOXKweHierarchyObject>(iNode);
   if (!fresh || fresh->mChildren.empty()) return false;  // the usual case needs no list
   std::vector<MOXIKweHierarchyObject*> pending{iNode};
   while (!pending.empty()) {
     MOXIKweHierarchyObject* node = pending.back();
     pending.pop_back();
     if (node == this) return true;
-    if (const auto* own = dynamic_cast<MOXKweHierarchyObject*>(node))
+    if (const auto* own = MOXExactClass<MOXKweHierarchyObject>(node))
       for (const MOXIKweHierarchyObject_var& child : own->mChildren) pending.push_back(child.get());
   }
   return false;

@@ -1,11 +1,12 @@
 #include "MOXPLMObject.h"
+#include "MOXExactClass.h"
 #include <unordered_set>
 
 MOXVar<MOXPLMObject> MOXPLMObject::Make(Kind iKind, const MOXUnicodeString& iPhysicalId) {
   return MOXVar<MOXPLMObject>::Adopt(new MOXPLMObject(iKind, iPhysicalId));
 }
 
-MOXPLMObject* MOXPLMObject::From(MOXBaseUnknown* iObject) noexcept { return dynamic_cast<MOXPLMObject*>(iObject); }
+MOXPLMObject* MOXPLMObject::From(MOXBaseUnknown* iObject) noexcept { return MOXExactClass<MOXPLMObject>(iObject); }
 
 MOXPLMObject::~MOXPLMObject() {
   for (MOXVar<MOXPLMObject>& instance : mInstances) {

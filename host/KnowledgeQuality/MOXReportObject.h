@@ -17,8 +17,12 @@ class MOXHOST_API MOXReportObject final : public MOXImplementation<MOXIReportObj
   bool Holds(const MOXListValMOXICkeObject_var& iObjects, int iStatus) const noexcept;
 
  private:
-  MOXReportObject(const MOXListValMOXICkeObject_var& iObjects, int iStatus) : mObjects(iObjects), mStatus(iStatus) {}
+  MOXReportObject(const MOXListValMOXICkeObject_var& iObjects, int iStatus)
+      : mObjects(iObjects), mFirst(iObjects.Size() > 0 ? iObjects[1].get() : nullptr), mStatus(iStatus) {}
 
   MOXListValMOXICkeObject_var mObjects;
+  // The first object, held by mObjects: a tuple is mostly asked about its first object, which is then
+  // read beside the count instead of from the list's own memory.
+  MOXICkeObject* mFirst;
   int mStatus;
 };

@@ -1,21 +1,28 @@
 #include "MOXRuleSet.h"
+#include <new>
 #include "MOXKweCallRecorder.h"
 
 namespace {
 template <class T>
-T* Lookup(const std::unordered_map<MOXUnicodeString, T*>& iIndex, const MOXUnicodeString& iName) {
-  const auto found = iIndex.find(iName);
-  return found == iIndex.end() ? nullptr : found->second;
+T* Lookup(const std::vector<MOXVar<T>>& iList, const MOXFlatNameIndex& iIndex, const MOXUnicodeString& iName) {
+  const std::uint32_t at = iIndex.Find(iName.View(), [&iList](std::uint32_t i) { return iList[i]->Name().View(); });
+  return at == MOXFlatNameIndex::kAbsent ? nullptr : iList[at].get();
 }
 
 // Adds a named element to an ordered list and its index; null when the name is taken.
 template <class T>
-T* AddNamed(std::vector<MOXVar<T>>& ioList, std::unordered_map<MOXUnicodeString, T*>& ioIndex, const MOXUnicodeString& iName) {
-  if (ioIndex.count(iName)) return nullptr;
+T* AddNamed(std::vector<MOXVar<T>>& ioList, MOXFlatNameIndex& ioIndex, const MOXUnicodeString& iName) {
+  if (Lookup(ioList, ioIndex, iName)) return nullptr;
   MOXVar<T> element = T::Make(iName);
   if (!element) return nullptr;
-  ioIndex.emplace(iName, element.get());
   ioList.push_back(element);
+  try {
+    ioIndex.Insert(iName.View(), static_cast<std::uint32_t>(ioList.size() - 1),
+                   [&ioList](std::uint32_t i) { return ioList[i]->Name().View(); });
+  } catch (const std::bad_alloc&) {
+    ioList.pop_back();  // the ruleset stays as it was
+    return nullptr;
+  }
   return element.get();
 }
 
@@ -26,8 +33,8 @@ MOXVar<MOXRuleSet> MOXRuleSet::Make(const MOXUnicodeString& iName) {
   return MOXVar<MOXRuleSet>::Adopt(new MOXRuleSet(iName));
 }
 
-MOXRuleSet* MOXRuleSet::RuleSetNamed(const MOXUnicodeString& iName) const { return Lookup(mRuleSetIndex, iName); }
-MOXCheck* MOXRuleSet::CheckNamed(const MOXUnicodeString& iName) const { return Lookup(mCheckIndex, iName); }
+MOXRuleSet* MOXRuleSet::RuleSetNamed(const MOXUnicodeString& iName) const { return Lookup(mRuleSets, mRuleSetIndex, iName); }
+MOXCheck* MOXRuleSet::CheckNamed(const MOXUnicodeString& iName) const { return Lookup(mChecks, mCheckIndex, iName); }
 
 MOXBaseUnknown_var MOXRuleSet::FindCheck(const MOXUnicodeString& iName, int) {
   MOXCheck* check = CheckNamed(iName);

@@ -1,12 +1,13 @@
 #pragma once
-#include <unordered_map>
 #include <vector>
 #include "MOXCheck.h"
+#include "MOXFlatNameIndex.h"
 #include "MOXIRuleSet.h"
 #include "MOXImplementation.h"
 
 // A ruleset of a quality profile. Its rulesets and checks are kept in the order they were added and
-// found by name through hash indexes.
+// found by name through flat hash indexes of places in those lists (a lookup per check outcome when a
+// report tree is rebuilt: no node to chase, no division).
 class MOXHOST_API MOXRuleSet final : public MOXImplementation<MOXIRuleSet> {
  public:
   // Null when memory cannot be had.
@@ -32,9 +33,9 @@ class MOXHOST_API MOXRuleSet final : public MOXImplementation<MOXIRuleSet> {
 
   MOXUnicodeString mName;
   std::vector<MOXVar<MOXRuleSet>> mRuleSets;
-  std::unordered_map<MOXUnicodeString, MOXRuleSet*> mRuleSetIndex;
+  MOXFlatNameIndex mRuleSetIndex;
   std::vector<MOXCheck_var> mChecks;
-  std::unordered_map<MOXUnicodeString, MOXCheck*> mCheckIndex;
+  MOXFlatNameIndex mCheckIndex;
 };
 
 using MOXRuleSet_var = MOXVar<MOXRuleSet>;

@@ -9,28 +9,28 @@ std::size_t MOXTupleIndex::Start(const void* iObject, int iStatus) const noexcep
   return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (mSlots.size() - 1);
 }
 
-std::size_t MOXTupleIndex::Find(const void* iObject, int iStatus) const noexcept {
-  if (mSlots.empty()) return kNone;
+MOXTupleIndex::Entry* MOXTupleIndex::Find(const void* iObject, int iStatus) noexcept {
+  if (mSlots.empty()) return nullptr;
   for (std::size_t i = Start(iObject, iStatus);; i = (i + 1) & (mSlots.size() - 1)) {
-    const Slot& slot = mSlots[i];
-    if (slot.mPlace == kFree) return kNone;
-    if (slot.mObject == iObject && slot.mStatus == iStatus) return slot.mPlace;
+    Entry& slot = mSlots[i];
+    if (slot.place == kFree) return nullptr;
+    if (slot.object == iObject && slot.status == iStatus) return &slot;
   }
 }
 
-void MOXTupleIndex::Insert(const void* iObject, int iStatus, std::size_t iPlace) {
+void MOXTupleIndex::Insert(const void* iObject, int iStatus, std::size_t iPlace, MOXIReportObject* iTuple) {
   if (iPlace >= kFree) throw std::bad_alloc();  // beyond what a slot holds
   if (2 * (mCount + 1) > mSlots.size()) Grow();
   std::size_t i = Start(iObject, iStatus);
-  while (mSlots[i].mPlace != kFree) i = (i + 1) & (mSlots.size() - 1);
-  mSlots[i] = Slot{iObject, iStatus, static_cast<std::uint32_t>(iPlace)};
+  while (mSlots[i].place != kFree) i = (i + 1) & (mSlots.size() - 1);
+  mSlots[i] = Entry{iObject, iTuple, iStatus, static_cast<std::uint32_t>(iPlace)};
   ++mCount;
 }
 
 void MOXTupleIndex::Grow() {
-  std::vector<Slot> old(mSlots.empty() ? 16 : 2 * mSlots.size());
+  std::vector<Entry> old(mSlots.empty() ? 16 : 2 * mSlots.size(), Entry{nullptr, nullptr, 0, kFree});
   old.swap(mSlots);
   mCount = 0;
-  for (const Slot& slot : old)
-    if (slot.mPlace != kFree) Insert(slot.mObject, slot.mStatus, slot.mPlace);
+  for (const Entry& slot : old)
+    if (slot.place != kFree) Insert(slot.object, slot.status, slot.place, slot.tuple);
 }

@@ -28,14 +28,13 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   if (!nodeManager) return MOX_E_FAIL;
 
   MOXReportTreeBuilder tree(utilities, rootManager, nodeManager, ioRoot);
-  MOXOmxOSet keys;
-  content.GetKeys(keys);
-  for (const MOXUnicodeString& key : keys) {
-    MOXOmxJsonObject element;
-    content.GetJsonObject(key, element);
-    tree.Walk(key.View());
-    MatchPLMProfileVolToDesignQualitySave(tree.Current(), iProfile, element);
-  }
+  // A member that is not an object is matched as an element without members.
+  const MOXOmxJsonObject noElement;
+  content.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
+    tree.Walk(iKey);
+    MatchPLMProfileVolToDesignQualitySave(tree.Current(), iProfile, iElement ? *iElement : noElement);
+    return true;
+  });
   return MOX_S_FALSE;
 }
 

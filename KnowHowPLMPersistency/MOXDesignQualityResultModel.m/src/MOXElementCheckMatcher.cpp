@@ -44,34 +44,30 @@ const MOXOutcome& OutcomeOf(const MOXUnicodeString& iStatus) {
 
 void MOXElementCheckMatcher::Match(const MOXOmxJsonObject& iElement) {
   MOX_MATCH_TRACE("Parsing instance result");
-  MOXOmxOSet members;
-  iElement.GetKeys(members);
-  MOXOmxOSet checkKeys;  // reused from one entry to the next
-  for (const MOXUnicodeString& member : members) {
-    if (IsSkippedMember(member.View())) {
+  // A member that is not an object reads as an object without members.
+  static const MOXOmxJsonObject kNoObject;
+  iElement.VisitMembers([this](std::string_view iMember, const MOXOmxJsonObject* iChecks) {
+    if (IsSkippedMember(iMember)) {
       MOX_MATCH_TRACE("Skipping #ele,ts and physicalid");
-      continue;
+      return true;
     }
     MOX_MATCH_TRACE("ruleset/Pg definition found");
-    MOXRulesetEntrySteps steps(member.View());
+    MOXRulesetEntrySteps steps(iMember);
     std::string_view groupName;
     steps.Next(groupName);  // there is always a first step
-    if (groupName.empty()) continue;
+    if (groupName.empty()) return true;
     const MOXIRuleSet_var ruleSet = DescendRuleSets(FindProcessingGroup(groupName), steps);
-    MOXOmxJsonObject checks;
-    iElement.GetJsonObject(member, checks);
     if (!ruleSet) {
       MOX_MATCH_TRACE("no ruleset parent");
-      continue;
+      return true;
     }
-    checkKeys.Clear();
-    checks.GetKeys(checkKeys);
-    for (const MOXUnicodeString& checkKey : checkKeys) {
-      MOXOmxJsonObject check;
-      checks.GetJsonObject(checkKey, check);
-      MatchCheck(ruleSet, checkKey, check);
-    }
-  }
+    if (!iChecks) return true;
+    iChecks->VisitMembers([this, &ruleSet](std::string_view iCheckKey, const MOXOmxJsonObject* iCheck) {
+      MatchCheck(ruleSet, iCheckKey, iCheck ? *iCheck : kNoObject);
+      return true;
+    });
+    return true;
+  });
 }
 
 MOXIRuleSet_var MOXElementCheckMatcher::DescendRuleSets(const MOXIQualityProcessingGroup_var& iGroup,
@@ -119,7 +115,7 @@ MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::
   if (!!mProfile) {
     const MOXListValMOXIQualityProcessingGroup_var groups = mProfile->GetProcessingGroups();
     for (int i = 1; i <= groups.Size(); ++i) {
-      const MOXIQualityProcessingGroup_var group(groups[i]);
+      const MOXIQualityProcessingGroup_var& group = groups[i];
       if (!group) continue;
       const MOXIRuleSet_var groupRuleSet = group->GetRuleSet();
       if (!!groupRuleSet && groupRuleSet->GetName() == name) return group;
@@ -129,7 +125,7 @@ MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::
   return mMissingGroups.emplace(std::string(iName), MOXIQualityProcessingGroup_var()).first->second;
 }
 
-void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey,
+void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey,
                                         const MOXOmxJsonObject& iCheck) {
   static const MOXOmxKeyString kTitle(MOXResultContentText::kCheckTitle);
   static const MOXOmxKeyString kStatus(MOXResultContentText::kCheckStatus);
@@ -140,7 +136,7 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const M
   iCheck.GetString(kStatus, mStatus);
   MOX_MATCH_TRACE("Processing check " + mTitle);
 
-  const MOXICheck_var check = FindCheck(iRuleSet, iCheckKey, mTitle);
+  const MOXICheck_var& check = FindCheck(iRuleSet, iCheckKey, mTitle);
   if (!check) return;
   const MOXICheckReport_var report(check);
   MOXIInstance_var instance;
@@ -148,29 +144,39 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, const M
   if (!report || !instance) return;
 
   MOX_MATCH_TRACE("fetching check weight ");
-  const MOXIReportObject_var tuple = RecordOutcome(report, instance, mStatus);
+  const MOXIReportObject_var& tuple = RecordOutcome(report, instance, mStatus);
   MOX_MATCH_TRACE("adding check to object  ");
   mNode->AddCheck(check, tuple);
 }
 
-MOXICheck_var MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey,
-                                                const MOXUnicodeString& iTitle) {
+const MOXICheck_var& MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey,
+                                                       const MOXUnicodeString& iTitle) {
   // A key seen before in this element takes the check found for it, whatever the title now says.
-  if (const MOXICheck_var* known = KnownCheck(iCheckKey.View())) {
+  if (const MOXICheck_var* known = KnownCheck(iCheckKey)) {
     MOX_MATCH_TRACE("Check found on map");
     return *known;
   }
-  const MOXICheck_var check(iRuleSet->FindCheck(iTitle, 0));
+  MOXICheck_var check(iRuleSet->FindCheck(iTitle, 0));
   if (!check) {
     MOX_MATCH_TRACE("Check not found on vol");
-    return check;
+    static const MOXICheck_var kNoCheck;
+    return kNoCheck;
   }
   MOX_MATCH_TRACE("Check found on vol ");
-  RememberCheck(iCheckKey.View(), check);
-  return check;
+  return RememberCheck(iCheckKey, std::move(check));
+}
+
+std::uint64_t MOXElementCheckMatcher::KeyBit(std::string_view iKey) noexcept {
+  // Keys are short and differ at the end ("c9", "c10"): the last two bytes and the length.
+  const std::size_t n = iKey.size();
+  const unsigned last = n > 0 ? static_cast<unsigned char>(iKey[n - 1]) : 0u;
+  const unsigned before = n > 1 ? static_cast<unsigned char>(iKey[n - 2]) : 0u;
+  return std::uint64_t{1} << ((last + 5 * before + 11 * n) & 63);
 }
 
 const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) const {
+  // Most keys are new to the element: their bit says so without a comparison.
+  if ((mCheckKeyBits & KeyBit(iKey)) == 0) return nullptr;
   if (!mCheckIndex.empty()) {
     const auto found = mCheckIndex.find(iKey);
     return found == mCheckIndex.end() ? nullptr : &mChecks[found->second].second;
@@ -180,25 +186,26 @@ const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) c
   return nullptr;
 }
 
-void MOXElementCheckMatcher::RememberCheck(std::string_view iKey, const MOXICheck_var& iCheck) {
+const MOXICheck_var& MOXElementCheckMatcher::RememberCheck(std::string_view iKey, MOXICheck_var iCheck) {
   if (mChecks.empty()) mChecks.reserve(16);  // an element holds about that many checks
-  mChecks.emplace_back(std::string(iKey), iCheck);
+  mChecks.emplace_back(iKey, std::move(iCheck));
+  mCheckKeyBits |= KeyBit(iKey);
   if (mChecks.size() > kScanLimit) {
     if (mCheckIndex.empty())
       for (std::size_t i = 0; i + 1 < mChecks.size(); ++i) mCheckIndex.emplace(mChecks[i].first, i);
     mCheckIndex.emplace(mChecks.back().first, mChecks.size() - 1);
   }
+  return mChecks.back().second;
 }
 
-MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport_var& iReport,
-                                                           const MOXIInstance_var& iInstance,
-                                                           const MOXUnicodeString& iStatus) {
+const MOXIReportObject_var& MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport_var& iReport,
+                                                                  const MOXIInstance_var& iInstance,
+                                                                  const MOXUnicodeString& iStatus) {
+  static const MOXIReportObject_var kNoTuple;
+  static const MOXUnicodeString kNoText;
   const MOXOutcome& outcome = OutcomeOf(iStatus);
   const MOXICkeObject_var& instanceObject = InstanceObject(iInstance);
-  mObjects.RemoveAll();
-  mObjects.Append(instanceObject);
-  (iReport.get()->*outcome.mAdd)(mObjects, MOXUnicodeString());
-  mObjects.RemoveAll();  // the instance is not held longer than the call
+  (iReport.get()->*outcome.mAdd)(mObjects, kNoText);
 
   MOXListValMOXIReportObject_var& tuples = mTuples;
   tuples.RemoveAll();
@@ -220,13 +227,15 @@ MOXIReportObject_var MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport
       return tuple;
     }
   }
-  return MOXIReportObject_var();
+  return kNoTuple;
 }
 
 const MOXICkeObject_var& MOXElementCheckMatcher::InstanceObject(const MOXIInstance_var& iInstance) {
   if (iInstance.get() != mInstanceSeen || !mInstanceObject) {
     mInstanceObject = MOXICkeObject_var(iInstance);
     mInstanceSeen = iInstance.get();
+    mObjects.RemoveAll();
+    mObjects.Append(mInstanceObject);
   }
   return mInstanceObject;
 }

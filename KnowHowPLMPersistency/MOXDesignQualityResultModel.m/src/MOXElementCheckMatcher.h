@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -29,11 +30,13 @@ class MOXElementCheckMatcher {
   MOXIRuleSet_var DescendRuleSets(const MOXIQualityProcessingGroup_var& iGroup, MOXRulesetEntrySteps& ioSteps);
   // The processing group whose ruleset is named iName, or null; names not found are remembered.
   MOXIQualityProcessingGroup_var FindProcessingGroup(std::string_view iName);
-  void MatchCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey, const MOXOmxJsonObject& iCheck);
-  MOXICheck_var FindCheck(const MOXIRuleSet_var& iRuleSet, const MOXUnicodeString& iCheckKey, const MOXUnicodeString& iTitle);
-  // Records the outcome for the instance and gives the tuple that holds it, or null.
-  MOXIReportObject_var RecordOutcome(const MOXICheckReport_var& iReport, const MOXIInstance_var& iInstance,
-                                     const MOXUnicodeString& iStatus);
+  void MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXOmxJsonObject& iCheck);
+  // The handle stays valid until the next check is found.
+  const MOXICheck_var& FindCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXUnicodeString& iTitle);
+  // Records the outcome for the instance and gives the tuple that holds it, or null; the handle stays
+  // valid until the next outcome is recorded.
+  const MOXIReportObject_var& RecordOutcome(const MOXICheckReport_var& iReport, const MOXIInstance_var& iInstance,
+                                            const MOXUnicodeString& iStatus);
 
   const MOXIKweHierarchyObject_var& mNode;
   const MOXIQualityProfile_var& mProfile;
@@ -41,17 +44,18 @@ class MOXElementCheckMatcher {
   std::map<std::string, MOXIQualityProcessingGroup_var, std::less<>> mMissingGroups;
   // The checks found in this element by key. An element holds a few dozen check keys at most as a
   // rule: a list scanned in order costs far less than a tree of nodes; past kScanLimit a hash index
-  // takes over so that a large element stays linear.
+  // takes over so that a large element stays linear. The keys are views into the element, which
+  // outlives its matcher.
   static constexpr std::size_t kScanLimit = 32;
   const MOXICheck_var* KnownCheck(std::string_view iKey) const;
-  void RememberCheck(std::string_view iKey, const MOXICheck_var& iCheck);
-  struct KeyHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view iKey) const noexcept { return std::hash<std::string_view>{}(iKey); }
-  };
-  std::vector<std::pair<std::string, MOXICheck_var>> mChecks;
-  std::unordered_map<std::string, std::size_t, KeyHash, std::equal_to<>> mCheckIndex;  // only past kScanLimit
-  // Kept from one outcome to the next so that each outcome does not allocate two lists.
+  const MOXICheck_var& RememberCheck(std::string_view iKey, MOXICheck_var iCheck);
+  // A bit per key remembered, so that a key not seen yet is told apart without a scan.
+  static std::uint64_t KeyBit(std::string_view iKey) noexcept;
+  std::uint64_t mCheckKeyBits = 0;
+  std::vector<std::pair<std::string_view, MOXICheck_var>> mChecks;
+  std::unordered_map<std::string_view, std::size_t> mCheckIndex;  // only past kScanLimit
+  // Kept from one outcome to the next so that each outcome does not allocate two lists; mObjects
+  // holds the instance's object as long as the instance stays the same.
   MOXListValMOXICkeObject_var mObjects;
   MOXListValMOXIReportObject_var mTuples;
   // The check's title and status, their storage reused from one check to the next.

@@ -59,7 +59,7 @@ bool MOXReportTreeBuilder::AddNode(std::string_view iId, const MOXIInstance_var&
     mNodeManager->CreateHierarchyObject(iInstance, node);
   // A node the host could not make is neither entered nor attached: the walk of this path stops.
   if (!node) return false;
-  mNodes.insert_or_assign(std::string(iId), node);
+  mNodes.insert_or_assign(iId, node);
   if (!!mCurrent) mCurrent->AddChild(node);
   mCurrent = node;
   return true;

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 #include <unordered_map>
 #include <string>
 #include <string_view>
@@ -21,7 +20,8 @@ class MOXReportTreeBuilder {
                        MOXIKweHierarchyObject_var& ioRoot) noexcept
       : mUtilities(iUtilities), mRootManager(iRootManager), mNodeManager(iNodeManager), mRoot(ioRoot) {}
 
-  // Walks the "/"-separated ids of one element key; empty ids are skipped.
+  // Walks the "/"-separated ids of one element key; empty ids are skipped. The builder keeps views of
+  // the ids: every key must outlive it (the keys are the content's own text).
   void Walk(std::string_view iKey);
   // The node that the last walk ended on; empty until a node has been reached.
   const MOXIKweHierarchyObject_var& Current() const noexcept { return mCurrent; }
@@ -38,12 +38,8 @@ class MOXReportTreeBuilder {
   const MOXIKweManageInstance_HierarchyObject_var& mRootManager;
   const MOXIKweManageInstance_HierarchyObject_var& mNodeManager;
   MOXIKweHierarchyObject_var& mRoot;
-  // Looked up by view: no string is made per id of a path.
-  struct IdHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view iId) const noexcept { return std::hash<std::string_view>{}(iId); }
-  };
-  std::unordered_map<std::string, MOXIKweHierarchyObject_var, IdHash, std::equal_to<>> mNodes;
+  // Keyed by views into the keys walked: no string is made per node.
+  std::unordered_map<std::string_view, MOXIKweHierarchyObject_var> mNodes;
   MOXIKweHierarchyObject_var mCurrent;
   MOXUnicodeString mId;  // the id being looked up
 };
