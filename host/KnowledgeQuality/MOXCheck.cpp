@@ -10,15 +10,20 @@ MOXVar<MOXCheck> MOXCheck::Make(const MOXUnicodeString& iName) {
 }
 
 namespace {
-// The identity of a tuple's first object (as equal_to compares objects); null when it has none.
-const void* FirstObjectIdentity(const MOXListVal<MOXICkeObject_var>& iObjects) {
-  if (iObjects.Size() == 0 || !iObjects[1]) return nullptr;
+// The identity of a tuple's first object (as equal_to compares objects; null when it has none) as an
+// index key: a session object, however it was reached, with its serial.
+MOXTupleIndex::Key FirstObjectKey(const MOXListVal<MOXICkeObject_var>& iObjects) {
+  if (iObjects.Size() == 0 || !iObjects[1]) return MOXTupleIndex::KeyOf(nullptr);
   // A session object answers its identity without being asked (and counted) through QueryInterface.
-  if (MOXPLMObject* object = MOXPLMObject::From(iObjects[1].get())) return object->AsBase();
+  if (MOXPLMObject* object = MOXPLMObject::From(iObjects[1].get()))
+    return MOXTupleIndex::KeyOf(object->AsBase(), object->Serial());
   void* identity = nullptr;
-  if (MOXFailed(iObjects[1]->QueryInterface(IID_MOXBaseUnknown, &identity)) || !identity) return nullptr;
-  static_cast<MOXBaseUnknown*>(identity)->Release();  // the tuple keeps the object alive
-  return identity;
+  if (MOXFailed(iObjects[1]->QueryInterface(IID_MOXBaseUnknown, &identity)) || !identity)
+    return MOXTupleIndex::KeyOf(nullptr);
+  auto* base = static_cast<MOXBaseUnknown*>(identity);
+  base->Release();  // the tuple keeps the object alive
+  if (MOXPLMObject* object = MOXPLMObject::From(base)) return MOXTupleIndex::KeyOf(identity, object->Serial());
+  return MOXTupleIndex::KeyOf(identity);
 }
 }  // namespace
 
@@ -28,7 +33,7 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
     // The caller most often asks for the tuple it has just recorded: no lookup for that one.
     MOXIReportObject* found = mLatestTuple;
     if (iStatus != mLatestStatus) {
-      const MOXTupleIndex::Entry* entry = mByObject.Find(mLatestObject, iStatus);
+      const MOXTupleIndex::Entry* entry = mByObject.Find(mLatestKey, iStatus);
       found = entry ? entry->tuple : nullptr;
     }
     if (found) {
@@ -42,8 +47,8 @@ MOXResult MOXCheck::GetTuples(int iStatus, MOXListVal<MOXIReportObject_var>& oTu
 
 MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus) {
   MOX_KWE_RECORD(std::string(iOperation) + "(" + mName.UTF8() + ")");
-  const void* identity = FirstObjectIdentity(iObjects);
-  if (MOXTupleIndex::Entry* entry = mByObject.Find(identity, iStatus)) {
+  const MOXTupleIndex::Key key = FirstObjectKey(iObjects);
+  if (MOXTupleIndex::Entry* entry = mByObject.Find(key, iStatus)) {
     // A tuple is never changed once made: one that holds the same objects and status stands for the
     // new one as well, and keeping it spares an allocation per outcome when a tree is rebuilt.
     if (!static_cast<const MOXReportObject*>(entry->tuple)->Holds(iObjects, iStatus)) {
@@ -52,7 +57,7 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
       entry->tuple = tuple.get();
       mTuples[entry->place] = std::move(tuple);
     }
-    Remember(identity, iStatus, entry->tuple);
+    Remember(key, iStatus, entry->tuple);
     return MOX_S_OK;
   }
   MOXIReportObject_var tuple = MOXReportObject::Make(iObjects, iStatus);
@@ -60,17 +65,17 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
   MOXIReportObject* made = tuple.get();
   mTuples.push_back(std::move(tuple));
   try {
-    mByObject.Insert(identity, iStatus, mTuples.size() - 1, made);
+    mByObject.Insert(key, iStatus, mTuples.size() - 1, made);
   } catch (const std::bad_alloc&) {
     mTuples.pop_back();  // the report stays as it was
     return MOX_E_OUTOFMEMORY;
   }
-  Remember(identity, iStatus, made);
+  Remember(key, iStatus, made);
   return MOX_S_OK;
 }
 
-void MOXCheck::Remember(const void* iObject, int iStatus, MOXIReportObject* iTuple) noexcept {
-  mLatestObject = iObject;
+void MOXCheck::Remember(MOXTupleIndex::Key iKey, int iStatus, MOXIReportObject* iTuple) noexcept {
+  mLatestKey = iKey;
   mLatestStatus = iStatus;
   mLatestTuple = iTuple;
 }

@@ -31,14 +31,14 @@ class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheck
   explicit MOXCheck(MOXUnicodeString iName) : mName(std::move(iName)) {}
   MOXResult AddTuple(const char* iOperation, const MOXListVal<MOXICkeObject_var>& iObjects, int iStatus);
   // The latest tuple recorded, with its first object and status.
-  void Remember(const void* iObject, int iStatus, MOXIReportObject* iTuple) noexcept;
+  void Remember(MOXTupleIndex::Key iKey, int iStatus, MOXIReportObject* iTuple) noexcept;
 
   MOXUnicodeString mName;
   std::vector<MOXIReportObject_var> mTuples;
   // Places in mTuples and the tuples there by (first object's identity, status); the identity is null
   // for a tuple without objects.
   MOXTupleIndex mByObject;
-  const void* mLatestObject = nullptr;
+  MOXTupleIndex::Key mLatestKey{nullptr, 0};
   int mLatestStatus = 0;  // no status is 0: nothing recorded yet
   MOXIReportObject* mLatestTuple = nullptr;  // held by mTuples
 };

@@ -1,10 +1,21 @@
 #include "MOXPLMObject.h"
 #include "MOXExactClass.h"
+#include <atomic>
 #include <unordered_set>
+
+namespace {
+std::uint64_t NextSerial() noexcept {
+  static std::atomic<std::uint64_t> next{0};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
 
 MOXVar<MOXPLMObject> MOXPLMObject::Make(Kind iKind, const MOXUnicodeString& iPhysicalId) {
   return MOXVar<MOXPLMObject>::Adopt(new MOXPLMObject(iKind, iPhysicalId));
 }
+
+MOXPLMObject::MOXPLMObject(Kind iKind, MOXUnicodeString iPhysicalId)
+    : mKind(iKind), mSerial(NextSerial()), mPhysicalId(std::move(iPhysicalId)) {}
 
 MOXPLMObject* MOXPLMObject::From(MOXBaseUnknown* iObject) noexcept { return MOXExactClass<MOXPLMObject>(iObject); }
 
@@ -58,11 +69,16 @@ const MOXUnicodeString* MOXPLMObject::FindAttribute(const MOXUnicodeString& iNam
   return found == mAttributes.end() ? nullptr : &found->second;
 }
 
+MOXPLMObject* MOXPLMObject::InstanceNamed(std::string_view iPhysicalId) const {
+  const std::uint32_t at =
+      mInstanceIndex.Find(iPhysicalId, [this](std::uint32_t i) { return mInstances[i]->mPhysicalId.View(); });
+  return at == MOXFlatNameIndex::kAbsent ? nullptr : mInstances[at].get();
+}
+
 MOXPLMObject* MOXPLMObject::FindChild(const MOXUnicodeString& iPhysicalId) const {
   const MOXPLMObject* reference = IsReference() ? this : mInstantiated.get();
   if (!reference) return nullptr;
-  const auto found = reference->mInstanceIndex.find(iPhysicalId);
-  return found == reference->mInstanceIndex.end() ? nullptr : found->second;
+  return reference->InstanceNamed(iPhysicalId.View());
 }
 
 bool MOXPLMObject::Contains(const MOXPLMObject* iOther) const {
@@ -89,11 +105,17 @@ MOXResult MOXPLMObject::Aggregate(const MOXVar<MOXPLMObject>& iInstance, const M
   if (!IsReference() || !iInstance || iInstance->IsReference() || iInstance->mInstantiated || !iReference ||
       !iReference->IsReference())
     return MOX_E_FAIL;
-  if (mInstanceIndex.count(iInstance->mPhysicalId) || iReference->Contains(this)) return MOX_E_FAIL;
+  if (InstanceNamed(iInstance->mPhysicalId.View()) || iReference->Contains(this)) return MOX_E_FAIL;
+  mInstances.push_back(iInstance);
+  try {
+    mInstanceIndex.Insert(iInstance->mPhysicalId.View(), static_cast<std::uint32_t>(mInstances.size() - 1),
+                          [this](std::uint32_t i) { return mInstances[i]->mPhysicalId.View(); });
+  } catch (...) {
+    mInstances.pop_back();
+    throw;
+  }
   iInstance->mInstantiated = iReference;
   iInstance->mAggregating = this;
   ++iReference->mInstantiationCount;
-  mInstanceIndex.emplace(iInstance->mPhysicalId, iInstance.get());
-  mInstances.push_back(iInstance);
   return MOX_S_OK;
 }

@@ -1,7 +1,10 @@
 #pragma once
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
+#include "MOXFlatNameIndex.h"
 #include "MOXICkeObject.h"
 #include "MOXIInstance.h"
 #include "MOXImplementation.h"
@@ -29,6 +32,10 @@ class MOXHOST_API MOXPLMObject final : public MOXImplementation<MOXIInstance, MO
   MOXResult GetAttributeText(const MOXUnicodeString& iName, MOXUnicodeString& oText) override;
 
   Kind GetKind() const noexcept { return mKind; }
+  // Objects are numbered in the order they are made, across sessions: a session's objects come in
+  // the order of its file, which is the order in which results list them, so that indexes keyed by
+  // the number keep neighbours together.
+  std::uint64_t Serial() const noexcept { return mSerial; }
   bool IsReference() const noexcept { return mKind == Kind::Reference; }
   const MOXUnicodeString& PhysicalId() const noexcept { return mPhysicalId; }
   const char* PLMType() const noexcept { return IsReference() ? kReferenceType : kInstanceType; }
@@ -62,13 +69,16 @@ class MOXHOST_API MOXPLMObject final : public MOXImplementation<MOXIInstance, MO
   ~MOXPLMObject() override;
 
  private:
-  MOXPLMObject(Kind iKind, MOXUnicodeString iPhysicalId) : mKind(iKind), mPhysicalId(std::move(iPhysicalId)) {}
+  MOXPLMObject(Kind iKind, MOXUnicodeString iPhysicalId);
+  // The instance of that id that this reference aggregates, or null.
+  MOXPLMObject* InstanceNamed(std::string_view iPhysicalId) const;
 
   Kind mKind;
+  std::uint64_t mSerial;
   MOXUnicodeString mPhysicalId;
   std::unordered_map<MOXUnicodeString, MOXUnicodeString> mAttributes;
   std::vector<MOXVar<MOXPLMObject>> mInstances;
-  std::unordered_map<MOXUnicodeString, MOXPLMObject*> mInstanceIndex;
+  MOXFlatNameIndex mInstanceIndex;  // places in mInstances by physical id
   MOXVar<MOXPLMObject> mInstantiated;
   MOXPLMObject* mAggregating = nullptr;
   int mInstantiationCount = 0;

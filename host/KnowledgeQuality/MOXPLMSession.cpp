@@ -36,10 +36,15 @@ std::shared_ptr<MOXPLMSession> MOXPLMSession::Current() {
 MOXPLMObject* MOXPLMSession::Keep(MOXPLMObject_var iObject, const Attributes& iAttributes) {
   for (const auto& [name, value] : iAttributes) iObject->SetAttribute(name, value);
   MOXPLMObject* object = iObject.get();
-  mObjectIndex.emplace(object->PhysicalId(), object);
+  mObjects.push_back(std::move(iObject));
+  try {
+    mObjectIndex.Insert(object->PhysicalId().View(), static_cast<std::uint32_t>(mObjects.size() - 1), ObjectIdAt());
+  } catch (...) {
+    mObjects.pop_back();  // not kept: the session stays as it was
+    throw;
+  }
   if (const MOXUnicodeString* externalId = object->FindAttribute("PLM_ExternalID"))
     mExternalIdIndex.emplace(*externalId, object);
-  mObjects.push_back(std::move(iObject));
   return object;
 }
 
@@ -160,7 +165,8 @@ MOXQualityProfile* MOXPLMSession::AddProfile(const MOXUnicodeString& iPhysicalId
 }
 
 MOXPLMObject* MOXPLMSession::FindObject(const MOXUnicodeString& iPhysicalId) const {
-  return Lookup(mObjectIndex, iPhysicalId);
+  const std::uint32_t at = mObjectIndex.Find(iPhysicalId.View(), ObjectIdAt());
+  return at == MOXFlatNameIndex::kAbsent ? nullptr : mObjects[at].get();
 }
 
 MOXPLMObject* MOXPLMSession::FindReference(const MOXUnicodeString& iPhysicalId) const {
@@ -178,7 +184,7 @@ MOXQualityProfile* MOXPLMSession::FindProfile(const MOXUnicodeString& iPhysicalI
 }
 
 bool MOXPLMSession::Holds(const MOXUnicodeString& iPhysicalId) const {
-  return mObjectIndex.count(iPhysicalId) || mProfileIndex.count(iPhysicalId);
+  return FindObject(iPhysicalId) || mProfileIndex.count(iPhysicalId);
 }
 
 MOXPLMObject* MOXPLMSession::FindObjectByExternalId(const MOXUnicodeString& iExternalId) const {

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+#include "MOXFlatNameIndex.h"
 #include "MOXHostExport.h"
 #include "MOXPLMObject.h"
 #include "MOXQualityProfile.h"
@@ -80,7 +81,12 @@ class MOXHOST_API MOXPLMSession {
   MOXPLMObject* Keep(MOXPLMObject_var iObject, const Attributes& iAttributes);
 
   std::vector<MOXPLMObject_var> mObjects;
-  std::unordered_map<MOXUnicodeString, MOXPLMObject*> mObjectIndex;
+  // Places in mObjects by physical id: a flat index, since a report tree's rebuild looks up every id
+  // of every element path.
+  MOXFlatNameIndex mObjectIndex;
+  auto ObjectIdAt() const noexcept {
+    return [this](std::uint32_t i) { return mObjects[i]->PhysicalId().View(); };
+  }
   std::unordered_map<MOXUnicodeString, MOXPLMObject*> mExternalIdIndex;
   std::vector<MOXQualityProfile_var> mProfiles;
   std::unordered_map<MOXUnicodeString, MOXQualityProfile*> mProfileIndex;

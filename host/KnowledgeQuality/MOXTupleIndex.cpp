@@ -2,35 +2,48 @@
 #include <new>
 #include <utility>
 
-std::size_t MOXTupleIndex::Start(const void* iObject, int iStatus) const noexcept {
-  // Objects are aligned, so their low bits carry nothing: multiply and keep the high bits.
-  const std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iObject)) ^
-                            (static_cast<std::uint64_t>(static_cast<std::uint32_t>(iStatus)) << 56);
-  return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & (mSlots.size() - 1);
+namespace {
+constexpr std::uint64_t kGolden = 0x9E3779B97F4A7C15ull;
 }
 
-MOXTupleIndex::Entry* MOXTupleIndex::Find(const void* iObject, int iStatus) noexcept {
+MOXTupleIndex::Key MOXTupleIndex::KeyOf(const void* iIdentity) noexcept {
+  // Objects are aligned, so their low bits carry nothing: multiply and keep the high bits.
+  const std::uint64_t address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iIdentity));
+  return Key{iIdentity, (address * kGolden) >> 16};
+}
+
+std::size_t MOXTupleIndex::Start(Key iKey, int iStatus) const noexcept {
+  // Orders within one table's width keep their distances; each stretch of that width is shifted by a
+  // hash of its number, so that orders far apart (and every status) spread over the whole table.
+  const std::uint64_t stretch = iKey.order >> mBits;
+  const std::uint64_t shift = ((stretch ^ (static_cast<std::uint64_t>(static_cast<std::uint32_t>(iStatus)) << 48)) * kGolden) >> 32;
+  return static_cast<std::size_t>(iKey.order + shift) & (mSlots.size() - 1);
+}
+
+MOXTupleIndex::Entry* MOXTupleIndex::Find(Key iKey, int iStatus) noexcept {
   if (mSlots.empty()) return nullptr;
-  for (std::size_t i = Start(iObject, iStatus);; i = (i + 1) & (mSlots.size() - 1)) {
+  for (std::size_t i = Start(iKey, iStatus);; i = (i + 1) & (mSlots.size() - 1)) {
     Entry& slot = mSlots[i];
     if (slot.place == kFree) return nullptr;
-    if (slot.object == iObject && slot.status == iStatus) return &slot;
+    if (slot.key.identity == iKey.identity && slot.status == iStatus) return &slot;
   }
 }
 
-void MOXTupleIndex::Insert(const void* iObject, int iStatus, std::size_t iPlace, MOXIReportObject* iTuple) {
+void MOXTupleIndex::Insert(Key iKey, int iStatus, std::size_t iPlace, MOXIReportObject* iTuple) {
   if (iPlace >= kFree) throw std::bad_alloc();  // beyond what a slot holds
   if (2 * (mCount + 1) > mSlots.size()) Grow();
-  std::size_t i = Start(iObject, iStatus);
+  std::size_t i = Start(iKey, iStatus);
   while (mSlots[i].place != kFree) i = (i + 1) & (mSlots.size() - 1);
-  mSlots[i] = Entry{iObject, iTuple, iStatus, static_cast<std::uint32_t>(iPlace)};
+  mSlots[i] = Entry{iKey, iTuple, iStatus, static_cast<std::uint32_t>(iPlace)};
   ++mCount;
 }
 
 void MOXTupleIndex::Grow() {
-  std::vector<Entry> old(mSlots.empty() ? 16 : 2 * mSlots.size(), Entry{nullptr, nullptr, 0, kFree});
+  const unsigned bits = mSlots.empty() ? 4 : mBits + 1;
+  std::vector<Entry> old(std::size_t{1} << bits, Entry{{nullptr, 0}, nullptr, 0, kFree});
   old.swap(mSlots);
+  mBits = bits;
   mCount = 0;
   for (const Entry& slot : old)
-    if (slot.place != kFree) Insert(slot.object, slot.status, slot.place, slot.tuple);
+    if (slot.place != kFree) Insert(slot.key, slot.status, slot.place, slot.tuple);
 }

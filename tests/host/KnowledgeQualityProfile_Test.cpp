@@ -4,6 +4,7 @@
 #include "MOXDictionary.h"
 #include "MOXICheck.h"
 #include "MOXICheckReport.h"
+#include "MOXImplementation.h"
 #include "MOXIQualityProfile.h"
 #include "MOXIQualityProfileFactory.h"
 #include "MOXKweCallRecorder.h"
@@ -185,6 +186,56 @@ TEST_F(KnowledgeQualityProfile, KeepsOneTuplePerObjectHoweverOftenItIsJudged) {
   report->AddPassedTuple(Objects({Object("I1")}), "");
   EXPECT_EQ(Listed(report, 3), std::vector<std::string>{"I1"});
   EXPECT_EQ(mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check B")->Tuples().size(), 4u);
+}
+
+// A host's own object standing for a session object: it answers that object's identity, as a tie does.
+class MOXStandIn final : public MOXImplementation<MOXICkeObject> {
+ public:
+  explicit MOXStandIn(MOXIInstance_var iFor) : mFor(std::move(iFor)) {}
+  MOXResult QueryInterface(const MOXIID& iIID, void** oPointer) override {
+    if (iIID == IID_MOXBaseUnknown) return mFor->QueryInterface(iIID, oPointer);
+    return MOXImplementation<MOXICkeObject>::QueryInterface(iIID, oPointer);
+  }
+  MOXResult GetAttributeText(const MOXUnicodeString&, MOXUnicodeString&) override { return MOX_E_FAIL; }
+
+ private:
+  MOXIInstance_var mFor;
+};
+
+TEST_F(KnowledgeQualityProfile, KeepsOneTuplePerObjectHoweverItIsReached) {
+  const MOXICheckReport_var report = CheckReport("R", "Check B");
+  const MOXIInstance_var part = Object("I2");
+  report->AddFailedTuple(Objects({part}), "");
+  MOXListValMOXICkeObject_var standIn;
+  standIn.Append(MOXICkeObject_var::Adopt(new MOXStandIn(part)));
+  report->AddFailedTuple(standIn, "");
+  EXPECT_EQ(Listed(report, 2), std::vector<std::string>{"?"}) << "the stand-in's judgement replaced the first";
+  EXPECT_EQ(mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check B")->Tuples().size(), 1u);
+  report->AddFailedTuple(Objects({part}), "");
+  EXPECT_EQ(Listed(report, 2), std::vector<std::string>{"I2"});
+}
+
+TEST_F(KnowledgeQualityProfile, FindsTheTupleOfEachOfManyObjectsAndStatuses) {
+  const MOXICheckReport_var report = CheckReport("R", "Check B");
+  MOXPLMObject* top = mSession->AddReference("MANY");
+  std::vector<MOXIInstance_var> parts;
+  for (int i = 0; i < 5000; ++i) {
+    MOXPLMObject* reference = mSession->AddReference(("MANYREF" + std::to_string(i)).c_str());
+    parts.emplace_back(mSession->AddInstance(("MANY" + std::to_string(i)).c_str(), top, reference));
+  }
+  // Every object judged both ways, twice, in and out of the order the objects were made.
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 5000; ++k) {
+      const int i = round == 0 ? k : (k * 2654435761u) % 5000;
+      report->AddPassedTuple(Objects({parts[i]}), "");
+      report->AddFailedTuple(Objects({parts[i]}), "");
+      const std::vector<std::string> expected{"MANY" + std::to_string(i)};
+      ASSERT_EQ(Listed(report, 3), expected) << "round " << round << ", object " << i;
+      ASSERT_EQ(Listed(report, 2), expected) << "round " << round << ", object " << i;
+    }
+  }
+  EXPECT_EQ(mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check B")->Tuples().size(),
+            10000u);
 }
 
 TEST_F(KnowledgeQualityProfile, AppendsTuplesToWhatTheListHolds) {

@@ -17,8 +17,8 @@ void MOXReportTreeBuilder::Walk(std::string_view iKey) {
     if (!FindComponent(mId, elementInstance, found, topLevel)) return;
 
     if (!madeNode) {
-      if (const auto placed = mNodes.find(id); placed != mNodes.end()) {
-        mCurrent = placed->second;
+      if (const MOXIKweHierarchyObject_var* placed = PlacedNode(id)) {
+        mCurrent = *placed;
         continue;
       }
       if (!AddNode(id, found, !topLevel)) return;
@@ -59,8 +59,23 @@ bool MOXReportTreeBuilder::AddNode(std::string_view iId, const MOXIInstance_var&
     mNodeManager->CreateHierarchyObject(iInstance, node);
   // A node the host could not make is neither entered nor attached: the walk of this path stops.
   if (!node) return false;
-  mNodes.insert_or_assign(iId, node);
+  PlaceNode(iId, node);
   if (!!mCurrent) mCurrent->AddChild(node);
   mCurrent = node;
   return true;
+}
+
+const MOXIKweHierarchyObject_var* MOXReportTreeBuilder::PlacedNode(std::string_view iId) const {
+  const std::uint32_t at = mNodeIndex.Find(iId, [this](std::uint32_t i) { return mNodes[i].first; });
+  return at == MOXFlatNameIndex::kAbsent ? nullptr : &mNodes[at].second;
+}
+
+void MOXReportTreeBuilder::PlaceNode(std::string_view iId, const MOXIKweHierarchyObject_var& iNode) {
+  const auto idAt = [this](std::uint32_t i) { return mNodes[i].first; };
+  if (const std::uint32_t at = mNodeIndex.Find(iId, idAt); at != MOXFlatNameIndex::kAbsent) {
+    mNodes[at].second = iNode;  // a later node of the same id takes its place
+    return;
+  }
+  mNodes.emplace_back(iId, iNode);
+  mNodeIndex.Insert(iId, static_cast<std::uint32_t>(mNodes.size() - 1), idAt);
 }

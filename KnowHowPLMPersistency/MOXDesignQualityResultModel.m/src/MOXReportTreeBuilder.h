@@ -1,7 +1,9 @@
 #pragma once
-#include <unordered_map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
+#include "MOXFlatNameIndex.h"
 #include "MOXIKweHierarchyObject.h"
 #include "MOXIKweManageInstance_HierarchyObject.h"
 #include "MOXIKweQualityRulesUtilities.h"
@@ -38,8 +40,13 @@ class MOXReportTreeBuilder {
   const MOXIKweManageInstance_HierarchyObject_var& mRootManager;
   const MOXIKweManageInstance_HierarchyObject_var& mNodeManager;
   MOXIKweHierarchyObject_var& mRoot;
-  // Keyed by views into the keys walked: no string is made per node.
-  std::unordered_map<std::string_view, MOXIKweHierarchyObject_var> mNodes;
+  // The node entered under an id, or null.
+  const MOXIKweHierarchyObject_var* PlacedNode(std::string_view iId) const;
+  void PlaceNode(std::string_view iId, const MOXIKweHierarchyObject_var& iNode);
+  // Nodes by id in one flat index of places in a list, keyed by views into the keys walked: no string
+  // and no hash node is made per node, and a lookup that misses reads one slot.
+  std::vector<std::pair<std::string_view, MOXIKweHierarchyObject_var>> mNodes;
+  MOXFlatNameIndex mNodeIndex;
   MOXIKweHierarchyObject_var mCurrent;
   MOXUnicodeString mId;  // the id being looked up
 };
