@@ -3,6 +3,7 @@
 #include <string>
 #include "MOXClassOperations.h"
 #include "MOXIDesignQualityResultServices.h"
+#include "MOXJsonObjectView.h"
 #include "MOXOmxJson.h"
 
 // The services component. It derives from MOXBaseUnknown only: callers reach the ten operations
@@ -27,5 +28,5 @@ class MOXDesignQualityResultServices : public MOXBaseUnknown {
  private:
   MOXResult MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
                                                   const MOXIQualityProfile_var& iProfile,
-                                                  const MOXOmxJsonObject& iElement);
+                                                  const MOXJsonObjectView& iElement);
 };

@@ -29,8 +29,8 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
 
   MOXReportTreeBuilder tree(utilities, rootManager, nodeManager, ioRoot);
   // A member that is not an object is matched as an element without members.
-  const MOXOmxJsonObject noElement;
-  content.VisitMembers([&](std::string_view iKey, const MOXOmxJsonObject* iElement) {
+  const MOXJsonObjectView noElement;
+  content.View().VisitMembers([&](std::string_view iKey, const MOXJsonObjectView* iElement) {
     tree.Walk(iKey);
     MatchPLMProfileVolToDesignQualitySave(tree.Current(), iProfile, iElement ? *iElement : noElement);
     return true;
@@ -40,7 +40,7 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
 
 MOXResult MOXDesignQualityResultServices::MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
                                                                                 const MOXIQualityProfile_var& iProfile,
-                                                                                const MOXOmxJsonObject& iElement) {
+                                                                                const MOXJsonObjectView& iElement) {
   MOXElementCheckMatcher(iNode, iProfile).Match(iElement);
   return MOX_S_FALSE;
 }

@@ -34,19 +34,19 @@ constexpr std::array<MOXOutcome, 2> kOutcomes = {{
 }};
 constexpr MOXOutcome kOtherOutcome = {"", &MOXICheckReport::AddOtherTuple, 6};
 
-const MOXOutcome& OutcomeOf(const MOXUnicodeString& iStatus) {
+const MOXOutcome& OutcomeOf(std::string_view iStatus) {
   for (const MOXOutcome& outcome : kOutcomes)
-    if (iStatus.View() == outcome.mStatus) return outcome;
+    if (iStatus == outcome.mStatus) return outcome;
   return kOtherOutcome;
 }
 
 }  // namespace
 
-void MOXElementCheckMatcher::Match(const MOXOmxJsonObject& iElement) {
+void MOXElementCheckMatcher::Match(const MOXJsonObjectView& iElement) {
   MOX_MATCH_TRACE("Parsing instance result");
   // A member that is not an object reads as an object without members.
-  static const MOXOmxJsonObject kNoObject;
-  iElement.VisitMembers([this](std::string_view iMember, const MOXOmxJsonObject* iChecks) {
+  static const MOXJsonObjectView kNoObject;
+  iElement.VisitMembers([this](std::string_view iMember, const MOXJsonObjectView* iChecks) {
     if (IsSkippedMember(iMember)) {
       MOX_MATCH_TRACE("Skipping #ele,ts and physicalid");
       return true;
@@ -62,7 +62,7 @@ void MOXElementCheckMatcher::Match(const MOXOmxJsonObject& iElement) {
       return true;
     }
     if (!iChecks) return true;
-    iChecks->VisitMembers([this, &ruleSet](std::string_view iCheckKey, const MOXOmxJsonObject* iCheck) {
+    iChecks->VisitMembers([this, &ruleSet](std::string_view iCheckKey, const MOXJsonObjectView* iCheck) {
       MatchCheck(ruleSet, iCheckKey, iCheck ? *iCheck : kNoObject);
       return true;
     });
@@ -126,14 +126,16 @@ MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::
 }
 
 void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey,
-                                        const MOXOmxJsonObject& iCheck) {
-  static const MOXOmxKeyString kTitle(MOXResultContentText::kCheckTitle);
-  static const MOXOmxKeyString kStatus(MOXResultContentText::kCheckStatus);
-  // A member that is missing leaves its text empty.
-  mTitle.Clear();
-  mStatus.Clear();
-  iCheck.GetString(kTitle, mTitle);
-  iCheck.GetString(kStatus, mStatus);
+                                        const MOXJsonObjectView& iCheck) {
+  // A member that is missing, or not a text, reads as empty. The title is handed to the profile as a
+  // string; the status is only compared, where it lies.
+  std::string_view text;
+  if (iCheck.GetString(MOXResultContentText::kCheckTitle, text))
+    mTitle.Assign(text);
+  else
+    mTitle.Clear();
+  std::string_view status;
+  if (!iCheck.GetString(MOXResultContentText::kCheckStatus, status)) status = {};
   MOX_MATCH_TRACE("Processing check " + mTitle);
 
   const MOXICheck_var& check = FindCheck(iRuleSet, iCheckKey, mTitle);
@@ -144,7 +146,7 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::st
   if (!report || !instance) return;
 
   MOX_MATCH_TRACE("fetching check weight ");
-  const MOXIReportObject_var& tuple = RecordOutcome(report, instance, mStatus);
+  const MOXIReportObject_var& tuple = RecordOutcome(report, instance, status);
   MOX_MATCH_TRACE("adding check to object  ");
   mNode->AddCheck(check, tuple);
 }
@@ -200,7 +202,7 @@ const MOXICheck_var& MOXElementCheckMatcher::RememberCheck(std::string_view iKey
 
 const MOXIReportObject_var& MOXElementCheckMatcher::RecordOutcome(const MOXICheckReport_var& iReport,
                                                                   const MOXIInstance_var& iInstance,
-                                                                  const MOXUnicodeString& iStatus) {
+                                                                  std::string_view iStatus) {
   static const MOXIReportObject_var kNoTuple;
   static const MOXUnicodeString kNoText;
   const MOXOutcome& outcome = OutcomeOf(iStatus);

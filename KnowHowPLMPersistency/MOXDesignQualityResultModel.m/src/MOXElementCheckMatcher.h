@@ -11,6 +11,7 @@
 #include "MOXICheckReport.h"
 #include "MOXIKweHierarchyObject.h"
 #include "MOXIQualityProfile.h"
+#include "MOXJsonObjectView.h"
 #include "MOXOmxJson.h"
 #include "MOXRulesetEntrySteps.h"
 
@@ -23,20 +24,20 @@ class MOXElementCheckMatcher {
   MOXElementCheckMatcher(const MOXIKweHierarchyObject_var& iNode, const MOXIQualityProfile_var& iProfile) noexcept
       : mNode(iNode), mProfile(iProfile) {}
 
-  void Match(const MOXOmxJsonObject& iElement);
+  void Match(const MOXJsonObjectView& iElement);
 
  private:
   // The ruleset that the steps after the group name designate under the group, or null.
   MOXIRuleSet_var DescendRuleSets(const MOXIQualityProcessingGroup_var& iGroup, MOXRulesetEntrySteps& ioSteps);
   // The processing group whose ruleset is named iName, or null; names not found are remembered.
   MOXIQualityProcessingGroup_var FindProcessingGroup(std::string_view iName);
-  void MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXOmxJsonObject& iCheck);
+  void MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXJsonObjectView& iCheck);
   // The handle stays valid until the next check is found.
   const MOXICheck_var& FindCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXUnicodeString& iTitle);
   // Records the outcome for the instance and gives the tuple that holds it, or null; the handle stays
   // valid until the next outcome is recorded.
   const MOXIReportObject_var& RecordOutcome(const MOXICheckReport_var& iReport, const MOXIInstance_var& iInstance,
-                                            const MOXUnicodeString& iStatus);
+                                            std::string_view iStatus);
 
   const MOXIKweHierarchyObject_var& mNode;
   const MOXIQualityProfile_var& mProfile;
@@ -58,9 +59,8 @@ class MOXElementCheckMatcher {
   // holds the instance's object as long as the instance stays the same.
   MOXListValMOXICkeObject_var mObjects;
   MOXListValMOXIReportObject_var mTuples;
-  // The check's title and status, their storage reused from one check to the next.
+  // The check's title, its storage reused from one check to the next.
   MOXUnicodeString mTitle;
-  MOXUnicodeString mStatus;
   // The node's instance as the object a tuple holds, asked for once for the element's checks.
   const MOXIInstance* mInstanceSeen = nullptr;
   MOXICkeObject_var mInstanceObject;
