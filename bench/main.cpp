@@ -1,5 +1,5 @@
 // mox_bench: our hot paths beside what the underlying libraries do, as ratios measured in one run.
-//   mox_bench [--filter=REGEX] [--rounds=N] [--min-time=SECONDS] [--list]
+//   mox_bench [--filter=REGEX] [--rounds=N] [--min-time=SECONDS] [--list] [--help]
 // Each case runs in a process of its own; the table goes to stdout. Exit status 0 when every case
 // met its target, 2 when one did not, 1 on a usage error.
 #include <cstdlib>
@@ -12,6 +12,21 @@
 #include "MOXBenchTable.h"
 
 namespace {
+
+constexpr const char* kUsage =
+    "usage: mox_bench [--filter=REGEX] [--rounds=N] [--min-time=SECONDS] [--list] [--help]\n"
+    "  --filter=REGEX     run the cases whose \"family size\" matches REGEX (default: every case)\n"
+    "  --rounds=N         alternating rounds per side, the best kept (default 3)\n"
+    "  --min-time=SECONDS least time one round of a side runs (default 0.2)\n"
+    "  --list             print the cases' \"family size\" names and run nothing\n"
+    "exit status: 0 every case met its target, 2 one did not, 1 usage error\n";
+
+bool AsksForHelp(int iArgc, char** iArgv) {
+  for (int i = 1; i < iArgc; ++i) {
+    if (std::strcmp(iArgv[i], "--help") == 0 || std::strcmp(iArgv[i], "-h") == 0) return true;
+  }
+  return false;
+}
 
 struct Options {
   std::string filter;
@@ -36,7 +51,7 @@ bool Parse(int iArgc, char** iArgv, Options& oOptions) {
     } else if (arg == "--list") {
       oOptions.list = true;
     } else {
-      std::cerr << "mox_bench: unknown argument " << arg << "\n";
+      std::cerr << "mox_bench: unknown argument " << arg << "\n" << kUsage;
       return false;
     }
   }
@@ -46,6 +61,11 @@ bool Parse(int iArgc, char** iArgv, Options& oOptions) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the timing library reads the arguments: its own help lists flags we do not take.
+  if (AsksForHelp(argc, argv)) {
+    std::cout << kUsage;
+    return 0;
+  }
   benchmark::Initialize(&argc, argv);
   Options options;
   if (!Parse(argc, argv, options)) return 1;

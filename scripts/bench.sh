@@ -3,7 +3,8 @@
 # growth of time between sizes. Arguments go to mox_bench (--filter=REGEX on "family size",
 # --rounds=N, --min-time=SECONDS, --list), except --output=FILE: where the tables go as markdown with
 # the commit, compiler, CPU and load they were measured at (default docs/benchmarks-latest.md for a
-# full run, build/bench/benchmarks-latest.md for a filtered one). Exit status 2 when a target is missed.
+# full run, build/bench/benchmarks-latest.md for a filtered one). Exit status 2 when a target is missed;
+# --help, --list and a usage error write nothing.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="$root/build/bench"
@@ -21,7 +22,9 @@ done
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOX_BUILD_TESTS=OFF -DMOX_BUILD_BENCHMARKS=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target mox_bench >/dev/null
 for arg in "${args[@]+"${args[@]}"}"; do
-  if [ "$arg" = "--list" ]; then exec "$build/bin/mox_bench" "${args[@]}"; fi
+  case "$arg" in
+    --list | --help | -h) exec "$build/bin/mox_bench" "${args[@]}" ;;
+  esac
 done
 
 commit="$(git -C "$root" rev-parse --short=12 HEAD 2>/dev/null || echo unknown)"
@@ -36,6 +39,8 @@ tables="$(mktemp)"
 trap 'rm -f "$tables"' EXIT
 status=0
 MOX_MODULE_PATH="$build/lib" MOX_TRACE= "$build/bin/mox_bench" "${args[@]+"${args[@]}"}" >"$tables" || status=$?
+# Only a run that printed its table (0: every target met, 2: one missed) replaces the figures.
+if [ "$status" -ne 0 ] && [ "$status" -ne 2 ]; then exit "$status"; fi
 mkdir -p "$(dirname "$output")"
 {
   echo "<!-- written by scripts/bench.sh; do not edit by hand -->"
