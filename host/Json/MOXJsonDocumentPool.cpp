@@ -1,31 +1,71 @@
 #include "MOXJsonDocumentPool.h"
 
+#include <cstdint>
+#include <new>
+
+#include "MOXJsonPages.h"
+
+namespace {
+
+// The sizes simdjson gives a document's buffers for a capacity (document::allocate).
+std::size_t TapeBytes(std::size_t iCapacity) { return SIMDJSON_ROUNDUP_N(iCapacity + 3, 64) * sizeof(std::uint64_t); }
+std::size_t StringBytes(std::size_t iCapacity) {
+  return SIMDJSON_ROUNDUP_N(5 * iCapacity / 3 + simdjson::SIMDJSON_PADDING, 64);
+}
+
+bool AdviseBuffers(simdjson::dom::document& ioDocument, int iAdvice) noexcept {
+  const std::size_t capacity = ioDocument.capacity();
+  const bool tape = MOXJsonPages::AdviseWholePages(ioDocument.tape.get(), TapeBytes(capacity), iAdvice);
+  const bool strings = MOXJsonPages::AdviseWholePages(ioDocument.string_buf.get(), StringBytes(capacity), iAdvice);
+  return tape && strings;
+}
+
+// Gives the document room for a text of iSize bytes before the parser does, so that a large one's
+// buffers go on huge pages before they are first touched.
+void MakeRoom(simdjson::dom::document& ioDocument, std::size_t iSize) {
+  if (ioDocument.capacity() >= iSize) return;
+  if (ioDocument.allocate(iSize) != simdjson::SUCCESS) throw std::bad_alloc();
+  if (iSize > MOXJsonDocumentPool::kLargestKept) AdviseBuffers(ioDocument, MADV_HUGEPAGE);  // a hint only
+}
+
+}  // namespace
+
 MOXJsonDocumentPool& MOXJsonDocumentPool::Instance() {
   // Never destroyed: objects released during exit still find it.
   static MOXJsonDocumentPool* pool = new MOXJsonDocumentPool();
   return *pool;
 }
 
-std::shared_ptr<simdjson::dom::document> MOXJsonDocumentPool::Acquire() {
-  std::unique_ptr<simdjson::dom::document> document;
-  {
-    std::lock_guard<std::mutex> lock(mMutex);
-    if (!mFree.empty()) {
-      document = std::move(mFree.back());
-      mFree.pop_back();
-    }
-  }
+std::unique_ptr<simdjson::dom::document> MOXJsonDocumentPool::Take(std::size_t iTextSize) {
+  std::lock_guard<std::mutex> lock(mMutex);
+  // A small text does not take the large document: the next large text would need it.
+  if (iTextSize > kLargestKept && mLarge) return std::move(mLarge);
+  if (mFree.empty()) return nullptr;
+  std::unique_ptr<simdjson::dom::document> document = std::move(mFree.back());
+  mFree.pop_back();
+  return document;
+}
+
+std::shared_ptr<simdjson::dom::document> MOXJsonDocumentPool::Acquire(std::size_t iTextSize) {
+  std::unique_ptr<simdjson::dom::document> document = Take(iTextSize);
   if (!document) document = std::make_unique<simdjson::dom::document>();
+  // A document that cannot grow goes, rather than back to the pool.
+  MakeRoom(*document, iTextSize);
   return std::shared_ptr<simdjson::dom::document>(document.release(),
                                                   [this](simdjson::dom::document* d) { Release(d); });
 }
 
 void MOXJsonDocumentPool::Release(simdjson::dom::document* iDocument) noexcept {
   std::unique_ptr<simdjson::dom::document> document(iDocument);
-  if (document->capacity() > kLargestKept) return;
+  const std::size_t capacity = document->capacity();
+  if (capacity > kLargestKeptLarge) return;
   try {
     std::lock_guard<std::mutex> lock(mMutex);
-    if (mFree.size() < kKept) mFree.push_back(std::move(document));
+    if (capacity <= kLargestKept) {
+      if (mFree.size() < kKept) mFree.push_back(std::move(document));
+    } else if (!mLarge && AdviseBuffers(*document, MADV_FREE)) {
+      mLarge = std::move(document);
+    }
   } catch (...) {
     // No room to keep it: let it go.
   }

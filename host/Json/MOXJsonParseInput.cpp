@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 #include <new>
+
+#include "MOXJsonPages.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -15,9 +18,61 @@
 
 namespace {
 
-// Buffers up to this size stay with their thread; larger ones are mapped for one load.
+// Buffers up to this size stay with their thread; larger ones are mapped on huge pages.
 constexpr std::size_t kKeptPerThread = std::size_t{16} << 20;
-constexpr std::size_t kHugePage = std::size_t{2} << 20;
+constexpr std::size_t kHugePage = MOXJsonPages::kHugePage;
+// One large buffer up to this size is kept for the whole process, its pages marked free (MADV_FREE):
+// the kernel takes them when it is short of memory, otherwise the next large load finds them in place
+// instead of faulting in and zeroing fresh ones. The same bound as the large parsed document's.
+constexpr std::size_t kLargestKeptMapping = (std::size_t{1} << 28) + kHugePage;
+
+struct Mapping {
+  char* data = nullptr;
+  std::size_t bytes = 0;
+};
+
+class KeptMapping {
+ public:
+  static KeptMapping& Instance() {
+    static KeptMapping* kept = new KeptMapping();  // never destroyed: loads during exit still find it
+    return *kept;
+  }
+  // The kept buffer when it holds iBytes, else an empty mapping.
+  Mapping Take(std::size_t iBytes) noexcept {
+    std::lock_guard<std::mutex> lock(mMutex);
+    if (mKept.bytes < iBytes) return {};
+    const Mapping taken = mKept;
+    mKept = {};
+    return taken;
+  }
+  // Keeps the buffer when there is none yet or it is larger than the kept one; unmaps the other.
+  void Give(Mapping iMapping) noexcept {
+    Mapping dropped = iMapping;
+    if (iMapping.bytes <= kLargestKeptMapping && madvise(iMapping.data, iMapping.bytes, MADV_FREE) == 0) {
+      std::lock_guard<std::mutex> lock(mMutex);
+      if (mKept.bytes < iMapping.bytes) std::swap(dropped, mKept);
+    }
+    if (dropped.data) munmap(dropped.data, dropped.bytes);
+  }
+
+ private:
+  std::mutex mMutex;
+  Mapping mKept;
+};
+
+// A fresh mapping of iBytes (a multiple of kHugePage) that starts on a huge page, advised onto them
+// before it is touched.
+Mapping MapOnHugePages(std::size_t iBytes) {
+  void* data = mmap(nullptr, iBytes + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) throw std::bad_alloc();
+  char* const start = static_cast<char*>(data);
+  char* const aligned = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(start) + kHugePage - 1) & ~std::uintptr_t{kHugePage - 1});
+  if (aligned > start) munmap(start, static_cast<std::size_t>(aligned - start));
+  const std::size_t after = static_cast<std::size_t>(start + iBytes + kHugePage - (aligned + iBytes));
+  if (after > 0) munmap(aligned + iBytes, after);
+  madvise(aligned, iBytes, MADV_HUGEPAGE);  // a hint: without huge pages the buffer works the same
+  return {aligned, iBytes};
+}
 
 struct ThreadBuffer {
   char* data = nullptr;
@@ -130,7 +185,7 @@ std::size_t MOXJsonParseInput::CopyWithoutBytes(char* oOut, std::string_view iTe
 }
 
 MOXJsonParseInput::~MOXJsonParseInput() {
-  if (mOwned) munmap(mData, mCapacity);
+  if (mOwned) KeptMapping::Instance().Give({mData, mCapacity});
 }
 
 char* MOXJsonParseInput::Room(std::size_t iBytes) {
@@ -150,11 +205,10 @@ char* MOXJsonParseInput::Room(std::size_t iBytes) {
     return mData;
   }
   const std::size_t mapped = (needed + kHugePage - 1) / kHugePage * kHugePage;
-  void* data = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (data == MAP_FAILED) throw std::bad_alloc();
-  madvise(data, mapped, MADV_HUGEPAGE);  // a hint: without huge pages the buffer works the same
-  mData = static_cast<char*>(data);
-  mCapacity = mapped;
+  Mapping mapping = KeptMapping::Instance().Take(mapped);
+  if (!mapping.data) mapping = MapOnHugePages(mapped);
+  mData = mapping.data;
+  mCapacity = mapping.bytes;
   mOwned = true;
   return mData;
 }

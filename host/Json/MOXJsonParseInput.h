@@ -3,8 +3,9 @@
 #include <string_view>
 
 // Text on its way to the parser, which reads up to kPadding bytes past the end of what it parses.
-// Each thread keeps one buffer for it from one load to the next; a large one is given back after
-// the load and asks the kernel for huge pages, so that a large text costs one page fault per 2 MB.
+// Each thread keeps one buffer for it from one load to the next. A large one lies on huge pages, so
+// that a large text costs one page fault per 2 MB, and after the load one of them is kept for the
+// whole process as memory the kernel may take back (MOXJsonParseInput.cpp).
 class MOXJsonParseInput {
  public:
   static constexpr std::size_t kPadding = 64;
@@ -12,7 +13,7 @@ class MOXJsonParseInput {
   MOXJsonParseInput() = default;
   MOXJsonParseInput(const MOXJsonParseInput&) = delete;
   MOXJsonParseInput& operator=(const MOXJsonParseInput&) = delete;
-  ~MOXJsonParseInput();  // gives a large buffer back, keeps a small one for the thread's next load
+  ~MOXJsonParseInput();  // keeps the buffer for a next load, or gives it back
 
   // The bytes of iText copied, or those left once every byte iDropped is taken out; padded.
   std::string_view Copy(std::string_view iText);

@@ -1,9 +1,7 @@
 #include "MOXOmxJsonObject.h"
 
 #include <simdjson.h>
-#include <sys/mman.h>
 
-#include <cstdint>
 #include <new>
 #include <string>
 #include <string_view>
@@ -20,32 +18,10 @@ namespace {
 
 static_assert(MOXJsonParseInput::kPadding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past the end");
 
-// Texts from this size on get documents on huge pages: a fresh document's page faults would
-// otherwise cost about as much as the parse.
-constexpr std::size_t kHugeFrom = std::size_t{16} << 20;
-
 simdjson::dom::parser& ThreadParser() {
   // One parser per thread keeps its buffers from one load to the next.
   thread_local simdjson::dom::parser parser;
   return parser;
-}
-
-void AdviseHugePages(void* iStart, std::size_t iBytes) noexcept {
-  constexpr std::uintptr_t kPage = 4096;
-  const std::uintptr_t begin = (reinterpret_cast<std::uintptr_t>(iStart) + kPage - 1) & ~(kPage - 1);
-  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(iStart) + iBytes) & ~(kPage - 1);
-  if (end > begin) madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);  // a hint only
-}
-
-// Gives the document room for a text of iSize bytes before the parser does, so that a large one's
-// buffers can be put on huge pages first.
-void MakeRoom(simdjson::dom::document& ioDocument, std::size_t iSize) {
-  if (ioDocument.capacity() >= iSize) return;
-  if (ioDocument.allocate(iSize) != simdjson::SUCCESS) throw std::bad_alloc();
-  if (iSize < kHugeFrom) return;
-  // The sizes the document gave itself for that capacity.
-  AdviseHugePages(ioDocument.tape.get(), SIMDJSON_ROUNDUP_N(iSize + 3, 64) * sizeof(std::uint64_t));
-  AdviseHugePages(ioDocument.string_buf.get(), SIMDJSON_ROUNDUP_N(5 * iSize / 3 + simdjson::SIMDJSON_PADDING, 64));
 }
 
 // Room after a string's bytes that the parser may read.
@@ -91,8 +67,7 @@ MOXUnicodeString MOXOmxJsonObject::ToString() const {
 }
 
 MOXResult MOXOmxJsonObject::Parse(const char* iText, std::size_t iSize, bool iPadded) {
-  std::shared_ptr<simdjson::dom::document> document = MOXJsonDocumentPool::Instance().Acquire();
-  MakeRoom(*document, iSize);
+  std::shared_ptr<simdjson::dom::document> document = MOXJsonDocumentPool::Instance().Acquire(iSize);
   simdjson::dom::element root;
   simdjson::dom::object object;
   if (ThreadParser().parse_into_document(*document, iText, iSize, !iPadded).get(root) ||
