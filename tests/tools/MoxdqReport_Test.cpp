@@ -242,6 +242,24 @@ TEST_F(MoxdqReport, HtmlDrawsTheTrendOnlyWhenTheObjectHasSeveralResults) {
   EXPECT_EQ(Occurrences(html, "<circle"), 2);
 }
 
+// The JSON writers copy the plain runs of a text in blocks: each character that needs an escape, and
+// bytes beyond ASCII whose low bits look like one, at every offset of a block, read back as sent.
+TEST_F(MoxdqReport, JsonAndSarifCarryATitleWithEscapesAtEveryOffsetAsSent) {
+  const std::string hazards[] = {"\"", "\\", "\x01", "\x1f", "\t", "\x7f", "\xC2\xA2" /* low bits of A2: a quote */,
+                                 "\xC3\x9C" /* of 9C: a control */, "\xE2\x80\x8E" /* a mark moxdq escapes */};
+  std::string title;
+  for (const std::string& hazard : hazards)
+    for (int offset = 0; offset < 9; ++offset) title += std::string(offset, 'a') + hazard;
+  const MOXDqRun created = Moxdq({"create", "--json", "--title", title, "--profile", kRelease, "--attach", kGearbox})
+                               .Input(MOXDqExamples::ContentText())
+                               .Run();
+  ASSERT_EQ(created.exitCode, 0) << created.err;
+  const std::string name = MOXDqParseJson(created.out)["name"].GetString();
+  EXPECT_EQ(std::string(Model(name)["result"]["title"].GetString()), title);
+  const rapidjson::Document sarif = MOXDqParseJson(ReadFile(Write(name, "sarif")));
+  EXPECT_EQ(std::string(sarif["runs"][0]["properties"]["title"].GetString()), title);
+}
+
 TEST_F(MoxdqReport, OutputFileIsWrittenWholeOrNotAtAll) {
   const std::string name = CreateOnGearbox();
   const fs::path file = scratch.Path() / "report.html";

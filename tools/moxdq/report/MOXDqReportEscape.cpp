@@ -1,7 +1,9 @@
 #include "MOXDqReportEscape.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ostream>
 
 namespace {
@@ -37,6 +39,15 @@ bool AllowedInXml(unsigned int iCode) {
 
 bool MOXDqReportEscape::IsUtf8(std::string_view iText) {
   while (!iText.empty()) {
+    // Eight ASCII bytes at a time: most texts are nothing else.
+    std::uint64_t word;
+    if (iText.size() >= sizeof word) {
+      std::memcpy(&word, iText.data(), sizeof word);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        iText.remove_prefix(sizeof word);
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(iText[0]) < 0x80) {
       iText.remove_prefix(1);
       continue;

@@ -4,7 +4,11 @@
 // could steer a terminal) before it goes out.
 #include <rapidjson/prettywriter.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,36 +20,102 @@
 #include "MOXDqReportEscape.h"
 #include "MOXDqReportJson.h"
 
-// The output stream RapidJSON writes to: pieces of about 64 KiB, each cut before an ASCII byte so
-// that no UTF-8 sequence is split between two.
+// The output stream RapidJSON writes to: a buffer handed on in pieces of about 64 KiB. RapidJSON
+// reserves room before each token and then writes it unchecked, so a piece is only ever cut between
+// tokens (or before a single ASCII byte), never inside a UTF-8 sequence.
 class MOXDqReportJsonPieces {
  public:
   using Ch = char;
-  MOXDqReportJsonPieces(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter) : mOut(oOut), mFilter(iFilter) {}
+  MOXDqReportJsonPieces(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter)
+      : mOut(oOut), mFilter(iFilter), mBuffer(new char[kPiece]), mEnd(mBuffer.get() + kPiece), mAt(mBuffer.get()) {}
   void Put(char iByte) {
-    if (mPiece.size() >= kPiece && static_cast<unsigned char>(iByte) < 0x80) Flush();
-    mPiece += iByte;
+    if (mAt == mEnd) Room(1, static_cast<unsigned char>(iByte) < 0x80);
+    *mAt++ = iByte;
+  }
+  // Room for iCount bytes that PutUnsafe then writes; called where a token starts.
+  void Reserve(std::size_t iCount) {
+    if (static_cast<std::size_t>(mEnd - mAt) < iCount) Room(iCount, true);
+  }
+  void PutUnsafe(char iByte) { *mAt++ = iByte; }
+  // Bytes in reserved room.
+  void WriteUnsafe(const char* iBytes, std::size_t iCount) {
+    std::memcpy(mAt, iBytes, iCount);
+    mAt += iCount;
   }
   // A run of one ASCII byte (the indentation), at once.
   void PutRun(char iByte, std::size_t iCount) {
-    if (mPiece.size() >= kPiece) Flush();
-    mPiece.append(iCount, iByte);
+    Reserve(iCount);
+    std::memset(mAt, iByte, iCount);
+    mAt += iCount;
   }
   void Flush() {
-    if (mFilter) mOut << mFilter(mPiece);
-    else mOut << mPiece;
-    mPiece.clear();
+    const std::string_view piece(mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get()));
+    if (mFilter) mOut << mFilter(piece);
+    else mOut.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    mAt = mBuffer.get();
   }
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
+
+  // At least iCount free bytes: the piece so far goes out when it may be cut here, and the buffer
+  // grows when that is not enough (a long text, or a cut that would split a sequence).
+  void Room(std::size_t iCount, bool iMayCut) {
+    if (iMayCut) Flush();
+    const std::size_t used = static_cast<std::size_t>(mAt - mBuffer.get());
+    const std::size_t size = static_cast<std::size_t>(mEnd - mBuffer.get());
+    if (size - used >= iCount) return;
+    const std::size_t grown = std::max(size * 2, used + iCount);
+    std::unique_ptr<char[]> buffer(new char[grown]);
+    std::memcpy(buffer.get(), mBuffer.get(), used);
+    mBuffer = std::move(buffer);
+    mEnd = mBuffer.get() + grown;
+    mAt = mBuffer.get() + used;
+  }
+
   std::ostream& mOut;
   const MOXDqReportJson::Filter& mFilter;
-  std::string mPiece;
+  std::unique_ptr<char[]> mBuffer;
+  char* mEnd;
+  char* mAt;
 };
 
-// RapidJSON writes the indentation through PutN, which would otherwise put it byte by byte.
+// RapidJSON finds these by the stream's type: tokens go straight into the buffer, the indentation at once.
+inline void PutReserve(MOXDqReportJsonPieces& ioStream, std::size_t iCount) { ioStream.Reserve(iCount); }
+inline void PutUnsafe(MOXDqReportJsonPieces& ioStream, char iByte) { ioStream.PutUnsafe(iByte); }
 inline void PutN(MOXDqReportJsonPieces& ioStream, char iByte, std::size_t iCount) { ioStream.PutRun(iByte, iCount); }
+
+namespace rapidjson {
+// RapidJSON's hook for writing the part of a text that needs no escape: here at once, not a byte at
+// a time (the text's room is reserved already). It stops before the next quote, backslash or control.
+template <>
+inline bool Writer<MOXDqReportJsonPieces>::ScanWriteUnescapedString(StringStream& ioText, size_t iLength) {
+  const char* const end = ioText.head_ + iLength;
+  const char* at = ioText.src_;
+  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
+  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
+  while (end - at >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, at, sizeof word);
+    // Per byte, the high bit of `safe` says that its low seven bits are no control, quote or
+    // backslash (no sum carries into the next byte); bytes from 0x80 need no escape either.
+    const std::uint64_t low = word & ~kHighs;
+    const std::uint64_t quote = low ^ (kOnes * '"');
+    const std::uint64_t backslash = low ^ (kOnes * '\\');
+    const std::uint64_t safe = (low + kOnes * (0x80 - 0x20)) & (quote + kOnes * 0x7F) & (backslash + kOnes * 0x7F);
+    if ((~safe & ~word & kHighs) != 0) break;
+    at += 8;
+  }
+  while (at < end) {
+    const unsigned char byte = static_cast<unsigned char>(*at);
+    if (byte < 0x20 || byte == '"' || byte == '\\') break;
+    ++at;
+  }
+  os_->WriteUnsafe(ioText.src_, static_cast<std::size_t>(at - ioText.src_));
+  ioText.src_ = at;
+  return at < end;
+}
+}  // namespace rapidjson
 
 // Indented by default; rapidjson::Writer<MOXDqReportJsonPieces> writes compact.
 template <typename RawWriter = rapidjson::PrettyWriter<MOXDqReportJsonPieces>>
@@ -58,7 +128,7 @@ class MOXDqReportJsonWriter {
 
   RawWriter& Raw() { return mWriter; }
 
-  void Key(const char* iName) { mWriter.Key(iName); }
+  void Key(std::string_view iName) { mWriter.Key(iName.data(), static_cast<rapidjson::SizeType>(iName.size())); }
   void Text(std::string_view iText) {
     if (MOXDqReportEscape::IsUtf8(iText)) {
       mWriter.String(iText.data(), static_cast<rapidjson::SizeType>(iText.size()));
