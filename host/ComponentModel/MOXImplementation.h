@@ -21,8 +21,14 @@ class MOXImplementation : public FirstInterface, public OtherInterfaces... {
     AddRef();
     return MOX_S_OK;
   }
-  std::uint32_t AddRef() override { return AsBase()->MOXBaseUnknown::AddRef(); }
-  std::uint32_t Release() override { return AsBase()->MOXBaseUnknown::Release(); }
+  // The same counting as MOXBaseUnknown's, compiled in here: a count change is one atomic
+  // instruction instead of a call into the host library for each.
+  std::uint32_t AddRef() override { return FirstInterface::mRefCount.fetch_add(1, std::memory_order_relaxed) + 1; }
+  std::uint32_t Release() override {
+    const std::uint32_t left = FirstInterface::mRefCount.fetch_sub(1, std::memory_order_acq_rel) - 1;
+    if (left == 0) delete AsBase();
+    return left;
+  }
 
   static void* operator new(std::size_t iSize) noexcept { return MOXBaseUnknown::operator new(iSize); }
   static void operator delete(void* iPointer) noexcept { MOXBaseUnknown::operator delete(iPointer); }

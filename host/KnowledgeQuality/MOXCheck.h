@@ -5,7 +5,9 @@
 #include "MOXImplementation.h"
 #include "MOXTupleIndex.h"
 
-// A check of a quality profile with its report side: the tuples recorded for it.
+// A check of a quality profile with its report side: the tuples recorded for it. Recording takes no
+// lock and GetTuples answers for the latest tuple recorded: one writer at a time (one rebuild per
+// profile), as docs/session-format.md says.
 class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheckReport> {
  public:
   static constexpr int kFailed = 2;

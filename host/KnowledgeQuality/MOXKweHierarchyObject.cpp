@@ -35,8 +35,9 @@ MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOX
   MOX_KWE_RECORD("AddCheck(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
                  (iCheck ? iCheck->GetName().UTF8() : std::string("null")) + ", " + (iTuple ? "tuple" : "null") + ")");
   if (!iCheck) return MOX_E_FAIL;
-  // A node usually takes a handful of checks at once: start with room for several.
-  if (mChecks.empty()) mChecks.reserve(8);
+  // A node takes the checks of its element's every ruleset entry, a dozen or more as a rule: room for
+  // that many at once spares growing the list per element of a rebuild.
+  if (mChecks.empty()) mChecks.reserve(16);
   mChecks.emplace_back(iCheck, iTuple);
   return MOX_S_OK;
 }

@@ -20,7 +20,9 @@
 // parent ("MOXKweQualityRulesUtilities") finds any reference, so that a result of a sub-assembly
 // checked on its own is found too, and never an instance.
 //
-// Build a session on one thread; once built, its lookups may run on many threads at once.
+// Build a session on one thread; once built, its lookups may run on many threads at once. Its
+// profiles are written by a report tree's rebuild (tuples recorded on their checks, without a lock):
+// one rebuild at a time per profile.
 class MOXHOST_API MOXPLMSession {
  public:
   using Attributes = std::vector<std::pair<MOXUnicodeString, MOXUnicodeString>>;
