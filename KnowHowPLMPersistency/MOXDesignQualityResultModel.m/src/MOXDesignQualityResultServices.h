@@ -6,6 +6,8 @@
 #include "MOXJsonObjectView.h"
 #include "MOXOmxJson.h"
 
+class MOXElementCheckMatcher;
+
 // The services component. It derives from MOXBaseUnknown only: callers reach the ten operations
 // through the tie, which forwards each interface operation to the member function of the same name.
 // The operations live in one source per group:
@@ -26,7 +28,8 @@ class MOXDesignQualityResultServices : public MOXBaseUnknown {
 #undef MOX_DECLARE_MEMBER_OPERATION
 
  private:
+  // One element's checks matched by the rebuild's matcher (which is made for one profile).
   MOXResult MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
-                                                  const MOXIQualityProfile_var& iProfile,
+                                                  MOXElementCheckMatcher& ioMatcher,
                                                   const MOXJsonObjectView& iElement);
 };

@@ -28,19 +28,20 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   if (!nodeManager) return MOX_E_FAIL;
 
   MOXReportTreeBuilder tree(utilities, rootManager, nodeManager, ioRoot);
+  MOXElementCheckMatcher matcher(iProfile);
   // A member that is not an object is matched as an element without members.
   const MOXJsonObjectView noElement;
   content.View().VisitMembers([&](std::string_view iKey, const MOXJsonObjectView* iElement) {
     tree.Walk(iKey);
-    MatchPLMProfileVolToDesignQualitySave(tree.Current(), iProfile, iElement ? *iElement : noElement);
+    MatchPLMProfileVolToDesignQualitySave(tree.Current(), matcher, iElement ? *iElement : noElement);
     return true;
   });
   return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResultServices::MatchPLMProfileVolToDesignQualitySave(const MOXIKweHierarchyObject_var& iNode,
-                                                                                const MOXIQualityProfile_var& iProfile,
+                                                                                MOXElementCheckMatcher& ioMatcher,
                                                                                 const MOXJsonObjectView& iElement) {
-  MOXElementCheckMatcher(iNode, iProfile).Match(iElement);
+  ioMatcher.Match(iNode, iElement);
   return MOX_S_FALSE;
 }

@@ -42,7 +42,19 @@ const MOXOutcome& OutcomeOf(std::string_view iStatus) {
 
 }  // namespace
 
-void MOXElementCheckMatcher::Match(const MOXJsonObjectView& iElement) {
+void MOXElementCheckMatcher::StartElement(const MOXIKweHierarchyObject_var& iNode) {
+  mNode = &iNode;
+  mMissingGroups.clear();
+  mCheckKeyBits = 0;
+  mChecks.clear();
+  mCheckIndex.clear();
+  mInstanceSeen = nullptr;
+  mInstanceObject = MOXICkeObject_var();
+  mObjects.RemoveAll();
+}
+
+void MOXElementCheckMatcher::Match(const MOXIKweHierarchyObject_var& iNode, const MOXJsonObjectView& iElement) {
+  StartElement(iNode);
   MOX_MATCH_TRACE("Parsing instance result");
   // A member that is not an object reads as an object without members.
   static const MOXJsonObjectView kNoObject;
@@ -141,14 +153,15 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::st
   const MOXICheck_var& check = FindCheck(iRuleSet, iCheckKey, mTitle);
   if (!check) return;
   const MOXICheckReport_var report(check);
+  const MOXIKweHierarchyObject_var& node = *mNode;
   MOXIInstance_var instance;
-  if (!!mNode) instance = mNode->GetInstance();
+  if (!!node) instance = node->GetInstance();
   if (!report || !instance) return;
 
   MOX_MATCH_TRACE("fetching check weight ");
   const MOXIReportObject_var& tuple = RecordOutcome(report, instance, status);
   MOX_MATCH_TRACE("adding check to object  ");
-  mNode->AddCheck(check, tuple);
+  node->AddCheck(check, tuple);
 }
 
 const MOXICheck_var& MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey,
@@ -189,7 +202,7 @@ const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) c
 }
 
 const MOXICheck_var& MOXElementCheckMatcher::RememberCheck(std::string_view iKey, MOXICheck_var iCheck) {
-  if (mChecks.empty()) mChecks.reserve(16);  // an element holds about that many checks
+  if (mChecks.capacity() == 0) mChecks.reserve(16);  // an element holds about that many checks
   mChecks.emplace_back(iKey, std::move(iCheck));
   mCheckKeyBits |= KeyBit(iKey);
   if (mChecks.size() > kScanLimit) {

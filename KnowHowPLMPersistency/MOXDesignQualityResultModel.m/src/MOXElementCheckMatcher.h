@@ -18,13 +18,14 @@
 // Matches one element of a result content against a quality profile: resolves each ruleset entry
 // to a ruleset of the profile, finds the entry's checks there by title, records each check's stored
 // outcome as a tuple for the node's instance and attaches the check to the node. Every decision is
-// traced. One matcher serves one element: what it remembers must not leak into the next.
+// traced. One matcher serves the elements of one rebuild, one after the other: what it remembers of
+// an element does not outlive that element's Match (only the storage is kept, so that an element
+// does not allocate its lists anew).
 class MOXElementCheckMatcher {
  public:
-  MOXElementCheckMatcher(const MOXIKweHierarchyObject_var& iNode, const MOXIQualityProfile_var& iProfile) noexcept
-      : mNode(iNode), mProfile(iProfile) {}
+  explicit MOXElementCheckMatcher(const MOXIQualityProfile_var& iProfile) noexcept : mProfile(iProfile) {}
 
-  void Match(const MOXJsonObjectView& iElement);
+  void Match(const MOXIKweHierarchyObject_var& iNode, const MOXJsonObjectView& iElement);
 
  private:
   // The ruleset that the steps after the group name designate under the group, or null.
@@ -39,7 +40,10 @@ class MOXElementCheckMatcher {
   const MOXIReportObject_var& RecordOutcome(const MOXICheckReport_var& iReport, const MOXIInstance_var& iInstance,
                                             std::string_view iStatus);
 
-  const MOXIKweHierarchyObject_var& mNode;
+  // Forgets what the element before remembered.
+  void StartElement(const MOXIKweHierarchyObject_var& iNode);
+
+  const MOXIKweHierarchyObject_var* mNode = nullptr;  // the element's node, during Match
   const MOXIQualityProfile_var& mProfile;
   // Both keyed by bytes; lookups by view avoid a copy per entry.
   std::map<std::string, MOXIQualityProcessingGroup_var, std::less<>> mMissingGroups;
