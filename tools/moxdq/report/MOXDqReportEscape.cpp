@@ -1,5 +1,6 @@
 #include "MOXDqReportEscape.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -77,14 +78,25 @@ std::string MOXDqReportEscape::Utf8(std::string_view iText) {
   return out;
 }
 
-void MOXDqReportEscape::Markup(std::ostream& oOut, std::string_view iText) {
+namespace {
+
+// Bytes that go out as they are in markup: printable ASCII but for the five that get references,
+// tab, line feed and carriage return. Any other byte is looked at on its own.
+constexpr std::array<bool, 256> kPlainInMarkup = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = true;
+  for (const char special : {'&', '<', '>', '"', '\''}) plain[static_cast<unsigned char>(special)] = false;
+  plain['\t'] = plain['\n'] = plain['\r'] = true;
+  return plain;
+}();
+
+// iText as markup, handed to iWrite(piece) in runs.
+template <typename Write>
+void MarkupTo(Write&& iWrite, std::string_view iText) {
   std::size_t plain = 0;  // bytes at the front of iText that go out as they are
-  const auto flush = [&] {
-    oOut.write(iText.data(), static_cast<std::streamsize>(plain));
-    iText.remove_prefix(plain);
-    plain = 0;
-  };
-  while (plain < iText.size()) {
+  while (true) {
+    while (plain < iText.size() && kPlainInMarkup[static_cast<unsigned char>(iText[plain])]) ++plain;
+    if (plain == iText.size()) break;
     unsigned int code = 0;
     const std::size_t length = Sequence(iText.substr(plain), code);
     const char* reference = nullptr;
@@ -102,12 +114,22 @@ void MOXDqReportEscape::Markup(std::ostream& oOut, std::string_view iText) {
       plain += length;
       continue;
     }
-    flush();
-    if (reference) oOut << reference;
-    else oOut << kReplacement;
-    iText.remove_prefix(length == 0 ? 1 : length);
+    iWrite(iText.substr(0, plain));
+    iWrite(reference ? std::string_view(reference) : kReplacement);
+    iText.remove_prefix(plain + (length == 0 ? 1 : length));
+    plain = 0;
   }
-  flush();
+  iWrite(iText);
+}
+
+}  // namespace
+
+void MOXDqReportEscape::Markup(std::ostream& oOut, std::string_view iText) {
+  MarkupTo([&](std::string_view iPiece) { oOut.write(iPiece.data(), static_cast<std::streamsize>(iPiece.size())); }, iText);
+}
+
+void MOXDqReportEscape::Markup(std::string& ioOut, std::string_view iText) {
+  MarkupTo([&](std::string_view iPiece) { ioOut.append(iPiece); }, iText);
 }
 
 std::string MOXDqReportEscape::Percent(double iScore) {

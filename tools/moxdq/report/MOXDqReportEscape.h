@@ -14,6 +14,8 @@ class MOXDqReportEscape {
   // the characters XML forbids (controls other than tab, line feed and carriage return, U+FFFE,
   // U+FFFF) as U+FFFD.
   static void Markup(std::ostream& oOut, std::string_view iText);
+  // The same, appended to ioOut.
+  static void Markup(std::string& ioOut, std::string_view iText);
   // The score as a person reads it, "80.7%": cut, not rounded, to one decimal, so that 100.0% means
   // that nothing judged failed.
   static std::string Percent(double iScore);

@@ -17,19 +17,37 @@ struct Attribute {
   std::string_view value;
 };
 
-void Attributes(std::ostream& oOut, std::initializer_list<Attribute> iAttributes) {
-  for (const Attribute& attribute : iAttributes) {
-    oOut << ' ' << attribute.name << "=\"";
-    MOXDqReportEscape::Markup(oOut, attribute.value);
-    oOut << '"';
+// The document as it is written: gathered in a buffer that goes out to the stream in pieces.
+class Document {
+ public:
+  explicit Document(std::ostream& oOut) : mOut(oOut) { mBuffer.reserve(kPiece + kPiece / 4); }
+  Document& operator<<(std::string_view iRaw) {
+    mBuffer.append(iRaw);
+    if (mBuffer.size() >= kPiece) Flush();
+    return *this;
   }
-}
+  void Attributes(std::initializer_list<Attribute> iAttributes) {
+    for (const Attribute& attribute : iAttributes) {
+      mBuffer.append(" ").append(attribute.name).append("=\"");
+      MOXDqReportEscape::Markup(mBuffer, attribute.value);
+      mBuffer += '"';
+    }
+  }
+  void Property(std::string_view iName, std::string_view iValue) {
+    *this << "      <property";
+    Attributes({{"name", iName}, {"value", iValue}});
+    *this << "/>\n";
+  }
+  void Flush() {
+    mOut.write(mBuffer.data(), static_cast<std::streamsize>(mBuffer.size()));
+    mBuffer.clear();
+  }
 
-void Property(std::ostream& oOut, std::string_view iName, std::string_view iValue) {
-  oOut << "      <property";
-  Attributes(oOut, {{"name", iName}, {"value", iValue}});
-  oOut << "/>\n";
-}
+ private:
+  static constexpr std::size_t kPiece = 64 * 1024;
+  std::ostream& mOut;
+  std::string mBuffer;
+};
 
 // The xs:dateTime JUnit readers expect: the ISO date without its zone letter.
 std::string Timestamp(const std::string& iIso) {
@@ -41,64 +59,67 @@ std::string Timestamp(const std::string& iIso) {
 void MOXDqReportJunit::Write(const MOXDqReport& iReport, std::ostream& oOut) {
   const MOXDqReport::Heading& heading = iReport.heading;
   const MOXDqReport::Tally totals = iReport.Totals();
-  oOut << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
-  Attributes(oOut, {{"name", "quality of " + heading.objectLabel + ": result " + heading.resultName + " revision " +
-                                 heading.revision},
-                    {"tests", std::to_string(totals.Checks())},
-                    {"failures", std::to_string(totals.failed)},
-                    {"errors", "0"},
-                    {"skipped", std::to_string(totals.other)},
-                    {"time", "0"}});
-  oOut << ">\n";
+  Document out(oOut);
+  out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
+  out.Attributes({{"name", "quality of " + heading.objectLabel + ": result " + heading.resultName + " revision " +
+                               heading.revision},
+                  {"tests", std::to_string(totals.Checks())},
+                  {"failures", std::to_string(totals.failed)},
+                  {"errors", "0"},
+                  {"skipped", std::to_string(totals.other)},
+                  {"time", "0"}});
+  out << ">\n";
   const auto& nodes = iReport.Nodes();
+  const std::string timestamp = Timestamp(heading.created);
   int id = 0;
   iReport.Walk(
       [&](int iNode, const std::string& iPath) {
         const MOXDqReport::Node& node = nodes[iNode];
         if (node.firstCheck == node.endCheck) return;
-        oOut << "  <testsuite";
-        Attributes(oOut, {{"name", iPath},
-                          {"id", std::to_string(id++)},
-                          {"tests", std::to_string(node.own.Checks())},
-                          {"failures", std::to_string(node.own.failed)},
-                          {"errors", "0"},
-                          {"skipped", std::to_string(node.own.other)},
-                          {"time", "0"},
-                          {"timestamp", Timestamp(heading.created)}});
-        oOut << ">\n    <properties>\n";
-        Property(oOut, "physicalid", node.physicalId);
-        Property(oOut, "passed", std::to_string(node.own.passed));
-        Property(oOut, "failed", std::to_string(node.own.failed));
-        Property(oOut, "other", std::to_string(node.own.other));
-        Property(oOut, "passedWeight", std::to_string(node.own.passedWeight));
-        Property(oOut, "judgedWeight", std::to_string(node.own.JudgedWeight()));
+        out << "  <testsuite";
+        out.Attributes({{"name", iPath},
+                        {"id", std::to_string(id++)},
+                        {"tests", std::to_string(node.own.Checks())},
+                        {"failures", std::to_string(node.own.failed)},
+                        {"errors", "0"},
+                        {"skipped", std::to_string(node.own.other)},
+                        {"time", "0"},
+                        {"timestamp", timestamp}});
+        out << ">\n    <properties>\n";
+        out.Property("physicalid", node.physicalId);
+        out.Property("passed", std::to_string(node.own.passed));
+        out.Property("failed", std::to_string(node.own.failed));
+        out.Property("other", std::to_string(node.own.other));
+        out.Property("passedWeight", std::to_string(node.own.passedWeight));
+        out.Property("judgedWeight", std::to_string(node.own.JudgedWeight()));
         // The score of the node and everything under it, as in every other format.
         const auto score = node.total.Score();
-        Property(oOut, "score", score ? MOXDqReportEscape::Percent(*score) : "");
-        oOut << "    </properties>\n";
+        out.Property("score", score ? MOXDqReportEscape::Percent(*score) : "");
+        out << "    </properties>\n";
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
           const std::string weight = check.hasWeight ? std::to_string(check.weight) : "none";
-          oOut << "    <testcase";
-          Attributes(oOut, {{"classname", iPath}, {"name", iReport.TitleOf(check)}, {"time", "0"}});
+          out << "    <testcase";
+          out.Attributes({{"classname", iPath}, {"name", iReport.TitleOf(check)}, {"time", "0"}});
           if (check.outcome == Outcome::Passed) {
-            oOut << "/>\n";
+            out << "/>\n";
             continue;
           }
-          oOut << ">\n";
+          out << ">\n";
           if (check.outcome == Outcome::Failed) {
-            oOut << "      <failure";
-            Attributes(oOut, {{"message", "failed, weight " + weight}, {"type", "failed"}});
-            oOut << "/>\n";
+            out << "      <failure";
+            out.Attributes({{"message", "failed, weight " + weight}, {"type", "failed"}});
+            out << "/>\n";
           } else {
-            oOut << "      <skipped";
-            Attributes(oOut, {{"message", check.recorded ? "other outcome, weight " + weight : "not recorded"}});
-            oOut << "/>\n";
+            out << "      <skipped";
+            out.Attributes({{"message", check.recorded ? "other outcome, weight " + weight : "not recorded"}});
+            out << "/>\n";
           }
-          oOut << "    </testcase>\n";
+          out << "    </testcase>\n";
         }
-        oOut << "  </testsuite>\n";
+        out << "  </testsuite>\n";
       },
       [](int) {});
-  oOut << "</testsuites>\n";
+  out << "</testsuites>\n";
+  out.Flush();
 }
