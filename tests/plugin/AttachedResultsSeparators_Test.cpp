@@ -18,8 +18,9 @@ std::string Escaped(std::size_t iLength) {
 }  // namespace
 
 TEST_F(AttachedResultSeparators, CutsAtEverySeparatorWhateverItsOffsetAndKeepsOtherBackslashes) {
-  // Values of every length up to three blocks of sixteen bytes put the separators at every offset.
-  std::vector<AttachedRecord> records(48);
+  // Values of every length up to three blocks of thirty-two bytes (the widest the search tests at
+  // once) put the separators at every offset.
+  std::vector<AttachedRecord> records(96);
   for (std::size_t i = 0; i < records.size(); ++i) {
     records[i].name = "n" + std::to_string(i + 1);
     records[i].content = Escaped(i);

@@ -1,5 +1,6 @@
 // Query: the results attached to a reference, read from the "print" answer, and the latest of them.
 #include <string>
+#include <utility>
 
 #include "MOXAttachedResultsAnswer.h"
 #include "MOXAuthoringWire.h"
@@ -142,7 +143,7 @@ MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(
   // An empty answer is success only when the call itself succeeded.
   if (answer.IsEmpty()) return MOXFailed(rc) ? rc : MOX_S_FALSE;
 
-  MOXAttachedResultsAnswer lines(answer.TakeUTF8());
+  MOXAttachedResultsAnswer lines(std::move(answer));
   if (!ValueLinesAreWhole(lines)) return MOX_E_FAIL;
   MOXListValMOXIDesignQualityResult_var working;
   BuildResults(lines, working);
