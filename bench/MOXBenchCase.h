@@ -42,6 +42,9 @@ struct MOXBenchCase {
   // Timed by the wall clock (calls that wait on another process); otherwise by the process's CPU
   // time, which a loaded machine disturbs far less.
   bool wallClock = false;
+  // At least this many rounds, whatever --rounds says: a case whose call outlasts the minimum time is
+  // timed once per round, and by the wall clock one sample is at the mercy of a loaded run queue.
+  int minRounds = 0;
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
 };
 

@@ -287,6 +287,7 @@ std::vector<MOXBenchCase> MOXBenchNetworkCases() {
     reader.memoryLimit = row.memoryLimit;
     reader.anchorName = "libcurl receiving the same answer from the same server";
     reader.wallClock = true;
+    reader.minRounds = 5;  // one call of about 0.3 s per round
     reader.prepare = [mode = row.mode] { return PrepareReader(mode); };
     cases.push_back(std::move(reader));
   }

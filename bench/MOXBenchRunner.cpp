@@ -95,7 +95,8 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
   if (pair.verify) result.error = pair.verify();
   double ours = std::numeric_limits<double>::infinity();
   double anchor = std::numeric_limits<double>::infinity();
-  for (int round = 0; round < mRounds && result.error.empty(); ++round) {
+  const int rounds = std::max(mRounds, iCase.minRounds);
+  for (int round = 0; round < rounds && result.error.empty(); ++round) {
     const double o = Time(pair.ours, iCase.wallClock, result.error);
     const double a = Time(pair.anchor, iCase.wallClock, result.error);
     if (o > 0) ours = std::min(ours, o);

@@ -50,7 +50,7 @@ mkdir -p "$(dirname "$output")"
   echo "- started: $started, finished: $(date -u '+%H:%M UTC')"
   echo "- machine: $cpu, $(nproc) CPUs; compiler: $compiler_version, Release"
   echo "- load average (1, 5, 15 min): $load_before at the start, $(cut -d' ' -f1-3 /proc/loadavg) at the end; each case's column gives the load when it started"
-  echo "- each side timed in alternating rounds (3 unless --rounds says otherwise), the best round kept; arguments: ${args[*]:-(none)}"
+  echo "- each side timed in alternating rounds (3 unless --rounds says otherwise; 5 at least for the reader cases), the best round kept; arguments: ${args[*]:-(none)}"
   echo
   cat "$tables"
 } >"$output"
