@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -124,4 +126,78 @@ TEST(HostileConnections, IdleAndTricklingConnectionsDoNotDelayOthers) {
   // The idle ones are still served.
   ASSERT_TRUE(idle.front()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF", {{kName}}))));
   EXPECT_EQ(idle.front()->Read().status, 200);
+}
+
+// A stop that arrives while every loop holds connections that are idle, half-read or sending
+// writes: the server stops, every connection ends, each answer was a whole 200 (or none came), and
+// every write that was answered is there after a restart.
+TEST(AuthoringStorage, StopEndsConnectionsOnEveryLoopAndKeepsEveryAnsweredWrite) {
+  MOXAuthoringServerOptions options;
+  options.threads = 4;  // fewer loops than connections: each loop holds several of each kind
+  MOXAuthoringServerFixture server(options);
+  ASSERT_TRUE(server.IsRunning());
+  const int port = server.Port();
+  constexpr int kIdle = 40;
+  constexpr int kHalfRead = 20;
+  constexpr int kWriters = 8;
+  constexpr int kAnsweredBeforeStop = 5;  // by each writer
+
+  std::vector<std::unique_ptr<MOXRawHttpConnection>> idle;
+  for (int i = 0; i < kIdle; ++i) {
+    idle.push_back(std::make_unique<MOXRawHttpConnection>(port));
+    ASSERT_TRUE(idle.back()->Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"))));
+    ASSERT_EQ(idle.back()->Read().status, 200) << "idle connection " << i;
+  }
+  std::vector<std::unique_ptr<MOXRawHttpConnection>> halfRead;
+  const std::string request = MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"));
+  for (int i = 0; i < kHalfRead; ++i) {
+    halfRead.push_back(std::make_unique<MOXRawHttpConnection>(port));
+    ASSERT_TRUE(halfRead.back()->Send(request.substr(0, request.size() / 2)));
+  }
+
+  std::mutex guard;
+  std::condition_variable progressed;
+  int answered = 0;
+  std::vector<std::vector<std::string>> kept(kWriters);
+  std::vector<std::string> unexpected(kWriters);
+  std::vector<std::thread> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.emplace_back([&, w] {
+      MOXRawHttpConnection connection(port);
+      for (int i = 0;; ++i) {
+        const std::string name = "w" + std::to_string(w) + "n" + std::to_string(i);
+        if (!connection.Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::CreateBody(name)))) return;
+        const MOXRawHttpAnswer answer = connection.Read();
+        if (answer.status == 0) return;  // ended by the stop
+        if (answer.status != 200) {
+          unexpected[w] = name + ": " + std::to_string(answer.status) + " " + answer.body;
+          return;
+        }
+        kept[w].push_back(name);
+        std::lock_guard lock(guard);
+        ++answered;
+        progressed.notify_all();
+      }
+    });
+  }
+  {
+    std::unique_lock lock(guard);
+    progressed.wait_for(lock, 60s, [&] { return answered >= kWriters * kAnsweredBeforeStop; });
+  }
+  server.Restart();  // stops while the writers write, then serves the same database again
+  for (auto& writer : writers) writer.join();
+  ASSERT_TRUE(server.IsRunning());
+
+  for (int w = 0; w < kWriters; ++w) EXPECT_EQ(unexpected[w], "") << "writer " << w;
+  for (auto& connection : idle) EXPECT_TRUE(connection->ClosesWithin(30s));
+  for (auto& connection : halfRead) EXPECT_TRUE(connection->ClosesWithin(30s));
+  MOXAuthoringTestClient client(server.Url());
+  int written = 0;
+  for (const auto& names : kept) {
+    for (const std::string& name : names) {
+      ++written;
+      EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(name)).status, 409) << name << " was not kept";
+    }
+  }
+  EXPECT_GE(written, kWriters * kAnsweredBeforeStop);
 }

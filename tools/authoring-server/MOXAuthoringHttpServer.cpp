@@ -8,7 +8,6 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http.hpp>
@@ -17,7 +16,9 @@
 #include <atomic>
 #include <cstdio>
 #include <optional>
+#include <thread>
 #include <unordered_set>
+#include <vector>
 
 #include "MOXAuthoringWire.h"
 
@@ -50,45 +51,66 @@ std::string ErrorBody(std::string_view iMessage) { return MOXAuthoringService::E
 struct MOXAuthoringHttpServer::Impl {
   class Connection;
 
-  ~Impl() {
-    ending = true;
-    if (workers) workers->join();
-  }
+  // One event loop on a thread of its own. A connection belongs to one loop for its whole life: its
+  // requests are read, handled and answered on that loop's thread, so a request wakes one thread.
+  struct Loop {
+    // Before the context: connections that its pending handlers still hold end after it.
+    std::unordered_set<Connection*> connections;  // on the loop's thread only
+    // Connections given to this loop and not ended yet; the acceptor reads it to spread them.
+    std::atomic<std::size_t> load{0};
+    asio::io_context io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
+  };
+
+  ~Impl() { ending = true; }
 
   Settings settings;
   Handler handler;
-  // Before the context: connections that its pending handlers still hold end after it.
-  std::unordered_set<Connection*> connections;
-  // Set on the event thread; workers read it to tell whether an answer may keep its connection.
+  // Every open connection, refused ones included: the limit holds for the server, not per loop.
+  std::atomic<std::size_t> open{0};
+  // Set on the acceptor's thread; every loop reads it.
   std::atomic<bool> stopping{false};
   bool ending = false;
+  // Before the contexts of the loops: connections their pending handlers hold end with them.
+  std::vector<std::unique_ptr<Loop>> loops;
   int port = 0;
+  std::size_t nextLoop = 0;  // where the search for the least loaded loop starts (acceptor's thread)
+  // The acceptor's own context and thread (the one that calls Run): a long request never delays
+  // accepting.
   asio::io_context io{1};
   tcp::acceptor acceptor{io};
   asio::steady_timer acceptPause{io};
   asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
-  std::optional<asio::thread_pool> workers;
 
   void Accept();
-  void EndIfDone() {
-    if (stopping && !ending && connections.empty()) keepRunning.reset();
+  Loop& LeastLoaded();
+  // On iLoop's thread: ends the connections that wait, and the loop once none is left.
+  void StopLoop(Loop& iLoop);
+  void EndIfDone(Loop& iLoop) {
+    if (stopping && !ending && iLoop.connections.empty()) iLoop.keepRunning.reset();
   }
 };
 
 class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Impl& iServer, tcp::socket iSocket) : mServer(iServer), mSocket(std::move(iSocket)), mTimer(iServer.io) {
-    mServer.connections.insert(this);
-    // Only the worker's attempt to send an answer at once is synchronous, and it must never wait.
+  // Made on the acceptor's thread with a socket of iLoop's context; Start or Refuse runs on iLoop.
+  Connection(Impl& iServer, Impl::Loop& iLoop, tcp::socket iSocket)
+      : mServer(iServer), mLoop(iLoop), mSocket(std::move(iSocket)), mTimer(iLoop.io) {
+    // Only the attempt to send an answer at once is synchronous, and it must never wait.
     ErrorCode ignored;
     mSocket.non_blocking(true, ignored);
   }
   ~Connection() {
-    mServer.connections.erase(this);
-    mServer.EndIfDone();
+    mLoop.connections.erase(this);
+    --mLoop.load;
+    --mServer.open;
+    mServer.EndIfDone(mLoop);
   }
 
-  void Start() { AwaitRequest(); }
+  void Start() {
+    mLoop.connections.insert(this);
+    AwaitRequest();
+  }
 
   // At a stop: ends the connection unless a request of it is being handled or answered.
   void StopIfWaiting() {
@@ -98,6 +120,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
 
   // A connection beyond the limit: told so, then ended.
   void Refuse() {
+    mLoop.connections.insert(this);
     mState = State::Writing;
     Answer(503, ErrorBody("the server has as many connections as it may; ask again shortly"), 1, false, 11, {});
   }
@@ -182,30 +205,23 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
       return Answer(404, ErrorBody("no such service"), 0, mKeepAlive, mVersion, {});
     }
     mState = State::Handling;
-    // The worker handles the request and sends its answer as far as the socket takes it at once;
-    // the event thread sends the rest, if any, and goes on with the connection. The event thread
-    // touches none of this while the connection is Handling.
-    asio::post(*mServer.workers, [self = shared_from_this()]() mutable {
-      auto& message = self->mParser->get();
-      const auto found = message.find(MOXAuthoringWire::kSecurityContextHeader);
-      const std::optional<std::string> context =
-          found == message.end() ? std::nullopt : std::optional<std::string>(std::string(found->value()));
-      MOXAuthoringService::Reply reply;
-      try {
-        reply = self->mServer.handler(context ? &*context : nullptr, message.body());
-      } catch (const std::exception& e) {
-        reply = MOXAuthoringService::Error(500, e.what());
-      }
-      self->Prepare(reply.status, std::move(reply.body), reply.retryAfterSeconds,
-                    self->mKeepAlive && !self->mServer.stopping, self->mVersion, std::move(reply.hold));
-      ErrorCode error;
-      http::write(self->mSocket, *self->mSerializer, error);
-      if (error == asio::error::would_block || error == asio::error::try_again) error = {};
-      // The reference moves on to the event thread: a connection must end there, never on a worker,
-      // because ending it changes the server's connection set.
-      asio::io_context& io = self->mServer.io;
-      asio::post(io, [self = std::move(self), error]() mutable { self->Send(error); });
-    });
+    // Handled here, on the connection's own loop: no other thread is woken for it.
+    const auto found = request.find(MOXAuthoringWire::kSecurityContextHeader);
+    const std::optional<std::string> context =
+        found == request.end() ? std::nullopt : std::optional<std::string>(std::string(found->value()));
+    MOXAuthoringService::Reply reply;
+    try {
+      reply = mServer.handler(context ? &*context : nullptr, request.body());
+    } catch (const std::exception& e) {
+      reply = MOXAuthoringService::Error(500, e.what());
+    }
+    Prepare(reply.status, std::move(reply.body), reply.retryAfterSeconds, mKeepAlive && !mServer.stopping, mVersion,
+            std::move(reply.hold));
+    // As much as the socket takes at once is sent now; the rest waits for it under the deadline.
+    ErrorCode error;
+    http::write(mSocket, *mSerializer, error);
+    if (error == asio::error::would_block || error == asio::error::try_again) error = {};
+    Send(error);
   }
 
   // A request that cannot be read on: answered, then the connection ends.
@@ -220,7 +236,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
     Send({});
   }
 
-  // Makes the answer ready to send, on whichever thread has the connection (a worker after a request).
+  // Makes the answer ready to send.
   void Prepare(int iStatus, std::string iBody, int iRetryAfter, bool iKeepAlive, unsigned iVersion,
                MOXAuthoringByteBudget::Hold iHold) {
     mParser.reset();  // the body goes, and what it held of the budget with it
@@ -292,6 +308,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   // when it fires, so a request costs one setting instead of one per step.
   void Deadline(std::chrono::milliseconds iAfter, bool iAnswer) {
     mTimedOut = false;
+    mGraceGiven = false;
     mDeadline = std::chrono::steady_clock::now() + iAfter;
     mDeadlineAnswered = iAnswer;
     if (!mTimerArmed || mDeadline < mTimer.expiry()) Arm(mDeadline);
@@ -311,6 +328,15 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
     mTimerArmed = false;
     if (mState == State::Closing || mDeadline == std::chrono::steady_clock::time_point::max()) return;
     if (std::chrono::steady_clock::now() < mDeadline) return Arm(mDeadline);
+    // The loop may have been busy with another connection's request while this one's bytes came:
+    // what arrived is read first, once, before the deadline counts.
+    if (!mGraceGiven && mState != State::Writing) {
+      ErrorCode error;
+      if (mSocket.available(error) > 0 && !error) {
+        mGraceGiven = true;
+        return Arm(std::chrono::steady_clock::now());
+      }
+    }
     if (!mDeadlineAnswered || mState == State::Writing) return Close();
     mTimedOut = true;
     ErrorCode ignored;
@@ -326,6 +352,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   }
 
   Impl& mServer;
+  Impl::Loop& mLoop;
   tcp::socket mSocket;
   asio::steady_timer mTimer;
   beast::flat_buffer mBuffer;
@@ -339,6 +366,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   State mState = State::Idle;
   bool mTimedOut = false;
   bool mTimerArmed = false;
+  bool mGraceGiven = false;  // the deadline passed with bytes waiting, and they were given a turn
   bool mDeadlineAnswered = false;
   std::chrono::steady_clock::time_point mDeadline = std::chrono::steady_clock::time_point::max();
   bool mKeepAlive = false;
@@ -348,8 +376,22 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   std::string mTarget;
 };
 
+MOXAuthoringHttpServer::Impl::Loop& MOXAuthoringHttpServer::Impl::LeastLoaded() {
+  // Searched from a moving start, so that loops equally loaded take turns.
+  const std::size_t count = loops.size();
+  const std::size_t start = nextLoop++ % count;
+  Loop* least = loops[start].get();
+  for (std::size_t i = 1; i < count && least->load > 0; ++i) {
+    Loop* candidate = loops[(start + i) % count].get();
+    if (candidate->load < least->load) least = candidate;
+  }
+  return *least;
+}
+
 void MOXAuthoringHttpServer::Impl::Accept() {
-  acceptor.async_accept([this](ErrorCode iError, tcp::socket iSocket) {
+  // The socket is made on the context of the loop that will own it.
+  Loop& target = LeastLoaded();
+  acceptor.async_accept(target.io, [this, &target](ErrorCode iError, tcp::socket iSocket) {
     if (stopping || iError == asio::error::operation_aborted) return;
     if (iError) {
       // Out of descriptors or memory: accept again shortly instead of spinning.
@@ -361,17 +403,29 @@ void MOXAuthoringHttpServer::Impl::Accept() {
     }
     ErrorCode ignored;
     iSocket.set_option(tcp::no_delay(true), ignored);
-    auto connection = std::make_shared<Connection>(*this, std::move(iSocket));
-    if (connections.size() > settings.maxConnections) connection->Refuse();
-    else connection->Start();
+    ++target.load;
+    const bool refused = ++open > settings.maxConnections;
+    auto connection = std::make_shared<Connection>(*this, target, std::move(iSocket));
+    // Posted before any stop reaches the loop (both come from this thread, in order).
+    asio::post(target.io, [connection = std::move(connection), refused] {
+      if (refused) connection->Refuse();
+      else connection->Start();
+    });
     Accept();
   });
+}
+
+void MOXAuthoringHttpServer::Impl::StopLoop(Loop& iLoop) {
+  // Copied: a connection that ends leaves the set.
+  const std::vector<Connection*> waiting(iLoop.connections.begin(), iLoop.connections.end());
+  for (Connection* connection : waiting) connection->StopIfWaiting();
+  EndIfDone(iLoop);
 }
 
 MOXAuthoringHttpServer::MOXAuthoringHttpServer(Settings iSettings, Handler iHandler) : mImpl(std::make_unique<Impl>()) {
   mImpl->settings = std::move(iSettings);
   mImpl->handler = std::move(iHandler);
-  if (mImpl->settings.workers == 0) mImpl->settings.workers = 1;
+  if (mImpl->settings.loops == 0) mImpl->settings.loops = 1;
 }
 
 MOXAuthoringHttpServer::~MOXAuthoringHttpServer() = default;
@@ -398,7 +452,8 @@ bool MOXAuthoringHttpServer::Listen(std::string& oError) {
     if (!attempt) acceptor.listen(SOMAXCONN, attempt);
     if (!attempt) {
       mImpl->port = acceptor.local_endpoint().port();
-      mImpl->workers.emplace(mImpl->settings.workers);
+      mImpl->loops.clear();
+      for (std::size_t i = 0; i < mImpl->settings.loops; ++i) mImpl->loops.push_back(std::make_unique<Impl::Loop>());
       mImpl->Accept();
       return true;
     }
@@ -413,7 +468,13 @@ bool MOXAuthoringHttpServer::Listen(std::string& oError) {
 
 int MOXAuthoringHttpServer::Port() const { return mImpl->port; }
 
-void MOXAuthoringHttpServer::Run() { mImpl->io.run(); }
+void MOXAuthoringHttpServer::Run() {
+  std::vector<std::thread> threads;
+  threads.reserve(mImpl->loops.size());
+  for (const auto& loop : mImpl->loops) threads.emplace_back([&io = loop->io] { io.run(); });
+  mImpl->io.run();
+  for (std::thread& thread : threads) thread.join();
+}
 
 void MOXAuthoringHttpServer::Stop() {
   asio::dispatch(mImpl->io, [impl = mImpl.get()] {
@@ -422,9 +483,7 @@ void MOXAuthoringHttpServer::Stop() {
     ErrorCode ignored;
     impl->acceptor.close(ignored);
     impl->acceptPause.cancel();
-    // Copied: a connection that ends leaves the set.
-    const std::vector<Impl::Connection*> open(impl->connections.begin(), impl->connections.end());
-    for (Impl::Connection* connection : open) connection->StopIfWaiting();
-    impl->EndIfDone();
+    impl->keepRunning.reset();
+    for (const auto& loop : impl->loops) asio::post(loop->io, [impl, &loop = *loop] { impl->StopLoop(loop); });
   });
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The HTTP/1.1 side of the server, event-driven: one thread waits on every connection, so idle and
-// slow connections cost a few kilobytes each and never a thread; requests are handled on a pool
-// of workers and answered in order on their connection (pipelined requests included).
+// The HTTP/1.1 side of the server, event-driven: a few event loops, each on a thread of its own,
+// share the connections, so idle and slow connections cost a few kilobytes each and never a thread.
+// A connection stays on one loop, which reads, handles and answers its requests in order
+// (pipelined requests included); one thread accepts and spreads connections over the loops.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -17,7 +18,7 @@ class MOXAuthoringHttpServer {
     std::string host;
     int port = 0;
     std::string path;  // the one path served; any other is answered 404
-    std::size_t workers = 1;
+    std::size_t loops = 1;  // event loops, each on a thread of its own
     std::size_t maxConnections = 0;
     std::size_t maxHeaderBytes = 0;
     std::size_t maxBodyBytes = 0;
@@ -27,7 +28,7 @@ class MOXAuthoringHttpServer {
     bool logRequests = false;
     MOXAuthoringByteBudget* budget = nullptr;  // bodies are held from it while read and handled
   };
-  // Called on a worker with the "SecurityContext" header (null when absent) and the body.
+  // Called on the connection's loop with the "SecurityContext" header (null when absent) and the body.
   using Handler = std::function<MOXAuthoringService::Reply(const std::string* iContext, std::string& ioBody)>;
 
   MOXAuthoringHttpServer(Settings iSettings, Handler iHandler);

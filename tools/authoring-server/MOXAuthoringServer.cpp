@@ -72,7 +72,7 @@ bool MOXAuthoringServer::Start(std::string& oError) {
   settings.host = options.host;
   settings.port = options.port;
   settings.path = kPath;
-  settings.workers = options.threads;
+  settings.loops = options.threads;
   settings.maxConnections = options.maxConnections;
   settings.maxHeaderBytes = options.maxHeaderBytes;
   settings.maxBodyBytes = options.maxBodyBytes;

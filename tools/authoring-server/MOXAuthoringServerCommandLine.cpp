@@ -14,7 +14,7 @@ void MOXAuthoringServerCommandLine::AddTuning(CLI::App& ioApp, MOXAuthoringServe
           "OS crash or a power loss may lose the last ones")
       ->check(CLI::IsMember({"full", "normal"}))
       ->default_str(ioOptions.durability == MOXAuthoringDurability::Normal ? "normal" : "full");
-  ioApp.add_option("-t,--threads", ioOptions.threads, "Worker threads that handle requests (connections hold none)")
+  ioApp.add_option("-t,--threads", ioOptions.threads, "Threads that serve connections and handle their requests (a connection holds none of its own)")
       ->capture_default_str()
       ->check(CLI::Range(1, 1024));
   ioApp

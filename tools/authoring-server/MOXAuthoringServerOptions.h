@@ -14,7 +14,7 @@ struct MOXAuthoringServerOptions {
   std::string database;
   // The user that the server acts for: owner of every result it creates.
   std::string owner;
-  std::size_t threads = 32;  // workers that handle requests; connections hold none
+  std::size_t threads = 32;  // event loops that serve connections and handle their requests
   std::size_t maxConnections = 4096;  // more at once: 503 with Retry-After, then closed
   std::size_t maxHeaderBytes = 16384;  // a request's line and headers; more: 431
   // The header must arrive within this from its first byte (else 408); a body and an answer each
