@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MOXDqReport.h"
+#include "MOXDqReportEscape.h"
 #include "MOXDqReportJsonWriter.h"
 #include "MOXDqReportTool.h"
 
@@ -32,6 +33,11 @@ std::vector<std::string> RuleIds(const std::vector<std::string>& iTitles) {
     ids.push_back(unique);
   }
   return ids;
+}
+
+std::string Valid(std::string iText) {
+  if (MOXDqReportEscape::IsUtf8(iText)) return iText;
+  return MOXDqReportEscape::Utf8(iText);
 }
 
 const char* KindOf(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "pass", "fail", "notApplicable"); }
@@ -108,13 +114,18 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
 
   json.Key("results");
   raw.StartArray();
+  // A node's path and each title made valid UTF-8 once, not for each result that names them; the
+  // message joins them with ASCII only, so it is valid too.
+  std::vector<std::string> titles;
+  titles.reserve(iReport.Titles().size());
+  for (const std::string& title : iReport.Titles()) titles.push_back(Valid(title));
   std::string message;  // one buffer for every result's message
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
-    const std::string path = node.firstCheck != node.endCheck ? iReport.Path(static_cast<int>(n)) : std::string();
+    const std::string path = node.firstCheck != node.endCheck ? Valid(iReport.Path(static_cast<int>(n))) : std::string();
     for (int c = node.firstCheck; c < node.endCheck; ++c) {
       const MOXDqReport::Check& check = checks[c];
-      const std::string& title = iReport.TitleOf(check);
+      const std::string& title = titles[check.title];
       raw.StartObject();
       json.Text("ruleId", ruleIds[check.title]);
       json.Number("ruleIndex", check.title);
@@ -124,7 +135,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
       raw.StartObject();
       message.assign(title).append(": ");
       message.append(check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded").append(" on ").append(path);
-      json.Text("text", message);
+      json.Verbatim("text", message);
       raw.EndObject();
       json.Key("locations");
       raw.StartArray();
@@ -133,7 +144,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
       raw.StartArray();
       raw.StartObject();
       json.Number("index", static_cast<long long>(n));
-      json.Text("fullyQualifiedName", path);
+      json.Verbatim("fullyQualifiedName", path);
       raw.EndObject();
       raw.EndArray();
       raw.EndObject();
