@@ -68,13 +68,13 @@ std::string MOXDqEscape::ForJsonOutput(std::string_view iJson) {
   std::string out;
   out.reserve(iJson.size());
   while (!iJson.empty()) {
-    const unsigned char lead = static_cast<unsigned char>(iJson[0]);
-    // The writer escapes C0 controls inside strings itself; outside them they are its layout.
-    if (lead < 0x7F) {
-      out += iJson[0];
-      iJson.remove_prefix(1);
-      continue;
-    }
+    // The writer escapes C0 controls inside strings itself; outside them they are its layout. A run
+    // of ASCII below DEL goes out as it is, at once.
+    std::size_t ascii = 0;
+    while (ascii < iJson.size() && static_cast<unsigned char>(iJson[ascii]) < 0x7F) ++ascii;
+    out.append(iJson.substr(0, ascii));
+    iJson.remove_prefix(ascii);
+    if (iJson.empty()) break;
     const CodePoint point = Decode(iJson);
     if (point.length == 0) {
       out += "\\ufffd";
