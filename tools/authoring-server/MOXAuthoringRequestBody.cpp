@@ -91,7 +91,7 @@ std::optional<std::string> MOXAuthoringRequestBody::Read(std::string& ioBody,
   Collector collector(mMembers, iMaxDepth);
   rapidjson::InsituStringStream stream(ioBody.data());
   rapidjson::Reader reader;
-  // Iterative: depth never costs the worker's stack.
+  // Iterative: depth never costs the event loop's stack.
   reader.Parse<rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
       stream, collector);
   if (collector.tooDeep) return "the body is nested deeper than " + std::to_string(iMaxDepth) + " levels";

@@ -8,7 +8,7 @@
 
 MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
   MOXAuthoringServerOptions options;
-  // A handful of workers is plenty for one user's program.
+  // A handful of event loops is plenty for one user's program.
   options.threads = 4;
   if (iSettings.tuning) options = *iSettings.tuning;
   options.host = iSettings.listen;

@@ -15,7 +15,7 @@ class MOXDqEmbeddedServer {
     std::filesystem::path database;  // its folder is made when missing
     std::string owner;               // empty: the account running moxdq
     bool logRequests = false;        // one line per request on stderr (never the security context)
-    // The server's limits, timeouts and durability; null: its defaults, with a few workers.
+    // The server's limits, timeouts and durability; null: its defaults, with a few event loops.
     const MOXAuthoringServerOptions* tuning = nullptr;
   };
 
