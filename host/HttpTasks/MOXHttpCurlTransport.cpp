@@ -11,8 +11,10 @@
 
 namespace {
 
-// The process-wide cache behind every thread's handle. Made once and kept until exit: handles of
-// threads that outlive static destruction may still refer to it.
+// The process-wide DNS and TLS session cache behind every thread's handle. Made once and kept until
+// exit: handles of threads that outlive static destruction may still refer to it. Connections are
+// not in it: libcurl cannot hand a connection between threads safely (a shared connection cache
+// is not thread-safe), so each thread's handle keeps its own.
 class SharedCache {
  public:
   static SharedCache& Get() {
@@ -29,7 +31,6 @@ class SharedCache {
     curl_share_setopt(mShare, CURLSHOPT_LOCKFUNC, &SharedCache::Lock);
     curl_share_setopt(mShare, CURLSHOPT_UNLOCKFUNC, &SharedCache::Unlock);
     curl_share_setopt(mShare, CURLSHOPT_USERDATA, this);
-    curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT);
     curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
     curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }

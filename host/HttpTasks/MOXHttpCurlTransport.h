@@ -6,8 +6,8 @@
 #include "MOXResult.h"
 
 // Every libcurl call of the host lives here. Each thread keeps one easy handle, reset between
-// exchanges, and all of them share one connection, DNS and TLS session cache guarded by locks, so
-// that repeated calls reuse their connections.
+// exchanges, with its own connections, so that a thread's repeated calls reuse them; all handles
+// share one DNS and TLS session cache guarded by locks.
 class MOXHttpCurlTransport {
  public:
   struct Exchange {
