@@ -1,0 +1,164 @@
+// moxdq report over contents the authoring service holds as they were sent by any client: the weights
+// the report shows for each check, and the one-line refusal when the library cannot read the content.
+// A server of the test's own answers every request with one attached result, so that the content
+// reaches moxdq byte for byte (the reference server and moxdq create refuse most of these).
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "MOXCaseName.h"
+#include "MOXDqExamples.h"
+#include "MOXDqProcess.h"
+#include "MOXTestHttpServer.h"
+#include "MOXTestPrintAnswer.h"
+
+namespace {
+
+constexpr const char* kGearbox = "GBX-1000 Gearbox";
+constexpr const char* kGearboxId = "F624ECDAD4909B7B6C7505D5992F03DC";
+constexpr const char* kReleaseId = "779196CCEDA46D9DDA429BC7E8496228";
+
+// The gearbox's element, iChecks the members of its "Naming/Identification", iBefore and iAfter more
+// members around it (each starting with a comma).
+std::string GearboxElement(const std::string& iChecks, const std::string& iBefore = "", const std::string& iAfter = "") {
+  return std::string("\"") + kGearboxId + "\":{\"physicalid\":\"" + kGearboxId + "\",\"label\":\"" + kGearbox + "\"" +
+         iBefore + ",\"Naming/Identification\":{" + iChecks + "}" + iAfter + "}";
+}
+// A content of the gearbox alone.
+std::string GearboxWith(const std::string& iChecks, const std::string& iBefore = "", const std::string& iAfter = "") {
+  return "{" + GearboxElement(iChecks, iBefore, iAfter) + "}";
+}
+
+const std::string kPattern = "\"c1\":{\"Title\":\"External ID follows pattern\",\"Status\":\"Pass\",\"Weight\":\"2\"}";
+const std::string kRevision = "\"c2\":{\"Title\":\"Revision set\",\"Status\":\"Fail\",\"Weight\":\"3\"}";
+
+// Arrays nested iLevels deep.
+std::string Nested(std::size_t iLevels) { return std::string(iLevels, '[') + std::string(iLevels, ']'); }
+
+class MoxdqReportContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::filesystem::exists(MOXDqExamples::Session())) GTEST_SKIP() << "no example session";
+  }
+  MOXDqRun Report(const std::string& iContent, const std::string& iFormat = "json") {
+    AttachedRecord record;
+    record.content = iContent;
+    record.weakRef = kReleaseId;
+    recorder.SetAnswer(200, AnswerOf({record}, kGearboxId));
+    return MOXDqProcess({"--session", MOXDqExamples::Session().string(), "--url", recorder.BaseURL(), "report",
+                         record.name, "--on", kGearbox, "--format", iFormat})
+        .Run();
+  }
+  // The weight of each check of the gearbox's own node (not its subtree), null as nothing.
+  static std::map<std::string, std::optional<int>> TopWeights(const std::string& iReport) {
+    rapidjson::Document report;
+    report.Parse(iReport.c_str(), iReport.size());
+    EXPECT_TRUE(report.IsObject()) << iReport.substr(0, 400);
+    std::map<std::string, std::optional<int>> weights;
+    if (!report.IsObject()) return weights;
+    for (const auto& check : report["tree"]["checks"].GetArray()) {
+      const rapidjson::Value& weight = check["weight"];
+      weights[check["title"].GetString()] = weight.IsInt() ? std::optional<int>(weight.GetInt()) : std::nullopt;
+    }
+    return weights;
+  }
+
+  MOXTestHttpServer recorder;
+};
+
+struct WeightCase {
+  const char* what;
+  std::string content;
+  std::optional<int> pattern;   // "External ID follows pattern"
+  std::optional<int> revision;  // "Revision set"
+};
+MOX_PRINTS_CASE_AS(WeightCase, iCase.what)
+
+class MoxdqReportContentWeights : public MoxdqReportContent, public ::testing::WithParamInterface<WeightCase> {};
+
+TEST_P(MoxdqReportContentWeights, ShowsTheWeightTheContentRecordsForEachCheck) {
+  const MOXDqRun run = Report(GetParam().content);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const auto weights = TopWeights(run.out);
+  ASSERT_TRUE(weights.count("External ID follows pattern")) << run.out.substr(0, 800);
+  ASSERT_TRUE(weights.count("Revision set")) << run.out.substr(0, 800);
+  EXPECT_EQ(weights.at("External ID follows pattern"), GetParam().pattern);
+  EXPECT_EQ(weights.at("Revision set"), GetParam().revision);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moxdq, MoxdqReportContentWeights,
+    ::testing::Values(
+        WeightCase{"as recorded", GearboxWith(kPattern + "," + kRevision), 2, 3},
+        WeightCase{"a second Weight member does not count",
+                   GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3\",\"Status\":\"Fail\",\"Weight\":\"9\"}"), 2, 3},
+        WeightCase{"a second Title member does not rename the check",
+                   GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Title\":\"External ID follows pattern\",\"Weight\":\"3\"}"),
+                   2, 3},
+        WeightCase{"a Weight that is a number, not text, records none",
+                   GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Status\":\"Fail\",\"Weight\":3}"), 2, std::nullopt},
+        WeightCase{"a first Weight that is not text hides a later one",
+                   GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":[\"4\"],\"Weight\":\"3\"}"), 2, std::nullopt},
+        WeightCase{"a Weight with a sign or other text",
+                   GearboxWith("\"c1\":{\"Title\":\"External ID follows pattern\",\"Weight\":\"+7\"},"
+                               "\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3 \"}"),
+                   7, std::nullopt},
+        WeightCase{"the element given twice: the first one's checks come first",
+                   "{" + GearboxElement(kPattern + "," + kRevision) + "," +
+                       GearboxElement("\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"8\"}") + "}",
+                   2, 3},
+        WeightCase{"a check id given twice: the first one's weight",
+                   GearboxWith(kPattern + "," + kRevision + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"8\"}"), 2, 3},
+        WeightCase{"a ruleset given twice: the first one's weight",
+                   GearboxWith(kPattern + "," + kRevision, "", ",\"Naming/Identification\":{\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"8\"}}"),
+                   2, 3},
+        WeightCase{"deep arrays inside a check",
+                   GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Detail\":" + Nested(1000) + ",\"Weight\":\"3\"}"), 2, 3},
+        WeightCase{"an element attribute that holds an object is no ruleset",
+                   GearboxWith(kPattern + "," + kRevision, ",\"fn\":{\"c9\":{\"Title\":\"External ID follows pattern\",\"Weight\":\"9\"}}"),
+                   2, 3},
+        // The answer's text is decoded on arrival: each invalid sequence is U+FFFD from then on.
+        WeightCase{"a byte that is not UTF-8 elsewhere", GearboxWith(kPattern + "," + kRevision, ",\"note\":\"\xff\""), 2, 3},
+        WeightCase{"an overlong UTF-8 sequence elsewhere", GearboxWith(kPattern + "," + kRevision, ",\"note\":\"\xc0\xaf\""), 2, 3},
+        WeightCase{"a surrogate in UTF-8 elsewhere", GearboxWith(kPattern + "," + kRevision, ",\"note\":\"\xed\xa0\x80\""), 2, 3},
+        WeightCase{"a Weight with a byte that is not UTF-8",
+                   GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3\xff\"}"), 2, std::nullopt}),
+    MOXCaseNameByWhat);
+
+struct RefusedCase {
+  const char* what;
+  std::string content;
+};
+MOX_PRINTS_CASE_AS(RefusedCase, iCase.what)
+
+class MoxdqReportContentRefused : public MoxdqReportContent, public ::testing::WithParamInterface<RefusedCase> {};
+
+// The library reads the content to rebuild the tree: what it cannot read gives no report at all, in
+// any format (an operation failed: exit 1), rather than a report with every weight missing.
+TEST_P(MoxdqReportContentRefused, FailsInOneLineWithNoReport) {
+  for (const char* format : {"json", "text", "sarif"}) {
+    SCOPED_TRACE(format);
+    const MOXDqRun run = Report(GetParam().content, format);
+    EXPECT_EQ(run.exitCode, 1) << run.out.substr(0, 400);
+    EXPECT_TRUE(run.out.empty()) << run.out.substr(0, 400);
+    EXPECT_NE(run.err.find("cannot rebuild the report tree"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Moxdq, MoxdqReportContentRefused,
+    ::testing::Values(RefusedCase{"not JSON", "{\"" + std::string(kGearboxId) + "\":"},
+                      RefusedCase{"JSON but not an object", "[" + GearboxWith(kPattern) + "]"},
+                      RefusedCase{"nested deeper than the readers take", GearboxWith(kPattern, ",\"note\":" + Nested(1100))},
+                      RefusedCase{"an integer beyond 64 bits", GearboxWith(kPattern, ",\"note\":123456789012345678901234567890")},
+                      RefusedCase{"a number beyond the range of a double", GearboxWith(kPattern, ",\"note\":1e400")},
+                      RefusedCase{"a NUL after the object", GearboxWith(kPattern) + std::string(1, '\0') + "x"}),
+    MOXCaseNameByWhat);
+
+}  // namespace
