@@ -51,6 +51,24 @@ TEST_F(AuthoringActions, CreateOfATakenNameAndRevisionIsAConflict) {
   EXPECT_NE(Member(again.body, "error"), "<none>");
 }
 
+TEST_F(AuthoringActions, CreateKeepsEveryAttributeOfALongList) {
+  // Twenty attributes; the ones a print reads come early, in the middle and last.
+  std::string attributes = R"("PLMProfileWeakRef","weak")";
+  for (int i = 1; i <= 9; ++i) attributes += ",\"extra" + std::to_string(i) + "\",\"v" + std::to_string(i) + "\"";
+  attributes += R"(,"DesignQualityResultContent","{\"k\":1}")";
+  for (int i = 10; i <= 18; ++i) attributes += ",\"extra" + std::to_string(i) + "\",\"v" + std::to_string(i) + "\"";
+  attributes += R"(,"Title","last of twenty")";
+  const std::string body = R"({"action":"create","name":"long","revision":"A","type":"DesignQualityResult",)"
+                           R"("policy":"DesignQualityResultPolicy","attributes":[)" + attributes + "]}";
+  ASSERT_EQ(client.Post(body).status, 200);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("long", "REF")).status, 200);
+  const std::string prefix = "to[DesignQualityResultToReference].from.attribute[";
+  const auto print = client.Post(MOXAuthoringTestClient::PrintBody(
+      "REF", {{prefix + "PLMProfileWeakRef]", prefix + "DesignQualityResultContent]", prefix + "Title]"}}));
+  EXPECT_EQ(print.body, "\"PLMCoreReference REF\\n    " + prefix + "PLMProfileWeakRef] = weak\\n    " + prefix +
+                            "DesignQualityResultContent] = {\\\"k\\\":1}\\n    " + prefix + "Title] = last of twenty\"");
+}
+
 TEST_F(AuthoringActions, ConnectTiesTheResultOnceAndSaysWhenNothingChanged) {
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
   const auto first = client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF"));

@@ -33,8 +33,8 @@ namespace {
 // the client reads the answer instead of a reset for the bytes it sent meanwhile.
 constexpr auto kLinger = std::chrono::seconds(2);
 constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
-// A connection waiting for its next request keeps a read buffer up to this size for it; a larger
-// one is given back.
+// A connection waiting for its next request reads into a buffer of this size; a larger one is given
+// back.
 constexpr std::size_t kKeptBufferBytes = 4096;
 
 // Raises the soft limit of open files towards iWanted (within the hard limit): each connection is one.
@@ -134,10 +134,14 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
     if (mBuffer.size() > 0) return ReadHeader();  // a pipelined request is here already
     if (mBuffer.capacity() > kKeptBufferBytes) mBuffer.shrink_to_fit();
     Deadline(mServer.settings.idleTimeout, false);
-    mSocket.async_wait(tcp::socket::wait_read, [self = shared_from_this()](ErrorCode iError) {
-      if (iError || self->mState == State::Closing) return self->Close();
-      self->ReadHeader();
-    });
+    // A read, not a wait for readiness: it takes at once what is there already, and a request of a
+    // few kilobytes comes in one read.
+    mSocket.async_read_some(mBuffer.prepare(kKeptBufferBytes),
+                            [self = shared_from_this()](ErrorCode iError, std::size_t iRead) {
+                              if (iError || self->mState == State::Closing) return self->Close();
+                              self->mBuffer.commit(iRead);
+                              self->ReadHeader();
+                            });
   }
 
   void ReadHeader() {

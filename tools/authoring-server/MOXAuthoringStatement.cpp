@@ -33,7 +33,8 @@ MOXAuthoringStatement::~MOXAuthoringStatement() {
 }
 
 MOXAuthoringStatement& MOXAuthoringStatement::Bind(int iIndex, std::string_view iText) {
-  if (sqlite3_bind_text64(mStmt, iIndex, iText.data(), iText.size(), SQLITE_TRANSIENT, SQLITE_UTF8) != SQLITE_OK) {
+  // Not copied: the text outlives the statement's run (see the header).
+  if (sqlite3_bind_text64(mStmt, iIndex, iText.data(), iText.size(), SQLITE_STATIC, SQLITE_UTF8) != SQLITE_OK) {
     throw MOXAuthoringSqlError(mDb);
   }
   return *this;

@@ -30,7 +30,8 @@ class MOXAuthoringStatement {
   MOXAuthoringStatement(const MOXAuthoringStatement&) = delete;
   MOXAuthoringStatement& operator=(const MOXAuthoringStatement&) = delete;
 
-  // Parameters are numbered from 1, as in SQLite.
+  // Parameters are numbered from 1, as in SQLite. A text is bound without a copy: it must stay as it
+  // is until the statement is reset or ends.
   MOXAuthoringStatement& Bind(int iIndex, std::string_view iText);
   MOXAuthoringStatement& Bind(int iIndex, std::int64_t iValue);
   // Makes the statement ready to run again with new values.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <utility>
@@ -62,8 +63,12 @@ constexpr int kBusyTimeoutMs = 5000;
 // How long opening waits for other processes that open the same database at the same time.
 constexpr std::chrono::milliseconds kOpenWait{30000};
 
-// What requests run, by the index that Kept takes. The attached-results queries come last, one per
-// column in the order of Field::Column.
+// A create stores its attributes this many rows per statement at most.
+constexpr std::size_t kAttributeRowsPerInsert = 8;
+
+// What requests run, by the index that Kept takes. The attribute inserts come one per row count
+// (1 to kAttributeRowsPerInsert), then the attached-results queries, one per column in the order of
+// Field::Column.
 enum KeptSql : std::size_t {
   Begin,
   BeginImmediate,
@@ -71,15 +76,27 @@ enum KeptSql : std::size_t {
   Rollback,
   FindVisible,
   InsertResult,
-  InsertAttribute,
   InsertConnection,
+  ConnectVisible,
   CountConnections,
   DeleteResult,
-  FirstAttached,
+  FirstInsertAttributes,
+  FirstAttached = FirstInsertAttributes + kAttributeRowsPerInsert,
   KeptSqlCount = FirstAttached + static_cast<std::size_t>(MOXAuthoringStore::Field::Column::Attribute) + 1
 };
 
 std::string AttachedQuery(MOXAuthoringStore::Field::Column iColumn);
+
+// Rows of (result, position, name, value): the result is ?1, then three parameters per row.
+std::string InsertAttributes(std::size_t iRows) {
+  std::string text = "INSERT INTO attribute (result_id, position, name, value) VALUES ";
+  for (std::size_t row = 0; row < iRows; ++row) {
+    const std::size_t first = 2 + 3 * row;
+    if (row > 0) text += ", ";
+    text += "(?1, ?" + std::to_string(first) + ", ?" + std::to_string(first + 1) + ", ?" + std::to_string(first + 2) + ")";
+  }
+  return text;
+}
 
 const std::vector<std::string>& KeptSqlTexts() {
   static const std::vector<std::string> kTexts = [] {
@@ -89,13 +106,19 @@ const std::vector<std::string>& KeptSqlTexts() {
         "COMMIT",
         "ROLLBACK",
         "SELECT id FROM result WHERE type = ?1 AND name = ?2 AND revision = ?3 AND organization = ?4 AND space = ?5",
+        // A name its organization and space hold already gives no row; any other conflict (a
+        // physical id drawn twice) still fails.
         "INSERT INTO result (type, name, revision, policy, physical_id, owner, organization, space, created, "
-        "modified) VALUES (?1, ?2, ?3, ?4, upper(hex(randomblob(16))), ?5, ?6, ?7, ?8, ?9) RETURNING id, physical_id",
-        "INSERT INTO attribute (result_id, position, name, value) VALUES (?1, ?2, ?3, ?4)",
+        "modified) VALUES (?1, ?2, ?3, ?4, upper(hex(randomblob(16))), ?5, ?6, ?7, ?8, ?9) "
+        "ON CONFLICT (organization, space, type, name, revision) DO NOTHING RETURNING id, physical_id",
         "INSERT INTO connection (result_id, relation, to_id) VALUES (?1, ?2, ?3) ON CONFLICT DO NOTHING",
+        // Connects the visible result in one statement; no change: not found, or connected already.
+        "INSERT INTO connection (result_id, relation, to_id) SELECT id, ?6, ?7 FROM result "
+        "WHERE type = ?1 AND name = ?2 AND revision = ?3 AND organization = ?4 AND space = ?5 ON CONFLICT DO NOTHING",
         "SELECT count(*) FROM connection WHERE result_id = ?1",
         "DELETE FROM result WHERE id = ?1",
     };
+    for (std::size_t rows = 1; rows <= kAttributeRowsPerInsert; ++rows) texts.push_back(InsertAttributes(rows));
     for (std::size_t column = 0; texts.size() < KeptSqlCount; ++column) {
       texts.push_back(AttachedQuery(static_cast<MOXAuthoringStore::Field::Column>(column)));
     }
@@ -153,6 +176,10 @@ class MOXAuthoringStore::Transaction {
 
 MOXAuthoringStore::MOXAuthoringStore(const std::string& iPath, MOXAuthoringDurability iDurability)
     : mKept(KeptSqlCount, nullptr) {
+  // Memory statistics take a global mutex on every allocation of SQLite, and nothing here reads
+  // them. Possible only before SQLite's first use in the process; later it changes nothing.
+  static std::once_flag noStatistics;
+  std::call_once(noStatistics, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   if (iPath != ":memory:") {
     const auto folder = std::filesystem::path(iPath).parent_path();
     if (!folder.empty()) std::filesystem::create_directories(folder);
@@ -239,21 +266,26 @@ std::int64_t MOXAuthoringStore::FindVisible(const MOXAuthoringResultRecord& iKey
 MOXAuthoringStore::Outcome MOXAuthoringStore::Create(MOXAuthoringResultRecord& ioResult) {
   std::lock_guard lock(mMutex);
   Transaction transaction(*this, KeptSql::BeginImmediate);
-  if (FindVisible(ioResult) != 0) return Outcome::Exists;
-
   MOXAuthoringStatement insert = Kept(KeptSql::InsertResult);
   insert.Bind(1, ioResult.type).Bind(2, ioResult.name).Bind(3, ioResult.revision).Bind(4, ioResult.policy);
   insert.Bind(5, ioResult.owner).Bind(6, ioResult.organization).Bind(7, ioResult.space);
   insert.Bind(8, ioResult.created).Bind(9, ioResult.modified);
-  if (!insert.Step()) throw std::runtime_error("insert gave no row");
+  if (!insert.Step()) return Outcome::Exists;
   const std::int64_t id = insert.Integer(0);
   ioResult.physicalId = insert.Text(1);
   insert.Run();
 
-  MOXAuthoringStatement attribute = Kept(KeptSql::InsertAttribute);
-  std::int64_t position = 0;
-  for (const auto& [name, value] : ioResult.attributes) {
-    attribute.Reset().Bind(1, id).Bind(2, ++position).Bind(3, name).Bind(4, value).Run();
+  const auto& attributes = ioResult.attributes;
+  for (std::size_t first = 0; first < attributes.size(); first += kAttributeRowsPerInsert) {
+    const std::size_t rows = std::min(kAttributeRowsPerInsert, attributes.size() - first);
+    MOXAuthoringStatement insertRows = Kept(KeptSql::FirstInsertAttributes + rows - 1);
+    insertRows.Bind(1, id);
+    for (std::size_t row = 0; row < rows; ++row) {
+      const int parameter = static_cast<int>(2 + 3 * row);
+      const auto& [name, value] = attributes[first + row];
+      insertRows.Bind(parameter, static_cast<std::int64_t>(first + row + 1)).Bind(parameter + 1, name).Bind(parameter + 2, value);
+    }
+    insertRows.Run();
   }
   transaction.Commit();
   return Outcome::Done;
@@ -262,6 +294,15 @@ MOXAuthoringStore::Outcome MOXAuthoringStore::Create(MOXAuthoringResultRecord& i
 MOXAuthoringStore::Outcome MOXAuthoringStore::Connect(const MOXAuthoringResultRecord& iKey,
                                                       const std::string& iRelation, const std::string& iToId) {
   std::lock_guard lock(mMutex);
+  {
+    // One statement, its own transaction: the usual case, a new connection.
+    MOXAuthoringStatement connect = Kept(KeptSql::ConnectVisible);
+    connect.Bind(1, iKey.type).Bind(2, iKey.name).Bind(3, iKey.revision).Bind(4, iKey.organization).Bind(5, iKey.space);
+    connect.Bind(6, iRelation).Bind(7, iToId).Run();
+    if (sqlite3_changes(mDb) > 0) return Outcome::Done;
+  }
+  // Nothing changed: found and read in one transaction, whether the result is missing or the
+  // connection is there already (another process may have changed either meanwhile).
   Transaction transaction(*this, KeptSql::BeginImmediate);
   const std::int64_t id = FindVisible(iKey);
   if (id == 0) return Outcome::NotFound;
