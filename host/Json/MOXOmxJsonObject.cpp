@@ -24,6 +24,8 @@ simdjson::dom::parser& ThreadParser() {
   return parser;
 }
 
+static_assert(MOXOmxJsonObject::kRoomAfterText == MOXJsonParseInput::kPadding);
+
 // Room after a string's bytes that the parser may read.
 bool HasPadding(const std::string& iBytes) noexcept {
   return iBytes.capacity() - iBytes.size() >= MOXJsonParseInput::kPadding;
@@ -108,6 +110,15 @@ MOXResult MOXOmxJsonObject::LoadFromStringWithout(std::string_view iText, char i
 
 void MOXOmxJsonObject::KeepForLoading(MOXUnicodeString& oKept, const MOXUnicodeString& iText) {
   oKept.AssignWithSpare(iText, MOXJsonParseInput::kPadding);
+}
+
+bool MOXOmxJsonObject::HasRoomForLoading(const MOXUnicodeString& iText) noexcept { return HasPadding(iText.UTF8()); }
+
+MOXResult MOXOmxJsonObject::LoadFromTextWithRoomAfter(std::string_view iText) try {
+  return Parse(iText.data(), iText.size(), true);
+} catch (const std::bad_alloc&) {
+  mForm.reset();
+  return MOX_E_OUTOFMEMORY;
 }
 
 MOXResult MOXOmxJsonObject::GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const try {

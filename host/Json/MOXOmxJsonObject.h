@@ -42,6 +42,13 @@ class MOXHOST_API MOXOmxJsonObject {
   // Copies iText into oKept with the room after it that lets LoadFromString parse it in place: for
   // a text that is kept and loaded again and again.
   static void KeepForLoading(MOXUnicodeString& oKept, const MOXUnicodeString& iText);
+  // Whether LoadFromString parses iText where it lies.
+  static bool HasRoomForLoading(const MOXUnicodeString& iText) noexcept;
+  // Bytes past a text's end that a load in place reads; what they hold does not matter.
+  static constexpr std::size_t kRoomAfterText = 64;
+  // The same load of a text that is followed by at least kRoomAfterText readable bytes (a piece of a
+  // larger buffer, say), parsed where it lies.
+  MOXResult LoadFromTextWithRoomAfter(std::string_view iText);
 
   // MOX_E_FAIL when the member is missing or of another type; the output then keeps its value.
   MOXResult GetJsonObject(const MOXOmxKeyString& iKey, MOXOmxJsonObject& oObject) const;

@@ -6,6 +6,7 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "HLMSysTSGetArg.h"
@@ -17,12 +18,14 @@
 #include "MOXTestPrintAnswer.h"
 #include "MOXTestSupport.h"
 
-class AttachedResultsTest : public MOXPluginTest {
+// On a plugin fixture with the trace captured (MOXPluginTest) or off (MOXPluginTestUntraced).
+template <class PluginTest>
+class AttachedResultsOn : public PluginTest {
  protected:
   static constexpr const char* kQueryTrace = "[D] MOXDesignQualityResultServices - GetListOfAttachedDesignQualityResult";
 
   void SetUp() override {
-    MOXPluginTest::SetUp();
+    PluginTest::SetUp();
     mSession = std::make_shared<MOXPLMSession>();
     // Attaching reads the reference's revision and external id.
     MOXPLMObject* reference = mSession->AddReference("REF", {{"revision", "A"}, {"PLM_ExternalID", "Top"}});
@@ -37,7 +40,7 @@ class AttachedResultsTest : public MOXPluginTest {
     MOXAdpPublicSecurityServices::SetSecurityParameters("jdoe", "OrgA", "SpaceA", "Leader");
     mServices = MOXMakeServices();
     ASSERT_TRUE(mServices);
-    mTrace.Clear();
+    if constexpr (std::is_base_of_v<MOXPluginTest, PluginTest>) this->mTrace.Clear();
   }
 
   void TearDown() override {
@@ -58,7 +61,7 @@ class AttachedResultsTest : public MOXPluginTest {
   // The query's own trace lines, without the prefix that they all share.
   std::vector<std::string> QueryTraces() const {
     std::vector<std::string> lines;
-    for (const std::string& line : mTrace.Lines()) {
+    for (const std::string& line : this->mTrace.Lines()) {
       if (line.rfind(kQueryTrace, 0) == 0) lines.push_back(line.substr(std::string(kQueryTrace).size()));
     }
     return lines;
@@ -97,3 +100,5 @@ class AttachedResultsTest : public MOXPluginTest {
   MOXBaseUnknown_var mElement;
   MOXIDesignQualityResultServices_var mServices;
 };
+
+using AttachedResultsTest = AttachedResultsOn<MOXPluginTest>;

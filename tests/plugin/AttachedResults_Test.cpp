@@ -299,8 +299,8 @@ TEST_F(AttachedResults, ReadsAThousandResultsInAnswerOrder) {
   }
 }
 
-// An answer of many megabytes, whose memory goes back as it is read: every value of every group, the
-// ones after the contents included, and every traced line arrive whole.
+// An answer of many megabytes: every value of every group, the ones after the contents included,
+// and every traced line arrive whole.
 TEST_F(AttachedResults, ReadsEveryValueOfALargeAnswerWhole) {
   std::vector<AttachedRecord> records(300);
   for (std::size_t i = 0; i < records.size(); ++i) {

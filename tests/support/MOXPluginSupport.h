@@ -26,10 +26,15 @@ class MOXPluginTrace {
   MOXTraceCapture mCapture;
 };
 
-// Fixture of tests that go through the host's path: the plugin is loaded and the trace captured
-// from the start of each test.
-class MOXPluginTest : public ::testing::Test {
+// Fixture of tests that go through the host's path with the trace off, as a host that does not
+// trace runs: the plugin is loaded.
+class MOXPluginTestUntraced : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(MOXLoadPlugin()); }
+};
+
+// The same with the trace captured from the start of each test (which switches it on).
+class MOXPluginTest : public MOXPluginTestUntraced {
+ protected:
   MOXPluginTrace mTrace;
 };

@@ -1,9 +1,5 @@
 #include "MOXAttachedResultsAnswer.h"
 
-#include <sys/mman.h>
-#include <unistd.h>
-
-#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -81,8 +77,9 @@ bool IsContinuationByte(char iByte) noexcept { return (static_cast<unsigned char
 
 }  // namespace
 
-MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(MOXUnicodeString iText) : mText(iText.TakeUTF8()) {
-  const std::string_view text = mText;
+MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(MOXUnicodeString iText)
+    : mText(std::make_shared<const std::string>(iText.TakeUTF8())) {
+  const std::string_view text = *mText;
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   const char* pieceStart = nullptr;  // null until the first separator: the header is dropped
@@ -99,27 +96,13 @@ MOXAttachedResultsAnswer::MOXAttachedResultsAnswer(MOXUnicodeString iText) : mTe
   }
 }
 
-void MOXAttachedResultsAnswer::DoneBefore(int iLine) noexcept {
-  // The memory goes back in whole huge pages (a large answer is received on them, see the HTTP
-  // transport), so that none is split in two: fewer system calls, and no page broken up.
-  constexpr std::uintptr_t kStep = std::uintptr_t{2} << 20;
-  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-  const std::uintptr_t text = reinterpret_cast<std::uintptr_t>(mText.data());
-  const std::uintptr_t from = (text + mReleased + page - 1) & ~(page - 1);
-  const std::uintptr_t to = reinterpret_cast<std::uintptr_t>(Line(iLine).data()) & ~(kStep - 1);
-  if (to < from + kStep) return;
-  // The pages lie wholly inside the text, which only this object reads: they read as zeros after.
-  if (madvise(reinterpret_cast<void*>(from), to - from, MADV_DONTNEED) == 0) mReleased = to - text;
-}
-
 MOXUnicodeString MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLastCharacter) const {
   MOXUnicodeString text;
   Value(iLine, iPrefixBytes, iDropLastCharacter, text);
   return text;
 }
 
-void MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLastCharacter,
-                                     MOXUnicodeString& oValue) const {
+std::string_view MOXAttachedResultsAnswer::ValueBytes(int iLine, int iPrefixBytes, bool iDropLastCharacter) const {
   std::string_view value = Line(iLine).substr(static_cast<std::size_t>(iPrefixBytes));
   if (iDropLastCharacter && !value.empty()) {
     // One character, not one byte: step back over UTF-8 continuation bytes.
@@ -127,8 +110,22 @@ void MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLast
     while (last > 0 && IsContinuationByte(value[last])) --last;
     value = value.substr(0, last);
   }
-  // Every piece ends before a separator, at the text's end or where a character starts; one that
-  // starts inside a character is decoded, which replaces the rest of that character.
+  return value;
+}
+
+// Every piece ends before a separator, at the text's end or where a character starts; one that
+// starts inside a character is decoded, which replaces the rest of that character.
+bool MOXAttachedResultsAnswer::SharedValue(int iLine, int iPrefixBytes, bool iDropLastCharacter,
+                                           std::string_view& oValue) const {
+  const std::string_view value = ValueBytes(iLine, iPrefixBytes, iDropLastCharacter);
+  if (!value.empty() && IsContinuationByte(value.front())) return false;
+  oValue = value;
+  return true;
+}
+
+void MOXAttachedResultsAnswer::Value(int iLine, int iPrefixBytes, bool iDropLastCharacter,
+                                     MOXUnicodeString& oValue) const {
+  const std::string_view value = ValueBytes(iLine, iPrefixBytes, iDropLastCharacter);
   if (!value.empty() && IsContinuationByte(value.front())) {
     oValue.Assign(value);
     return;

@@ -1,8 +1,10 @@
 #pragma once
 // The lines of a "print" answer: its text cut at every backslash followed by n (two characters, not a
 // line feed). The piece before the first separator is the header and is not a line. The answer keeps
-// the text (UTF-8, as every MOXUnicodeString holds); lines are views into it.
+// the text (UTF-8, as every MOXUnicodeString holds) in one shared buffer; lines are views into it, and
+// a value may be handed on as a piece of that buffer rather than copied (SharedValue).
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,13 +32,15 @@ class MOXAttachedResultsAnswer {
   void Value(int iLine, int iPrefixBytes, bool iDropLastCharacter, MOXUnicodeString& oValue) const;
   bool IsLongEnough(int iLine, int iPrefixBytes) const { return Line(iLine).size() >= static_cast<std::size_t>(iPrefixBytes); }
 
-  // The text before line iLine (1 <= iLine <= LineCount()) is done with, and is never read again: a
-  // large answer's memory goes back to the system as the reading moves on, whole huge pages (2 MB)
-  // at a time, so that the answer and the values copied out of it are never both whole in memory.
-  void DoneBefore(int iLine) noexcept;
+  // The same value as a view into the shared text, when it is the very bytes Value would give (it
+  // starts where a character starts); false otherwise. The view stays valid while Text() does.
+  bool SharedValue(int iLine, int iPrefixBytes, bool iDropLastCharacter, std::string_view& oValue) const;
+  // The whole text; whoever keeps a copy of the pointer keeps every line valid.
+  const std::shared_ptr<const std::string>& Text() const noexcept { return mText; }
 
  private:
-  std::string mText;
+  std::string_view ValueBytes(int iLine, int iPrefixBytes, bool iDropLastCharacter) const;
+
+  std::shared_ptr<const std::string> mText;
   std::vector<std::string_view> mLines;
-  std::size_t mReleased = 0;  // the text's first bytes whose memory went back, a whole number of pages
 };

@@ -12,6 +12,7 @@
 namespace {
 
 constexpr const char* kConstructorLine = "[D] MOXDesignQualityResult - constructor";
+constexpr const char* kSetContentLine = "[D] MOXDesignQualityResult - SetDesignQualityResultContent ";
 
 enum class Shown { Value, LabelOnly };
 
@@ -27,12 +28,15 @@ MOXResult CopyAndTrace(T& oTarget, const T& iSource, const char* iLabel) {
   return MOX_S_FALSE;  // accessors answer 1, whatever the value
 }
 
+bool HoldsRemovedByte(std::string_view iText) noexcept {
+  return std::memchr(iText.data(), MOXResultContentText::kRemovedByte, iText.size()) != nullptr;
+}
+
 // A content is kept with the room after it that lets each read parse it where it lies; the copy has
 // just been made, so the search for the removed byte reads it from the cache.
 void KeepContent(MOXUnicodeString& oStored, bool& oHasRemovedByte, const MOXUnicodeString& iContent) {
   MOXOmxJsonObject::KeepForLoading(oStored, iContent);
-  const std::string_view stored = oStored.View();
-  oHasRemovedByte = std::memchr(stored.data(), MOXResultContentText::kRemovedByte, stored.size()) != nullptr;
+  oHasRemovedByte = HoldsRemovedByte(oStored.View());
 }
 
 MOXUnicodeString DateText(const MOXTime& iDate) { return iDate.ConvertToString("%y/%m/%d %H %M %S", 0); }
@@ -87,14 +91,49 @@ MOX_RESULT_ATTRIBUTES(MOX_DEFINE_ACCESSORS)
 #undef MOX_RESULT_ATTRIBUTES
 
 MOXResult MOXDesignQualityResult::GetDesignQualityResultContent(MOXUnicodeString& oValue) {
-  return CopyAndTrace<Shown::Value>(oValue, mDesignQualityResultContent,
-                                    "[D] MOXDesignQualityResult - GetDesignQualityResultContent ");
+  if (!mSharedText)
+    return CopyAndTrace<Shown::Value>(oValue, mDesignQualityResultContent,
+                                      "[D] MOXDesignQualityResult - GetDesignQualityResultContent ");
+  // The piece is valid UTF-8 already; the caller's memory is reused as an assignment would.
+  std::string bytes = oValue.TakeUTF8();
+  bytes.assign(mSharedContent);
+  oValue = MOXUnicodeString(std::move(bytes));
+  MOXDQ_TRACE("[D] MOXDesignQualityResult - GetDesignQualityResultContent " + oValue);
+  return MOX_S_FALSE;
 }
 
 MOXResult MOXDesignQualityResult::SetDesignQualityResultContent(const MOXUnicodeString& iValue) {
   KeepContent(mDesignQualityResultContent, mContentHasRemovedByte, iValue);
-  MOXDQ_TRACE("[D] MOXDesignQualityResult - SetDesignQualityResultContent " + mDesignQualityResultContent);
+  mSharedText.reset();
+  mSharedContent = {};
+  MOXDQ_TRACE(kSetContentLine + mDesignQualityResultContent);
   return MOX_S_FALSE;
+}
+
+void MOXDesignQualityResult::ShareContent(std::shared_ptr<const std::string> iText, std::string_view iContent) {
+  mDesignQualityResultContent = MOXUnicodeString();
+  mSharedText = std::move(iText);
+  mSharedContent = iContent;
+  mContentHasRemovedByte = HoldsRemovedByte(iContent);
+  MOXDQ_TRACE(kSetContentLine + MOXUnicodeString(iContent));
+}
+
+void MOXDesignQualityResult::OwnContent() {
+  if (!mSharedText) return;
+  MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, MOXUnicodeString(mSharedContent));
+  mSharedText.reset();
+  mSharedContent = {};
+}
+
+std::string_view MOXDesignQualityResult::StoredContent() const noexcept {
+  return mSharedText ? mSharedContent : mDesignQualityResultContent.View();
+}
+
+bool MOXDesignQualityResult::StoredContentHasRoomAfter() const noexcept {
+  if (!mSharedText) return MOXOmxJsonObject::HasRoomForLoading(mDesignQualityResultContent);
+  const char* const textEnd = mSharedText->data() + mSharedText->size();
+  return static_cast<std::size_t>(textEnd - (mSharedContent.data() + mSharedContent.size())) >=
+         MOXOmxJsonObject::kRoomAfterText;
 }
 
 MOXResult MOXDesignQualityResult::GetCreationDate(MOXTime& oDate) {

@@ -19,7 +19,7 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   if (!rootManager || MOXFailed(created)) return MOX_E_FAIL;
 
   const MOXResultContentSource text(iResult);
-  if (MOXFailed(text.Read()) || text.Text().IsEmpty()) return MOX_S_FALSE;
+  if (MOXFailed(text.Read()) || text.Text().empty()) return MOX_S_FALSE;
   MOXOmxJsonObject content;
   if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 

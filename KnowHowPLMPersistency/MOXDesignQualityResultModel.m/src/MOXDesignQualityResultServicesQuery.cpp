@@ -1,6 +1,8 @@
 // Query: the results attached to a reference, read from the "print" answer, and the latest of them.
+#include <algorithm>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "MOXAttachedResultsAnswer.h"
 #include "MOXAuthoringWire.h"
@@ -11,6 +13,7 @@
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXModifiedDateReader.h"
 #include "MOXPrintAnswerLayout.h"
+#include "MOXResultContentLoader.h"
 
 namespace {
 
@@ -51,21 +54,32 @@ bool ValueLinesAreWhole(const MOXAttachedResultsAnswer& iAnswer) {
   return true;
 }
 
+// A content is the bulk of an answer. The library's own result takes it as a piece of the answer,
+// which the results then share; any other result gets a copy through its setter.
+bool ShareContent(const MOXAttachedResultsAnswer& iAnswer, int iLine, bool iLast, MOXIDesignQualityResult& ioResult) {
+  MOXDesignQualityResult* const own = MOXOwnResult(&ioResult);
+  std::string_view content;
+  if (!own || !iAnswer.SharedValue(iLine, PrefixLength(Layout::ContentGroup), iLast, content)) return false;
+  own->ShareContent(iAnswer.Text(), content);
+  return true;
+}
+
 // Result building: the group of a line is set by its number alone; setters run group by group. The
-// lines are read once, in order: each result keeps copies of its values, and the answer's text goes
-// as the reading moves on.
-void BuildResults(MOXAttachedResultsAnswer& ioAnswer, MOXListValMOXIDesignQualityResult_var& oResults) {
-  const int results = ioAnswer.ResultCount();
+// lines are read once, in order: the contents stay in the answer's text, which the results share;
+// every other value is copied.
+void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQualityResult_var& oResults) {
+  const int results = iAnswer.ResultCount();
   oResults.Reserve(results);
-  MOXUnicodeString value;  // one buffer for every line's value: the setters keep copies of their own
-  for (int line = 1; line <= ioAnswer.LineCount(); ++line) {
-    MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(ioAnswer.Line(line)));
-    ioAnswer.DoneBefore(line);
+  MOXUnicodeString value;  // one buffer for every copied value: the setters keep copies of their own
+  for (int line = 1; line <= iAnswer.LineCount(); ++line) {
+    MOXDQ_TRACE(MOXUnicodeString(kTrace) + " line : " + MOXUnicodeString(iAnswer.Line(line)));
     if (line > kGroups * results) continue;
     const int group = (line - 1) / results + 1;
     const int entry = (line - 1) % results + 1;
     if (!IsRead(group)) continue;
-    ioAnswer.Value(line, PrefixLength(group), line == kGroups * results, value);
+    const bool last = line == kGroups * results;
+    if (group == Layout::ContentGroup && !!oResults[entry] && ShareContent(iAnswer, line, last, *oResults[entry])) continue;
+    iAnswer.Value(line, PrefixLength(group), last, value);
     if (group == Layout::NameGroup) {
       MOXIDesignQualityResult_var result;
       MOXInstantiateComponent("MOXDesignQualityResult", result);
@@ -88,6 +102,27 @@ void BuildResults(MOXAttachedResultsAnswer& ioAnswer, MOXListValMOXIDesignQualit
       case Layout::TitleGroup: result.SetTitle(value); break;
       default: break;
     }
+  }
+}
+
+// A result a host keeps keeps the whole answer its content is a piece of. So the results of one call
+// share an answer only when their contents make up at least half of it; otherwise each copies its
+// own before the host sees it. A host that keeps a few of a list and releases the rest still keeps
+// the answer whole until the last goes: never more than the list took.
+void KeepAnswersOnlyWhenUsed(const MOXListValMOXIDesignQualityResult_var& iResults) {
+  std::vector<std::pair<const std::string*, std::size_t>> used;  // bytes of contents per answer
+  for (const MOXIDesignQualityResult_var& result : iResults) {
+    const MOXDesignQualityResult* const own = MOXOwnResult(result.get());
+    if (!own || !own->SharedText()) continue;
+    auto answer = std::find_if(used.begin(), used.end(), [&](const auto& iUsed) { return iUsed.first == own->SharedText(); });
+    if (answer == used.end()) answer = used.insert(used.end(), {own->SharedText(), 0});
+    answer->second += own->StoredContent().size();
+  }
+  for (const MOXIDesignQualityResult_var& result : iResults) {
+    MOXDesignQualityResult* const own = MOXOwnResult(result.get());
+    if (!own || !own->SharedText()) continue;
+    const auto answer = std::find_if(used.begin(), used.end(), [&](const auto& iUsed) { return iUsed.first == own->SharedText(); });
+    if (answer->second < answer->first->size() / 2) own->OwnContent();
   }
 }
 
@@ -153,7 +188,14 @@ MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(
     const MOXIInstance_var element(iObject);
     if (!!element) utilities->GetPhysicalId(element, elementId);
   }
-  Select(working, iWeakRef, elementId, ioResults);
+  MOXListValMOXIDesignQualityResult_var selected;
+  Select(working, iWeakRef, elementId, selected);
+  KeepAnswersOnlyWhenUsed(selected);
+  if (iWeakRef.IsEmpty() && elementId.IsEmpty()) {
+    ioResults = selected;
+  } else {
+    for (const MOXIDesignQualityResult_var& result : selected) ioResults.Append(result);
+  }
   MOXDQ_TRACE(MOXUnicodeString(kTrace) + " - Number of results " + MOXUnicodeString(std::to_string(ioResults.Size())));
   return rc;
 }
@@ -165,9 +207,11 @@ MOXResult MOXDesignQualityResultServices::GetLatestAttachedDesignQualityResult(c
   MOXListValMOXIDesignQualityResult_var results;
   const MOXResult rc = GetListOfAttachedDesignQualityResult(iObject, iReference, iWeakRef, results);
   MOXTime latest;
+  bool chosenHere = false;  // only a result no host has seen yet may change how it holds its content
   for (const MOXIDesignQualityResult_var& result : results) {
     if (!ioResult) {
       ioResult = result;
+      chosenHere = true;
       result->GetCreationDate(latest);
       continue;
     }
@@ -177,7 +221,13 @@ MOXResult MOXDesignQualityResultServices::GetLatestAttachedDesignQualityResult(c
     if (date > latest) {
       latest = date;
       ioResult = result;
+      chosenHere = true;
     }
+  }
+  if (chosenHere) {
+    MOXListValMOXIDesignQualityResult_var chosen;
+    chosen.Append(ioResult);
+    KeepAnswersOnlyWhenUsed(chosen);
   }
   return rc;
 }

@@ -67,7 +67,7 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
                                                                                   const bool& iExact, int& oWeight) {
   oWeight = 0;
   const MOXResultContentSource text(iResult);
-  if (text.Text().IsEmpty()) return MOX_E_FAIL;
+  if (text.Text().empty()) return MOX_E_FAIL;
   MOXOmxJsonObject content;
   if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+#include "MOXDesignQualityResult.h"
 #include "MOXIDesignQualityResult.h"
 #include "MOXOmxJson.h"
 #include "MOXResult.h"
@@ -10,18 +12,27 @@
 class MOXResultContentSource {
  public:
   explicit MOXResultContentSource(const MOXIDesignQualityResult_var& iResult);
+  MOXResultContentSource(const MOXResultContentSource&) = delete;  // the text may be a view of its own copy
+  MOXResultContentSource& operator=(const MOXResultContentSource&) = delete;
   // What the accessor answered (1 when the text was lent).
   MOXResult Read() const noexcept { return mRead; }
-  const MOXUnicodeString& Text() const noexcept { return *mText; }
+  std::string_view Text() const noexcept { return mText; }
   // Whether the text holds a byte that is removed before parsing.
   bool HasRemovedByte() const noexcept { return mHasRemovedByte; }
+  // Whether the text is followed by the room that lets it be parsed where it lies.
+  bool HasRoomAfter() const noexcept { return mHasRoomAfter; }
 
  private:
   MOXUnicodeString mCopy;
-  const MOXUnicodeString* mText = &mCopy;
+  std::string_view mText;
   MOXResult mRead = MOX_S_FALSE;
   bool mHasRemovedByte = false;
+  bool mHasRoomAfter = false;
 };
+
+// The library's own result behind a handle, or null. Only the exact class counts: a host's class
+// derived from it may answer the accessors otherwise.
+MOXDesignQualityResult* MOXOwnResult(MOXIDesignQualityResult* iResult);
 
 // Turns a stored result content into its JSON object. Contents may be stored with their quotes
 // escaped, so every backslash goes before parsing.
