@@ -63,8 +63,9 @@ struct ReportData {
   std::size_t Ours() {
     MOXDqReport report;
     {
-      const MOXIKweHierarchyObject_var root = Rebuild();
+      // In moxdq's order: the weights first, then the rebuild.
       MOXDqReportWeights weights(tree.Content());
+      const MOXIKweHierarchyObject_var root = Rebuild();
       MOXDqReportBuilder::Build(root, utilities, weights, report);
     }
     CountingBuffer buffer;

@@ -4,6 +4,8 @@
 // reaches moxdq byte for byte (the reference server and moxdq create refuse most of these).
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <filesystem>
 #include <map>
@@ -117,6 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"a ruleset given twice: the first one's weight",
                    GearboxWith(kPattern + "," + kRevision, "", ",\"Naming/Identification\":{\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"8\"}}"),
                    2, 3},
+        WeightCase{"a zero whose exponent is beyond the range of a double",
+                   GearboxWith(kPattern + "," + kRevision, ",\"score\":0e400"), 2, 3},
         WeightCase{"deep arrays inside a check",
                    GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Detail\":" + Nested(1000) + ",\"Weight\":\"3\"}"), 2, 3},
         WeightCase{"an element attribute that holds an object is no ruleset",
@@ -129,6 +133,30 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"a Weight with a byte that is not UTF-8",
                    GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3\xff\"}"), 2, std::nullopt}),
     MOXCaseNameByWhat);
+
+// The log's results are laid out by hand for speed: they must come out as the indented writer lays
+// out the whole log, for results that pass and fail, with a weight and without.
+TEST_F(MoxdqReportContent, SarifIsLaidOutAsTheIndentedWriterLaysItOut) {
+  const std::string checks = kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Status\":\"Fail\",\"Weight\":3}";
+  const MOXDqRun run = Report(GearboxWith(checks), "sarif");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  rapidjson::Document log;
+  log.Parse(run.out.c_str(), run.out.size());
+  ASSERT_TRUE(log.IsObject()) << run.out.substr(0, 400);
+  const auto& results = log["runs"][0]["results"].GetArray();
+  std::map<std::string, int> seen;
+  for (const auto& result : results) {
+    ++seen[result["kind"].GetString()];
+    if (result["properties"]["weight"].IsNull()) ++seen["no weight"];
+  }
+  for (const char* kind : {"pass", "fail", "no weight"}) EXPECT_GT(seen[kind], 0) << kind;
+
+  rapidjson::StringBuffer expected;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
+  writer.SetIndent(' ', 2);
+  log.Accept(writer);
+  EXPECT_EQ(run.out, std::string(expected.GetString(), expected.GetSize()) + "\n");
+}
 
 struct RefusedCase {
   const char* what;

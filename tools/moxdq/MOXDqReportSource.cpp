@@ -56,11 +56,13 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   if (!profile) return std::nullopt;
   heading.profileName = profile->GetName().UTF8();
 
-  const MOXIKweHierarchyObject_var root = mContext.Services().BuildTree(iResult, profile);
+  // The weights are read before the tree is rebuilt: the reading's buffers are gone by the time the
+  // tree holds its memory, so that the two never add up.
   MOXUnicodeString content;
   iResult->GetDesignQualityResultContent(content);
   MOXDqReportWeights weights(MOXDqContent::WithoutBackslashes(content.UTF8()));
   content = MOXUnicodeString();
+  const MOXIKweHierarchyObject_var root = mContext.Services().BuildTree(iResult, profile);
   MOXIKweQualityRulesUtilities_var utilities;
   MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
   MOXDqReportBuilder::Build(root, utilities, weights, report);

@@ -115,6 +115,15 @@ inline bool Writer<MOXDqReportJsonPieces>::ScanWriteUnescapedString(StringStream
   ioText.src_ = at;
   return at < end;
 }
+
+// A value the caller laid out itself (RawValue), at once rather than a byte at a time; the room is
+// reserved where the value starts, so a piece is cut before it, never inside.
+template <>
+inline bool Writer<MOXDqReportJsonPieces>::WriteRawValue(const char* iJson, size_t iLength) {
+  os_->Reserve(iLength);
+  os_->WriteUnsafe(iJson, iLength);
+  return true;
+}
 }  // namespace rapidjson
 
 // Indented by default; rapidjson::Writer<MOXDqReportJsonPieces> writes compact.

@@ -1,9 +1,14 @@
 #include "MOXDqReportSarif.h"
 
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
+
 #include <cctype>
+#include <charconv>
 #include <ostream>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MOXDqReport.h"
@@ -41,6 +46,86 @@ std::string Valid(std::string iText) {
 }
 
 const char* KindOf(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "pass", "fail", "notApplicable"); }
+
+// A text as the writer escapes it, without its quotes; escaping goes character by character, so the
+// escaped pieces of a text join into the escaped text.
+std::string Escaped(std::string_view iText) {
+  rapidjson::StringBuffer buffer;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+  writer.String(iText.data(), static_cast<rapidjson::SizeType>(iText.size()));
+  const std::string_view quoted(buffer.GetString(), buffer.GetSize());
+  return std::string(quoted.substr(1, quoted.size() - 2));
+}
+
+// The results are the bulk of a log, one for each check of each node, all of one shape. Each is laid
+// out here as the indented writer lays out an object, and handed to the writer whole: the same bytes,
+// without a token at a time. What depends on the check's title and outcome is laid out once for each
+// title and outcome, what depends on the node once for each node; texts are escaped once.
+class ResultLayout {
+ public:
+  // iTitles valid UTF-8, iRuleIds the rule of each.
+  ResultLayout(const std::vector<std::string>& iTitles, const std::vector<std::string>& iRuleIds) {
+    for (std::size_t t = 0; t < iTitles.size(); ++t) {
+      for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::Other}) {
+        for (const bool recorded : {false, true}) {
+          std::string& head = mHeads.emplace_back("{");
+          head.append(Line(1)).append("\"ruleId\": \"").append(Escaped(iRuleIds[t])).append("\",");
+          head.append(Line(1)).append("\"ruleIndex\": ");
+          AppendNumber(head, static_cast<long long>(t));
+          head.append(",").append(Line(1)).append("\"kind\": \"").append(KindOf(outcome)).append("\",");
+          head.append(Line(1)).append("\"level\": \"").append(outcome == Outcome::Failed ? "error" : "none").append("\",");
+          head.append(Line(1)).append("\"message\": {").append(Line(2)).append("\"text\": \"").append(Escaped(iTitles[t]));
+          head.append(": ").append(recorded ? MOXDqReport::OutcomeName(outcome) : "not recorded").append(" on ");
+        }
+      }
+    }
+    mWeightTail.append(",").append(Line(2)).append("\"recorded\": ");
+  }
+
+  // The node the next results are on: its index and its path, valid UTF-8.
+  void Node(std::size_t iNode, std::string_view iPath) {
+    const std::string path = Escaped(iPath);
+    mNode.assign(path).append("\"").append(Line(1)).append("},");
+    mNode.append(Line(1)).append("\"locations\": [").append(Line(2)).append("{").append(Line(3));
+    mNode.append("\"logicalLocations\": [").append(Line(4)).append("{").append(Line(5)).append("\"index\": ");
+    AppendNumber(mNode, static_cast<long long>(iNode));
+    mNode.append(",").append(Line(5)).append("\"fullyQualifiedName\": \"").append(path).append("\"");
+    mNode.append(Line(4)).append("}").append(Line(3)).append("]").append(Line(2)).append("}").append(Line(1)).append("],");
+    mNode.append(Line(1)).append("\"properties\": {").append(Line(2)).append("\"weight\": ");
+  }
+
+  // One result of the current node, laid out in oText.
+  void Result(const MOXDqReport::Check& iCheck, std::string& oText) const {
+    const std::size_t outcome = MOXDqReport::ByOutcome<std::size_t>(iCheck.outcome, 0, 1, 2);
+    oText.assign(mHeads[(std::size_t{iCheck.title} * 3 + outcome) * 2 + (iCheck.recorded ? 1 : 0)]).append(mNode);
+    if (iCheck.hasWeight) AppendNumber(oText, iCheck.weight);
+    else oText.append("null");
+    oText.append(mWeightTail).append(iCheck.recorded ? std::string_view("true") : std::string_view("false"));
+    oText.append(Line(1)).append("}").append(Line(0)).append("}");
+  }
+
+ private:
+  // A result is an element of "results", four levels down (the log, "runs", the run, "results");
+  // the writer indents each level by two spaces.
+  static constexpr std::size_t kLevel = 4;
+  static constexpr std::size_t kIndent = 2;
+  static constexpr std::size_t kDeepest = 5;  // the members of the innermost location
+
+  // A line break and the indentation of a line iDepth levels inside the result.
+  static std::string_view Line(std::size_t iDepth) {
+    static const std::string lines = "\n" + std::string((kLevel + kDeepest) * kIndent, ' ');
+    return std::string_view(lines).substr(0, 1 + (kLevel + iDepth) * kIndent);
+  }
+  static void AppendNumber(std::string& ioText, long long iValue) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, iValue).ptr;
+    ioText.append(digits, end);
+  }
+
+  std::vector<std::string> mHeads;  // by title, outcome and whether recorded: up to the message's path
+  std::string mNode;                // the current node's: from its path in the message to the weight
+  std::string mWeightTail;          // from after the weight to the value of "recorded"
+};
 
 }  // namespace
 
@@ -119,43 +204,15 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
   std::vector<std::string> titles;
   titles.reserve(iReport.Titles().size());
   for (const std::string& title : iReport.Titles()) titles.push_back(Valid(title));
-  std::string message;  // one buffer for every result's message
+  ResultLayout layout(titles, ruleIds);
+  std::string result;  // one buffer for every result
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
-    const std::string path = node.firstCheck != node.endCheck ? Valid(iReport.Path(static_cast<int>(n))) : std::string();
+    if (node.firstCheck == node.endCheck) continue;
+    layout.Node(n, Valid(iReport.Path(static_cast<int>(n))));
     for (int c = node.firstCheck; c < node.endCheck; ++c) {
-      const MOXDqReport::Check& check = checks[c];
-      const std::string& title = titles[check.title];
-      raw.StartObject();
-      json.Text("ruleId", ruleIds[check.title]);
-      json.Number("ruleIndex", check.title);
-      json.Text("kind", KindOf(check.outcome));
-      json.Text("level", check.outcome == Outcome::Failed ? "error" : "none");
-      json.Key("message");
-      raw.StartObject();
-      message.assign(title).append(": ");
-      message.append(check.recorded ? MOXDqReport::OutcomeName(check.outcome) : "not recorded").append(" on ").append(path);
-      json.Verbatim("text", message);
-      raw.EndObject();
-      json.Key("locations");
-      raw.StartArray();
-      raw.StartObject();
-      json.Key("logicalLocations");
-      raw.StartArray();
-      raw.StartObject();
-      json.Number("index", static_cast<long long>(n));
-      json.Verbatim("fullyQualifiedName", path);
-      raw.EndObject();
-      raw.EndArray();
-      raw.EndObject();
-      raw.EndArray();
-      json.Key("properties");
-      raw.StartObject();
-      json.Weight("weight", check);
-      json.Key("recorded");
-      raw.Bool(check.recorded);
-      raw.EndObject();
-      raw.EndObject();
+      layout.Result(checks[c], result);
+      raw.RawValue(result.data(), result.size(), rapidjson::kObjectType);
     }
   }
   raw.EndArray();

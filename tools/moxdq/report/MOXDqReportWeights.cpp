@@ -1,7 +1,6 @@
 #include "MOXDqReportWeights.h"
 
-#include <rapidjson/memorystream.h>
-#include <rapidjson/reader.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <charconv>
@@ -11,6 +10,7 @@
 namespace {
 
 namespace Content = MOXResultContentText;
+namespace ondemand = simdjson::ondemand;
 
 std::string_view LastId(std::string_view iKey) {
   while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
@@ -23,92 +23,120 @@ std::uint32_t Intern(MOXDqReportTextIndex& ioTable, std::string_view iText) {
   return ioTable.emplace(std::string(iText), static_cast<std::uint32_t>(ioTable.size())).first->second;
 }
 
-// Levels of the content: 1 the content object, 2 an element, 3 a ruleset entry, 4 a check.
-constexpr int kContent = 1;
-constexpr int kElement = 2;
-constexpr int kEntry = 3;
-constexpr int kCheck = 4;
+// Titles repeat from one element to the next, mostly in the same order: the title met at the same
+// place in the element before is tried first, so that most checks cost a comparison, not a lookup.
+class TitleTable {
+ public:
+  explicit TitleTable(MOXDqReportTextIndex& ioTitles) : mTitles(ioTitles) {}
 
-// Reads the checks as they stream past; anything below an array, or deeper than a check, is ignored.
-struct CheckReader : rapidjson::BaseReaderHandler<rapidjson::UTF8<>, CheckReader> {
-  MOXDqReportTextIndex& elements;
-  MOXDqReportTextIndex& titles;
-  std::vector<MOXDqReportWeights::Entry>& entries;
-
-  int depth = 0;         // open containers
-  int blockedAt = 0;     // the depth of the first container that cannot hold checks, 0 for none
-  std::string key;       // the last key at the current depth
-  std::uint32_t element = 0;
-  bool entryIsAttribute = false;
-  // A check's first "Title" and first "Weight" count, as the library's lookups find them; one that is
-  // not a text counts as none.
-  std::string title;
-  std::optional<int> weight;
-  bool titleSeen = false;
-  bool weightSeen = false;
-
-  CheckReader(MOXDqReportTextIndex& ioElements, MOXDqReportTextIndex& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
-      : elements(ioElements), titles(ioTitles), entries(oEntries) {}
-
-  bool Blocked() const { return blockedAt != 0; }
-
-  bool Open(bool iObject) {
-    if (!Blocked() && depth == kCheck) Value(std::nullopt);
-    ++depth;
-    if (Blocked()) return true;
-    if (!iObject || depth > kCheck || (depth == kEntry && entryIsAttribute)) {
-      blockedAt = depth;
-      return true;
+  void StartElement() noexcept { mPlace = 0; }
+  // The index of the next check's title.
+  std::uint32_t Next(std::string_view iText) {
+    if (mPlace == mRecent.size()) mRecent.emplace_back();
+    Recent& recent = mRecent[mPlace++];
+    if (recent.index == kNone || recent.text != iText) {
+      auto at = mTitles.find(iText);
+      if (at == mTitles.end()) at = mTitles.emplace(std::string(iText), static_cast<std::uint32_t>(mTitles.size())).first;
+      recent = Recent{at->first, at->second};  // a key of the table stays where it is
     }
-    if (depth == kElement) element = Intern(elements, LastId(key));
-    if (depth == kCheck) {
-      title.clear();
-      weight.reset();
-      titleSeen = weightSeen = false;
-    }
-    return true;
+    return recent.index;
   }
-  bool Close() {
-    if (blockedAt == depth) blockedAt = 0;
-    else if (!Blocked() && depth == kCheck) {
-      MOXDqReportWeights::Entry& entry = entries.emplace_back();
-      entry.element = element;
-      entry.title = Intern(titles, title);
-      entry.weight = weight.value_or(0);
-      entry.hasWeight = weight.has_value();
+
+ private:
+  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
+  struct Recent {
+    std::string_view text;
+    std::uint32_t index = kNone;
+  };
+  MOXDqReportTextIndex& mTitles;
+  std::vector<Recent> mRecent;
+  std::size_t mPlace = 0;
+};
+
+// Walks the content with the parser the library reads it with, so that both accept the same texts
+// and read their numbers alike. Only objects hold checks: the content object, its elements, their
+// ruleset entries (not the element's own attributes) and the checks in them; any other value is
+// passed by. Members named twice all count, in content order. A check's first "Title" and first
+// "Weight" count, as the library's lookups find them; one that is not a text counts as none.
+class CheckWalk {
+ public:
+  CheckWalk(MOXDqReportTextIndex& ioElements, MOXDqReportTextIndex& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
+      : mElements(ioElements), mTitles(ioTitles), mEntries(oEntries) {}
+
+  // false when the text is not a JSON object as the library reads one.
+  bool Content(std::string_view iText) {
+    const simdjson::padded_string padded(iText);
+    ondemand::parser parser;
+    ondemand::document document;
+    ondemand::object content;
+    if (parser.iterate(padded).get(document) || document.get_object().get(content)) return false;
+    for (auto member : content) {
+      std::string_view key;
+      ondemand::value element;
+      if (member.unescaped_key().get(key) || member.value().get(element) || !Element(key, element)) return false;
     }
-    --depth;
     return true;
   }
 
-  bool StartObject() { return Open(true); }
-  bool EndObject(rapidjson::SizeType) { return Close(); }
-  bool StartArray() { return Open(false); }
-  bool EndArray(rapidjson::SizeType) { return Close(); }
-  bool Key(const char* iText, rapidjson::SizeType iLength, bool) {
-    if (Blocked()) return true;
-    key.assign(iText, iLength);
-    if (depth == kElement) entryIsAttribute = Content::IsElementAttribute(key);
-    return true;
-  }
-  // A member value of the current check: a text, or nothing for any other type.
-  void Value(std::optional<std::string_view> iText) {
-    if (key == Content::kCheckTitle && !titleSeen) {
-      titleSeen = true;
-      if (iText) title.assign(*iText);
-    } else if (key == Content::kCheckWeight && !weightSeen) {
-      weightSeen = true;
-      if (iText) weight = MOXDqReportWeights::DecimalWeight(*iText);
+ private:
+  // Each answers false on a parse error, true when the value was read or is no object.
+  bool Element(std::string_view iKey, ondemand::value iValue) {
+    ondemand::object element;
+    if (iValue.get_object().get(element)) return true;
+    const std::uint32_t id = Intern(mElements, LastId(iKey));
+    mTitles.StartElement();
+    for (auto member : element) {
+      std::string_view key;
+      if (member.unescaped_key().get(key)) return false;
+      if (Content::IsElementAttribute(key)) continue;
+      ondemand::value entry;
+      if (member.value().get(entry) || !Entry(id, entry)) return false;
     }
-  }
-  bool String(const char* iText, rapidjson::SizeType iLength, bool) {
-    if (!Blocked() && depth == kCheck) Value(std::string_view(iText, iLength));
     return true;
   }
-  bool Default() {
-    if (!Blocked() && depth == kCheck) Value(std::nullopt);
+  bool Entry(std::uint32_t iElement, ondemand::value iValue) {
+    ondemand::object entry;
+    if (iValue.get_object().get(entry)) return true;
+    for (auto member : entry) {
+      ondemand::value check;
+      if (member.value().get(check) || !Check(iElement, check)) return false;
+    }
     return true;
   }
+  bool Check(std::uint32_t iElement, ondemand::value iValue) {
+    ondemand::object check;
+    if (iValue.get_object().get(check)) return true;
+    std::optional<std::uint32_t> title;
+    std::optional<int> weight;
+    bool titleSeen = false;
+    bool weightSeen = false;
+    for (auto member : check) {
+      std::string_view key;
+      if (member.unescaped_key().get(key)) return false;
+      const bool isTitle = !titleSeen && key == Content::kCheckTitle;
+      const bool isWeight = !weightSeen && key == Content::kCheckWeight;
+      if (!isTitle && !isWeight) continue;
+      std::string_view text;
+      const bool isText = !member.value().get_string().get(text);
+      if (isTitle) {
+        titleSeen = true;
+        if (isText) title = mTitles.Next(text);
+      } else {
+        weightSeen = true;
+        if (isText) weight = MOXDqReportWeights::DecimalWeight(text);
+      }
+    }
+    MOXDqReportWeights::Entry& entry = mEntries.emplace_back();
+    entry.element = iElement;
+    entry.title = title ? *title : mTitles.Next(std::string_view());
+    entry.weight = weight.value_or(0);
+    entry.hasWeight = weight.has_value();
+    return true;
+  }
+
+  MOXDqReportTextIndex& mElements;
+  TitleTable mTitles;
+  std::vector<MOXDqReportWeights::Entry>& mEntries;
 };
 
 std::uint32_t TitleOf(const MOXDqReportWeights::Entry& iEntry) { return iEntry.title; }
@@ -127,12 +155,8 @@ std::optional<int> MOXDqReportWeights::DecimalWeight(std::string_view iText) {
 }
 
 MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
-  CheckReader reader(mElements, mTitles, mEntries);
-  rapidjson::MemoryStream stream(iText.data(), iText.size());
-  rapidjson::Reader parser;
-  const bool parsed = !parser.Parse<rapidjson::kParseIterativeFlag>(stream, reader).IsError();
   // Only a content object records checks; a text the readers refuse records nothing.
-  if (!parsed) {
+  if (!CheckWalk(mElements, mTitles, mEntries).Content(iText)) {
     mElements = {};
     mTitles = {};
     mEntries = {};

@@ -11,8 +11,8 @@
 // The weight that a result content records for each check of each element, for the checks of a
 // rebuilt report tree. Elements are known by the last id of their path, a check by its title; a title
 // met twice in one element yields its weights in content order (the last one again once they run out).
-// The content is read as a stream, never held as a document, so that a large result costs little
-// more than its own text.
+// The content is walked once, with the parser the library reads it with, never held as a document:
+// a large result costs its text and one padded copy of it.
 class MOXDqReportWeights {
  public:
   // iText: the content as the readers parse it (its backslashes removed). A text that is not JSON
