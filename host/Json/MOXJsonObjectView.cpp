@@ -4,10 +4,6 @@
 
 #include "MOXJsonObjectViewWalk.h"
 
-MOXJsonObjectView::MOXJsonObjectView(const void* iParsed) noexcept : mLoaded(true) {
-  std::memcpy(mParsed, iParsed, sizeof mParsed);
-}
-
 MOXResult MOXJsonObjectView::VisitMembers(MemberVisit iVisit, void* iContext) const {
   return MOXJsonObjectViewWalk::VisitMembers(
       *this, [&](std::string_view iName, const MOXJsonObjectView* iValue) { return iVisit(iContext, iName, iValue); });

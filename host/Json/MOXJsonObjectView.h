@@ -1,4 +1,5 @@
 #pragma once
+#include <cstring>
 #include <string_view>
 #include "MOXHostExport.h"
 #include "MOXJsonVisit.h"
@@ -34,7 +35,9 @@ class MOXHOST_API MOXJsonObjectView {
   friend struct MOXJsonObjectViewWalk;
   // The parser's object (a document and a position in it), kept opaque here.
   static constexpr unsigned kParsedBytes = 16;
-  explicit MOXJsonObjectView(const void* iParsed) noexcept;
+  // Inline: a walk makes one for every nested object, and a call into this library costs more than
+  // the copy.
+  explicit MOXJsonObjectView(const void* iParsed) noexcept : mLoaded(true) { std::memcpy(mParsed, iParsed, sizeof mParsed); }
 
   alignas(8) unsigned char mParsed[kParsedBytes] = {};
   bool mLoaded = false;

@@ -74,13 +74,14 @@ MOXResult MOXDesignQualityResultServices::GetElementWeightFromDesignQualityResul
   const std::string_view id = iId.View();
   // A member that is not an object counts as an empty element.
   const MOXJsonObjectView noElement;
-  content.View().VisitMembers([&](std::string_view iKey, const MOXJsonObjectView* iElement) {
+  // The walk over every element is compiled in here too: no call per element.
+  MOXJsonObjectViewWalk::VisitMembers(content.View(), [&](std::string_view iKey, const MOXJsonObjectView* iElement) {
     const MOXJsonObjectView& element = iElement ? *iElement : noElement;
     // Each mode reads only what it compares: exact mode the "physicalid", the other the key.
     if (iExact) {
       // A missing or non-text id reads as empty (which an empty id matches).
       std::string_view physicalId;
-      if (!element.GetString(MOXResultContentText::kPhysicalId, physicalId)) physicalId = {};
+      if (!MOXJsonObjectViewWalk::GetString(element, MOXResultContentText::kPhysicalId, physicalId)) physicalId = {};
       if (!iId.IsDecodedFrom(physicalId)) return true;
       oWeight = AddWrapping(oWeight, SumElementCheckWeights(element));
       return false;
