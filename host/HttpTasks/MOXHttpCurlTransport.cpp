@@ -240,7 +240,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WatchHeaders);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
-  const std::string origin = OriginOf(ioExchange.URL.c_str());
+  std::string origin;  // worked out at the first redirect: most exchanges have none
   std::string target = ioExchange.URL;
   CURLcode performed = CURLE_OK;
   std::string refusal;
@@ -265,6 +265,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
       refusal = "more than " + std::to_string(MOXHttpOptions::MaxRedirects) + " redirects";
       break;
     }
+    if (hop == 0) origin = OriginOf(ioExchange.URL.c_str());
     if (origin.empty() || OriginOf(location) != origin) {
       refusal = "a redirect to another server or scheme is not followed";
       break;

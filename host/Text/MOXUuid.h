@@ -1,7 +1,8 @@
 #pragma once
 #include "MOXHostExport.h"
 
-// A unique identifier (libuuid). Default construction makes a new random one.
+// A unique identifier. Default construction makes a new random one (version 4, from the kernel's
+// random bytes); the text form is libuuid's.
 class MOXHOST_API MOXUuid {
  public:
   MOXUuid();

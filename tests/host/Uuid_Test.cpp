@@ -1,7 +1,12 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cstring>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 #include "MOXTestSupport.h"
 #include "MOXUuid.h"
 
@@ -35,6 +40,58 @@ TEST(Uuid, NewIdsAreRandomLowerCaseAndUnique) {
     EXPECT_FALSE(id.IsNil());
     EXPECT_TRUE(seen.insert(text).second) << "repeated " << text;
   }
+}
+
+// New ids come from random bytes taken ahead in batches: no two threads, and no parent and child
+// of a fork, may hand out the same ones.
+TEST(Uuid, IdsOfSeveralThreadsAreUnique) {
+  constexpr int kThreads = 8;
+  constexpr int kEach = 2000;
+  std::vector<std::vector<std::string>> made(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([&made, t] {
+      for (int i = 0; i < kEach; ++i) made[t].push_back(Text(MOXUuid()));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::set<std::string> seen;
+  for (const auto& ids : made)
+    for (const std::string& id : ids) EXPECT_TRUE(seen.insert(id).second) << "repeated " << id;
+}
+
+TEST(Uuid, AChildOfForkNeverRepeatsItsParentsIds) {
+  constexpr int kEach = 64;
+  const MOXUuid before;  // the parent has taken its batch of random bytes
+  int channel[2];
+  ASSERT_EQ(pipe(channel), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(channel[0]);
+    for (int i = 0; i < kEach; ++i) {
+      const std::string id = Text(MOXUuid()) + "\n";
+      if (write(channel[1], id.data(), id.size()) != static_cast<ssize_t>(id.size())) _exit(2);
+    }
+    _exit(0);
+  }
+  close(channel[1]);
+  std::set<std::string> parent{Text(before)};
+  for (int i = 0; i < kEach; ++i) parent.insert(Text(MOXUuid()));
+  std::string fromChild;
+  char buffer[4096];
+  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) fromChild.append(buffer, static_cast<std::size_t>(got));
+  close(channel[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  int read = 0;
+  for (std::size_t at = 0, end; (end = fromChild.find('\n', at)) != std::string::npos; at = end + 1, ++read) {
+    const std::string id = fromChild.substr(at, end - at);
+    EXPECT_TRUE(IsCanonical(id)) << id;
+    EXPECT_FALSE(parent.count(id)) << "the child repeated its parent's " << id;
+  }
+  EXPECT_EQ(read, kEach);
 }
 
 TEST(Uuid, TextRoundTrips) {
