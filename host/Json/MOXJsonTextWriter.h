@@ -3,11 +3,35 @@
 #include <rapidjson/writer.h>
 #include <simdjson.h>
 
+#include <cstddef>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "MOXJsonUnescapedRun.h"
 #include "MOXUnicodeString.h"
+
+// RapidJSON's string buffer as a type of its own, so that the hooks below serve this writer alone.
+struct MOXJsonTextBuffer : rapidjson::StringBuffer {};
+
+// RapidJSON finds these by the stream's type: room reserved once per token, bytes written unchecked.
+inline void PutReserve(MOXJsonTextBuffer& ioBuffer, std::size_t iCount) { ioBuffer.Reserve(iCount); }
+inline void PutUnsafe(MOXJsonTextBuffer& ioBuffer, char iByte) { ioBuffer.PutUnsafe(iByte); }
+
+namespace rapidjson {
+// The part of a text that needs no escape is copied at once, not a byte at a time (a content in a
+// create's body is most of it); the writer has reserved the room for the whole text.
+template <>
+inline bool Writer<MOXJsonTextBuffer>::ScanWriteUnescapedString(StringStream& ioText, size_t iLength) {
+  const char* const end = ioText.head_ + iLength;
+  const char* const stop = MOXJsonUnescapedRunEnd(ioText.src_, end);
+  const std::size_t count = static_cast<std::size_t>(stop - ioText.src_);
+  std::memcpy(os_->PushUnsafe(count), ioText.src_, count);
+  ioText.src_ = stop;
+  return stop < end;
+}
+}  // namespace rapidjson
 
 // Compact JSON text for the JSON classes. Every string is escaped; bytes that are not UTF-8 are
 // written as U+FFFD so that the text always reads back.
@@ -30,6 +54,6 @@ class MOXJsonTextWriter {
   template <class Emit>
   void Sanitized(std::string_view iText, Emit&& iEmit);
 
-  rapidjson::StringBuffer mBuffer;
-  rapidjson::Writer<rapidjson::StringBuffer> mWriter{mBuffer};
+  MOXJsonTextBuffer mBuffer;
+  rapidjson::Writer<MOXJsonTextBuffer> mWriter{mBuffer};
 };

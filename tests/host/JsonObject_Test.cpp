@@ -126,6 +126,23 @@ TEST(JsonObject, EscapesEveryStringAndReadsItBack) {
   }
 }
 
+// Runs that need no escape are copied eight bytes at a time: each escaped character at every offset
+// of a longer text, and bytes that look close to one (DEL, 0x20, UTF-8 sequences) that must stay.
+TEST(JsonObject, EscapesACharacterAtEveryOffsetOfALongText) {
+  const EscapeCase marks[] = {{"\"", "\\\""}, {"\\", "\\\\"}, {"\n", "\\n"}, {"\x01", "\\u0001"},
+                              {"\x1F", "\\u001F"}, {"\x7F", "\x7F"},   {" ", " "},         {"\xC3\xBC", "\xC3\xBC"},
+                              {"\xA2", "\xEF\xBF\xBD"}};
+  for (const EscapeCase& mark : marks) {
+    for (std::size_t offset = 0; offset <= 19; ++offset) {
+      const std::string text = std::string(offset, 'a') + mark.text + std::string(19 - offset, 'b');
+      SCOPED_TRACE(mark.json + " at " + std::to_string(offset));
+      MOXOmxJsonObject object;
+      object.PutString("k", MOXUnicodeString(text));
+      EXPECT_EQ(object.ToString().UTF8(), "{\"k\":\"" + std::string(offset, 'a') + mark.json + std::string(19 - offset, 'b') + "\"}");
+    }
+  }
+}
+
 TEST(JsonObject, WritesBytesThatAreNotUTF8AsReplacementCharacters) {
   MOXOmxJsonObject object;
   object.PutString("k", MOXUnicodeString("a\xFF" "b"));

@@ -19,6 +19,7 @@
 #include "MOXDqReport.h"
 #include "MOXDqReportEscape.h"
 #include "MOXDqReportJson.h"
+#include "MOXJsonUnescapedRun.h"
 
 // The output stream RapidJSON writes to: a buffer handed on in pieces of about 64 KiB. RapidJSON
 // reserves room before each token and then writes it unchecked, so a piece is only ever cut between
@@ -91,29 +92,10 @@ namespace rapidjson {
 template <>
 inline bool Writer<MOXDqReportJsonPieces>::ScanWriteUnescapedString(StringStream& ioText, size_t iLength) {
   const char* const end = ioText.head_ + iLength;
-  const char* at = ioText.src_;
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  while (end - at >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, sizeof word);
-    // Per byte, the high bit of `safe` says that its low seven bits are no control, quote or
-    // backslash (no sum carries into the next byte); bytes from 0x80 need no escape either.
-    const std::uint64_t low = word & ~kHighs;
-    const std::uint64_t quote = low ^ (kOnes * '"');
-    const std::uint64_t backslash = low ^ (kOnes * '\\');
-    const std::uint64_t safe = (low + kOnes * (0x80 - 0x20)) & (quote + kOnes * 0x7F) & (backslash + kOnes * 0x7F);
-    if ((~safe & ~word & kHighs) != 0) break;
-    at += 8;
-  }
-  while (at < end) {
-    const unsigned char byte = static_cast<unsigned char>(*at);
-    if (byte < 0x20 || byte == '"' || byte == '\\') break;
-    ++at;
-  }
-  os_->WriteUnsafe(ioText.src_, static_cast<std::size_t>(at - ioText.src_));
-  ioText.src_ = at;
-  return at < end;
+  const char* const stop = MOXJsonUnescapedRunEnd(ioText.src_, end);
+  os_->WriteUnsafe(ioText.src_, static_cast<std::size_t>(stop - ioText.src_));
+  ioText.src_ = stop;
+  return stop < end;
 }
 
 // A value the caller laid out itself (RawValue), at once rather than a byte at a time; the room is
