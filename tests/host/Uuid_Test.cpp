@@ -5,8 +5,6 @@
 #include <cstring>
 #include <set>
 #include <string>
-#include <thread>
-#include <vector>
 #include "MOXTestSupport.h"
 #include "MOXUuid.h"
 
@@ -42,24 +40,8 @@ TEST(Uuid, NewIdsAreRandomLowerCaseAndUnique) {
   }
 }
 
-// New ids come from random bytes taken ahead in batches: no two threads, and no parent and child
-// of a fork, may hand out the same ones.
-TEST(Uuid, IdsOfSeveralThreadsAreUnique) {
-  constexpr int kThreads = 8;
-  constexpr int kEach = 2000;
-  std::vector<std::vector<std::string>> made(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&made, t] {
-      for (int i = 0; i < kEach; ++i) made[t].push_back(Text(MOXUuid()));
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  std::set<std::string> seen;
-  for (const auto& ids : made)
-    for (const std::string& id : ids) EXPECT_TRUE(seen.insert(id).second) << "repeated " << id;
-}
-
+// New ids come from random bytes taken ahead in batches: no parent and child of a fork may hand out
+// the same ones (threads: UuidConcurrency_Test.cpp).
 TEST(Uuid, AChildOfForkNeverRepeatsItsParentsIds) {
   constexpr int kEach = 64;
   const MOXUuid before;  // the parent has taken its batch of random bytes
