@@ -111,18 +111,17 @@ void BuildResults(const MOXAttachedResultsAnswer& iAnswer, MOXListValMOXIDesignQ
 // the answer whole until the last goes: never more than the list took.
 void KeepAnswersOnlyWhenUsed(const MOXListValMOXIDesignQualityResult_var& iResults) {
   std::vector<std::pair<const std::string*, std::size_t>> used;  // bytes of contents per answer
+  const auto usedOf = [&used](const std::string* iAnswer) -> std::size_t& {
+    const auto found = std::find_if(used.begin(), used.end(), [iAnswer](const auto& iUsed) { return iUsed.first == iAnswer; });
+    return (found != used.end() ? found : used.insert(used.end(), {iAnswer, 0}))->second;
+  };
   for (const MOXIDesignQualityResult_var& result : iResults) {
     const MOXDesignQualityResult* const own = MOXOwnResult(result.get());
-    if (!own || !own->SharedText()) continue;
-    auto answer = std::find_if(used.begin(), used.end(), [&](const auto& iUsed) { return iUsed.first == own->SharedText(); });
-    if (answer == used.end()) answer = used.insert(used.end(), {own->SharedText(), 0});
-    answer->second += own->StoredContent().size();
+    if (own && own->SharedText()) usedOf(own->SharedText()) += own->StoredContent().size();
   }
   for (const MOXIDesignQualityResult_var& result : iResults) {
     MOXDesignQualityResult* const own = MOXOwnResult(result.get());
-    if (!own || !own->SharedText()) continue;
-    const auto answer = std::find_if(used.begin(), used.end(), [&](const auto& iUsed) { return iUsed.first == own->SharedText(); });
-    if (answer->second < answer->first->size() / 2) own->OwnContent();
+    if (own && own->SharedText() && usedOf(own->SharedText()) < own->SharedText()->size() / 2) own->OwnContent();
   }
 }
 

@@ -65,10 +65,12 @@ class ResultLayout {
  public:
   // iTitles valid UTF-8, iRuleIds the rule of each.
   ResultLayout(const std::vector<std::string>& iTitles, const std::vector<std::string>& iRuleIds) {
+    mHeads.resize(iTitles.size() * kOutcomes * 2);
     for (std::size_t t = 0; t < iTitles.size(); ++t) {
       for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::Other}) {
         for (const bool recorded : {false, true}) {
-          std::string& head = mHeads.emplace_back("{");
+          std::string& head = mHeads[HeadOf(t, outcome, recorded)];
+          head = "{";
           head.append(Line(1)).append("\"ruleId\": \"").append(Escaped(iRuleIds[t])).append("\",");
           head.append(Line(1)).append("\"ruleIndex\": ");
           AppendNumber(head, static_cast<long long>(t));
@@ -96,8 +98,7 @@ class ResultLayout {
 
   // One result of the current node, laid out in oText.
   void Result(const MOXDqReport::Check& iCheck, std::string& oText) const {
-    const std::size_t outcome = MOXDqReport::ByOutcome<std::size_t>(iCheck.outcome, 0, 1, 2);
-    oText.assign(mHeads[(std::size_t{iCheck.title} * 3 + outcome) * 2 + (iCheck.recorded ? 1 : 0)]).append(mNode);
+    oText.assign(mHeads[HeadOf(iCheck.title, iCheck.outcome, iCheck.recorded)]).append(mNode);
     if (iCheck.hasWeight) AppendNumber(oText, iCheck.weight);
     else oText.append("null");
     oText.append(mWeightTail).append(iCheck.recorded ? std::string_view("true") : std::string_view("false"));
@@ -110,6 +111,14 @@ class ResultLayout {
   static constexpr std::size_t kLevel = 4;
   static constexpr std::size_t kIndent = 2;
   static constexpr std::size_t kDeepest = 5;  // the members of the innermost location
+
+  static constexpr std::size_t kOutcomes = 3;
+
+  // Where the head of a title, outcome and recorded flag is kept.
+  static std::size_t HeadOf(std::size_t iTitle, Outcome iOutcome, bool iRecorded) noexcept {
+    const std::size_t outcome = MOXDqReport::ByOutcome<std::size_t>(iOutcome, 0, 1, 2);
+    return (iTitle * kOutcomes + outcome) * 2 + (iRecorded ? 1 : 0);
+  }
 
   // A line break and the indentation of a line iDepth levels inside the result.
   static std::string_view Line(std::size_t iDepth) {

@@ -18,10 +18,13 @@ std::string_view LastId(std::string_view iKey) {
   return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
 }
 
-std::uint32_t Intern(MOXDqReportTextIndex& ioTable, std::string_view iText) {
-  if (const auto found = ioTable.find(iText); found != ioTable.end()) return found->second;
-  return ioTable.emplace(std::string(iText), static_cast<std::uint32_t>(ioTable.size())).first->second;
+// The table's entry for iText, made with the next index when there is none.
+MOXDqReportTextIndex::iterator Interned(MOXDqReportTextIndex& ioTable, std::string_view iText) {
+  if (const auto found = ioTable.find(iText); found != ioTable.end()) return found;
+  return ioTable.emplace(std::string(iText), static_cast<std::uint32_t>(ioTable.size())).first;
 }
+
+std::uint32_t Intern(MOXDqReportTextIndex& ioTable, std::string_view iText) { return Interned(ioTable, iText)->second; }
 
 // Titles repeat from one element to the next, mostly in the same order: the title met at the same
 // place in the element before is tried first, so that most checks cost a comparison, not a lookup.
@@ -35,8 +38,7 @@ class TitleTable {
     if (mPlace == mRecent.size()) mRecent.emplace_back();
     Recent& recent = mRecent[mPlace++];
     if (recent.index == kNone || recent.text != iText) {
-      auto at = mTitles.find(iText);
-      if (at == mTitles.end()) at = mTitles.emplace(std::string(iText), static_cast<std::uint32_t>(mTitles.size())).first;
+      const auto at = Interned(mTitles, iText);
       recent = Recent{at->first, at->second};  // a key of the table stays where it is
     }
     return recent.index;
