@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "MOXDqReport.h"
@@ -69,8 +70,7 @@ class ResultLayout {
     for (std::size_t t = 0; t < iTitles.size(); ++t) {
       for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::Other}) {
         for (const bool recorded : {false, true}) {
-          std::string& head = mHeads[HeadOf(t, outcome, recorded)];
-          head = "{";
+          std::string head = "{";
           head.append(Line(1)).append("\"ruleId\": \"").append(Escaped(iRuleIds[t])).append("\",");
           head.append(Line(1)).append("\"ruleIndex\": ");
           AppendNumber(head, static_cast<long long>(t));
@@ -78,6 +78,7 @@ class ResultLayout {
           head.append(Line(1)).append("\"level\": \"").append(outcome == Outcome::Failed ? "error" : "none").append("\",");
           head.append(Line(1)).append("\"message\": {").append(Line(2)).append("\"text\": \"").append(Escaped(iTitles[t]));
           head.append(": ").append(recorded ? MOXDqReport::OutcomeName(outcome) : "not recorded").append(" on ");
+          mHeads[HeadOf(t, outcome, recorded)] = std::move(head);
         }
       }
     }
