@@ -1,13 +1,13 @@
 #include "MOXDqCommandTable.h"
 
 #define MOXDQ_COMMAND(Name) const MOXDqCommand& MOXDq##Name##Command();
-#include "commands/MOXDqCommandList.def"
+#include "MOXDqCommandList.def"
 #undef MOXDQ_COMMAND
 
 const std::vector<const MOXDqCommand*>& MOXDqCommandTable::All() {
   static const std::vector<const MOXDqCommand*> table{
 #define MOXDQ_COMMAND(Name) &MOXDq##Name##Command(),
-#include "commands/MOXDqCommandList.def"
+#include "MOXDqCommandList.def"
 #undef MOXDQ_COMMAND
   };
   return table;
