@@ -6,11 +6,13 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "MOXAuthoringServerFixture.h"
 #include "MOXAuthoringTestClient.h"
 #include "MOXRawHttpConnection.h"
+#include "MOXScratchServerProgram.h"
 
 namespace {
 using namespace std::chrono_literals;
@@ -117,24 +119,26 @@ TEST(HostileConnections, RefusesBodiesBeyondTheInFlightBudgetWith503AndLosesNoth
   options.maxBodyBytes = 1 << 20;
   options.maxInFlightBytes = 1 << 20;
   MOXAuthoringServerFixture server(options);
-  // A body of 900 KB is announced and held while it arrives.
+  // A body of 900 KB arrives but for its last bytes, and is held while it does.
   const std::string slowBody = MOXAuthoringTestClient::CreateBody("slow", "t", std::string(900000, 'c'));
   const std::string slow = MOXRawHttpConnection::Post(slowBody);
   MOXRawHttpConnection first(server.Port());
-  ASSERT_TRUE(first.Send(slow.substr(0, slow.size() - slowBody.size() + 10)));
-  // Another of 200 KB does not fit beside it.
+  ASSERT_TRUE(first.Send(slow.substr(0, slow.size() - 10)));
+  // Another of 200 KB does not fit beside it (once the server has read the first's bytes: until
+  // then each try is served, under a name of its own).
   const std::string otherBody = MOXAuthoringTestClient::CreateBody("other", "t", std::string(200000, 'c'));
   MOXRawHttpAnswer refused;
-  for (const auto until = Clock::now() + 30s; refused.status != 503 && Clock::now() < until;) {
+  for (int attempt = 0; refused.status != 503 && attempt < 100; ++attempt) {
     MOXRawHttpConnection second(server.Port());
-    ASSERT_TRUE(second.Send(MOXRawHttpConnection::Post(otherBody)));
+    ASSERT_TRUE(second.Send(MOXRawHttpConnection::Post(
+        MOXAuthoringTestClient::CreateBody("try" + std::to_string(attempt), "t", std::string(200000, 'c')))));
     refused = second.Read();
   }
   EXPECT_EQ(refused.status, 503) << refused.body;
   EXPECT_EQ(refused.headers["retry-after"], "1");
   EXPECT_NE(refused.body.find("\"error\""), std::string::npos);
   // The first completes; then the second fits.
-  ASSERT_TRUE(first.Send(slow.substr(slow.size() - slowBody.size() + 10)));
+  ASSERT_TRUE(first.Send(slow.substr(slow.size() - 10)));
   EXPECT_EQ(first.Read().status, 200);
   EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(otherBody).status, 200);
   EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::DeleteBody("slow")).status, 200);
@@ -184,4 +188,76 @@ TEST(HostileConnections, AnswersOrEndsMalformedHttpAndServesOn) {
     EXPECT_NE(answer.body.find("\"error\"") == std::string::npos, c.status != 200) << c.what << ": " << answer.body;
   }
   EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("after")).status, 200);
+}
+
+TEST(HostileConnections, BytesOnlyAnnouncedHoldNothingFromOtherClients) {
+  MOXAuthoringServerOptions options;
+  options.maxInFlightBytes = std::size_t{128} << 20;
+  options.maxBodyBytes = std::size_t{64} << 20;
+  MOXAuthoringServerFixture server(options);
+  const std::string head = "POST /kpi/designquality/authoring HTTP/1.1\r\nHost: x\r\nSecurityContext: " +
+                           std::string(MOXAuthoringTestClient::kContext) + "\r\n";
+  const struct {
+    const char* what;
+    int connections;
+    std::string header;
+    std::string trickle;  // sent a byte at a time, round the connections
+  } cases[] = {
+      {"twenty announcing 64 MiB and trickling it", 20, head + "Content-Length: 67108864\r\n\r\n", std::string(64, 'x')},
+      {"four chunked with no body", 4, head + "Transfer-Encoding: chunked\r\n\r\n", ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::unique_ptr<MOXRawHttpConnection>> announcers;
+    for (int i = 0; i < c.connections; ++i) {
+      announcers.push_back(std::make_unique<MOXRawHttpConnection>(server.Port()));
+      ASSERT_TRUE(announcers.back()->Send(c.header)) << c.what;
+    }
+    MOXAuthoringTestClient bystander(server.Url());
+    for (std::size_t round = 0; round < 20; ++round) {
+      if (!c.trickle.empty()) announcers[round % announcers.size()]->Send(c.trickle.substr(round % c.trickle.size(), 1));
+      EXPECT_EQ(bystander.Post(MOXAuthoringTestClient::PrintBody("REF")).status, 200) << c.what << ", round " << round;
+    }
+  }
+}
+
+TEST(HostileConnections, ABodyOverTheLimitIsAnswered413WhileTheClientStillSends) {
+  MOXAuthoringServerOptions options;
+  options.maxBodyBytes = 1 << 20;
+  MOXAuthoringServerFixture server(options);
+  const std::string body = MOXAuthoringTestClient::CreateBody("big", "t", std::string(8 << 20, 'c'));
+  const struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"announced by its length", MOXRawHttpConnection::Post(body)},
+      {"chunked", MOXRawHttpConnection::PostChunked({body.substr(0, 4 << 20), body.substr(4 << 20)})},
+  };
+  for (const auto& c : cases) {
+    MOXRawHttpConnection connection(server.Port());
+    // The whole body goes out before the client reads, as most clients send.
+    EXPECT_TRUE(connection.Send(c.bytes)) << c.what;
+    EXPECT_EQ(connection.Read(30s).status, 413) << c.what;
+  }
+}
+
+TEST(HostileConnections, AbruptClosesLeaveNoDescriptorBehind) {
+  MOXScratchServerProgram server({"-q", "--threads", "4"});
+  ASSERT_TRUE(server.IsRunning()) << server.Error();
+  const int before = server.OpenDescriptors();
+  if (before < 0) GTEST_SKIP() << "no /proc/PID/fd to count descriptors in";
+  const std::string request = MOXRawHttpConnection::Post(MOXAuthoringTestClient::PrintBody("REF"));
+  for (int i = 0; i < 2000; ++i) {
+    MOXRawHttpConnection connection(server.Port());
+    ASSERT_TRUE(connection.IsOpen()) << i;
+    // Reset at each step of a request's life: before it, in its header, in its body, after it was sent.
+    const std::size_t cut[] = {0, 20, request.size() - 5, request.size()};
+    connection.Send(request.substr(0, cut[i % 4]));
+    connection.Reset();
+  }
+  int after = server.OpenDescriptors();
+  for (const auto until = Clock::now() + 10s; after > before && Clock::now() < until; after = server.OpenDescriptors()) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_LE(after, before);
+  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::PrintBody("REF")).status, 200);
 }

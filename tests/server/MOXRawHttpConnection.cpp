@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 
 #include "MOXAuthoringTestClient.h"
@@ -104,6 +105,27 @@ bool MOXRawHttpConnection::ClosesWithin(std::chrono::milliseconds iPatience) {
     if (n <= 0) return true;
   }
   return false;
+}
+
+void MOXRawHttpConnection::Reset() {
+  if (mFd < 0) return;
+  const linger abrupt{1, 0};
+  ::setsockopt(mFd, SOL_SOCKET, SO_LINGER, &abrupt, sizeof abrupt);
+  ::close(mFd);
+  mFd = -1;
+}
+
+std::string MOXRawHttpConnection::PostChunked(const std::vector<std::string>& iChunks, const std::string& iExtension,
+                                              const std::string& iTrailer) {
+  std::string request = "POST /kpi/designquality/authoring HTTP/1.1\r\nHost: 127.0.0.1\r\nSecurityContext: " +
+                        std::string(MOXAuthoringTestClient::kContext) +
+                        "\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n";
+  for (const std::string& chunk : iChunks) {
+    char size[20];
+    std::snprintf(size, sizeof size, "%zx", chunk.size());
+    request += size + iExtension + "\r\n" + chunk + "\r\n";
+  }
+  return request + "0\r\n" + iTrailer + "\r\n";
 }
 
 std::string MOXRawHttpConnection::Post(const std::string& iBody, const std::string& iExtraHeaders) {

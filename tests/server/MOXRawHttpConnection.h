@@ -4,6 +4,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 struct MOXRawHttpAnswer {
   int status = 0;  // 0: no answer (closed, timed out or not HTTP)
@@ -25,9 +26,15 @@ class MOXRawHttpConnection {
   MOXRawHttpAnswer Read(std::chrono::milliseconds iPatience = std::chrono::seconds(60));
   // True when the server ends the connection within iPatience (after any answer it still sends).
   bool ClosesWithin(std::chrono::milliseconds iPatience);
+  // Ends the connection abruptly: a reset instead of an orderly close.
+  void Reset();
 
   // A POST of iBody to the service, with the security context of the tests.
   static std::string Post(const std::string& iBody, const std::string& iExtraHeaders = "");
+  // The same POST with a chunked body: iChunks in turn, each chunk line with iExtension (";name=value"
+  // or empty), and iTrailer (field lines, each ending in CR LF) after the last chunk.
+  static std::string PostChunked(const std::vector<std::string>& iChunks, const std::string& iExtension = "",
+                                 const std::string& iTrailer = "");
 
  private:
   // Reads more into mPending; false on end, error or time out.

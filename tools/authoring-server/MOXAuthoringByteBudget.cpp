@@ -22,6 +22,12 @@ bool MOXAuthoringByteBudget::Hold::Grow(std::size_t iBytes) {
   return true;
 }
 
+void MOXAuthoringByteBudget::Hold::ShrinkTo(std::size_t iBytes) {
+  if (iBytes >= mBytes) return;
+  if (mBudget) mBudget->mHeld.fetch_sub(mBytes - iBytes);
+  mBytes = iBytes;
+}
+
 void MOXAuthoringByteBudget::Hold::Release() {
   if (mBudget && mBytes) mBudget->mHeld.fetch_sub(mBytes);
   mBytes = 0;

@@ -21,6 +21,8 @@ class MOXAuthoringByteBudget {
     // Holds iBytes more; false, holding nothing more, when the budget cannot spare them. A hold of
     // no budget always grows.
     bool Grow(std::size_t iBytes);
+    // Gives back what is held beyond iBytes.
+    void ShrinkTo(std::size_t iBytes);
     // Gives every byte back.
     void Release();
     std::size_t Bytes() const noexcept { return mBytes; }
@@ -33,6 +35,8 @@ class MOXAuthoringByteBudget {
   Hold Take() { return Hold(this); }
   std::size_t Limit() const noexcept { return mLimit; }
   std::size_t Held() const noexcept { return mHeld.load(); }
+  // iBytes more would fit now (a hint: others may take them meanwhile).
+  bool Fits(std::size_t iBytes) const noexcept { return iBytes <= mLimit && mHeld.load() <= mLimit - iBytes; }
 
  private:
   const std::size_t mLimit;

@@ -20,7 +20,8 @@
 #include <unordered_set>
 #include <vector>
 
-#include "MOXAuthoringWire.h"
+#include "MOXAuthoringHttpRequestParser.h"
+#include "MOXAuthoringService.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -29,13 +30,15 @@ using tcp = asio::ip::tcp;
 using ErrorCode = boost::system::error_code;
 
 namespace {
-// A refused or ended connection is read and dropped for this long after the last answer, so that
-// the client reads the answer instead of a reset for the bytes it sent meanwhile.
+// A refused or ended connection is read and dropped for this long after the last answer, whatever
+// it sends, so that the client reads the answer instead of a reset for the bytes it sent meanwhile.
 constexpr auto kLinger = std::chrono::seconds(2);
-constexpr std::size_t kLingerBytes = std::size_t{1} << 20;
 // A connection waiting for its next request reads into a buffer of this size; a larger one is given
-// back.
+// back, and held from the budget while it lives.
 constexpr std::size_t kKeptBufferBytes = 4096;
+// A body is read this much at a time.
+constexpr std::size_t kReadBytes = 16384;
+constexpr std::string_view kBusy = "the server holds as many requests and answers as it may; ask again shortly";
 
 // Raises the soft limit of open files towards iWanted (within the hard limit): each connection is one.
 void AllowOpenFiles(rlim_t iWanted) {
@@ -46,6 +49,21 @@ void AllowOpenFiles(rlim_t iWanted) {
 }
 
 std::string ErrorBody(std::string_view iMessage) { return MOXAuthoringService::Error(0, iMessage).body; }
+
+// Runs iIo until it has no more work. What a handler throws ends that handler's connection (its
+// owner goes with the handler), never the process.
+void RunGuarded(asio::io_context& iIo) {
+  for (;;) {
+    try {
+      iIo.run();
+      return;
+    } catch (const std::exception& e) {
+      std::fprintf(stderr, "a connection ended on an unexpected error: %s\n", e.what());
+    } catch (...) {
+      std::fprintf(stderr, "a connection ended on an unexpected error\n");
+    }
+  }
+}
 }  // namespace
 
 struct MOXAuthoringHttpServer::Impl {
@@ -60,6 +78,9 @@ struct MOXAuthoringHttpServer::Impl {
     std::atomic<std::size_t> load{0};
     asio::io_context io{1};
     asio::executor_work_guard<asio::io_context::executor_type> keepRunning{io.get_executor()};
+    // Makes the loop's reactor (three descriptors) with the loop, so that the server's descriptors
+    // are all there from the start and only connections come and go.
+    asio::steady_timer reactor{io};
   };
 
   ~Impl() { ending = true; }
@@ -95,7 +116,8 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
  public:
   // Made on the acceptor's thread with a socket of iLoop's context; Start or Refuse runs on iLoop.
   Connection(Impl& iServer, Impl::Loop& iLoop, tcp::socket iSocket)
-      : mServer(iServer), mLoop(iLoop), mSocket(std::move(iSocket)), mTimer(iLoop.io) {
+      : mServer(iServer), mLoop(iLoop), mSocket(std::move(iSocket)), mTimer(iLoop.io),
+        mBufferHold(iServer.settings.budget) {
     // Only the attempt to send an answer at once is synchronous, and it must never wait.
     ErrorCode ignored;
     mSocket.non_blocking(true, ignored);
@@ -122,7 +144,7 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   void Refuse() {
     mLoop.connections.insert(this);
     mState = State::Writing;
-    Answer(503, ErrorBody("the server has as many connections as it may; ask again shortly"), 1, false, 11, {});
+    Answer(ErrorReply(503, "the server has as many connections as it may; ask again shortly", 1), false, 11);
   }
 
  private:
@@ -131,8 +153,11 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   // Waits for the first byte of the next request, for the idle timeout at most.
   void AwaitRequest() {
     mState = State::Idle;
-    if (mBuffer.size() > 0) return ReadHeader();  // a pipelined request is here already
-    if (mBuffer.capacity() > kKeptBufferBytes) mBuffer.shrink_to_fit();
+    if (mBuffer.size() > 0) return StartRequest();  // a pipelined request is here already
+    if (mBuffer.capacity() > kKeptBufferBytes) {
+      mBuffer.shrink_to_fit();
+      mBufferHold.ShrinkTo(0);
+    }
     Deadline(mServer.settings.idleTimeout, false);
     // A read, not a wait for readiness: it takes at once what is there already, and a request of a
     // few kilobytes comes in one read.
@@ -140,87 +165,114 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
                             [self = shared_from_this()](ErrorCode iError, std::size_t iRead) {
                               if (iError || self->mState == State::Closing) return self->Close();
                               self->mBuffer.commit(iRead);
-                              self->ReadHeader();
+                              self->StartRequest();
                             });
   }
 
-  void ReadHeader() {
+  void StartRequest() {
     mState = State::ReadingHeader;
-    mParser.emplace();
-    mParser->header_limit(static_cast<std::uint32_t>(mServer.settings.maxHeaderBytes));
-    mParser->body_limit(mServer.settings.maxBodyBytes);
+    mParser.emplace(mServer.settings.maxHeaderBytes, mServer.settings.maxBodyBytes, mServer.settings.budget);
     Deadline(mServer.settings.headerTimeout, true);
-    http::async_read_header(mSocket, mBuffer, *mParser,
-                            [self = shared_from_this()](ErrorCode iError, std::size_t) { self->OnHeader(iError); });
+    Parse();
   }
 
-  void OnHeader(ErrorCode iError) {
+  // Parses what the buffer holds, then reads on, handles the request or refuses it.
+  void Parse() {
+    while (mBuffer.size() > 0) {
+      ErrorCode error;
+      std::size_t taken = 0;
+      try {
+        const auto bytes = mBuffer.data();
+        taken = mParser->Feed(std::string_view(static_cast<const char*>(bytes.data()), bytes.size()), error);
+      } catch (const std::exception&) {
+        return Fail(ErrorReply(500, "the server could not read the request", 0));
+      }
+      mBuffer.consume(taken);
+      if (error == http::error::need_more) break;
+      if (error) return Fail(Refusal(error));
+      if (mState == State::ReadingHeader && mParser->is_header_done()) return OnHeader();
+      if (mParser->is_done()) return Handle();
+    }
+    ReadMore();
+  }
+
+  void ReadMore() {
+    // What the parser has not taken yet is a header, a chunk line or a trailer, which the header
+    // limit bounds.
+    const std::size_t most = mServer.settings.maxHeaderBytes + kReadBytes;
+    if (mBuffer.size() >= most) return Fail(Refusal(http::error::header_limit));
+    const std::size_t wanted =
+        std::min(mState == State::ReadingHeader ? kKeptBufferBytes : kReadBytes, most - mBuffer.size());
+    const auto room = mBuffer.prepare(wanted);
+    // A buffer larger than a waiting connection's is held from the budget.
+    if (mBuffer.capacity() > kKeptBufferBytes + mBufferHold.Bytes() &&
+        !mBufferHold.Grow(mBuffer.capacity() - kKeptBufferBytes - mBufferHold.Bytes())) {
+      return Fail(ErrorReply(503, kBusy, 1));
+    }
+    mSocket.async_read_some(room, [self = shared_from_this()](ErrorCode iError, std::size_t iRead) {
+      self->OnRead(iError, iRead);
+    });
+  }
+
+  void OnRead(ErrorCode iError, std::size_t iRead) {
     if (mState == State::Closing) return Close();
-    if (iError == http::error::end_of_stream || iError == asio::error::eof) return Close();
-    if (mTimedOut) return Fail(408, "the request's header did not arrive in time");
-    if (iError == http::error::header_limit) {
-      return Fail(431, "the request's header is larger than the server accepts");
+    if (mTimedOut) {
+      return Fail(ErrorReply(408, mState == State::ReadingHeader ? "the request's header did not arrive in time"
+                                                                   : "the request's body did not arrive in time",
+                             0));
     }
-    // An announced length beyond the limit is refused with the header.
-    if (iError == http::error::body_limit) return Fail(413, "the body is larger than the server accepts");
-    if (iError) return Fail(400, "the request is not HTTP/1.1 that the server can read");
-    const auto& request = mParser->get();
-    mKeepAlive = request.keep_alive();
-    mVersion = request.version();
-    mMethod = std::string(request.method_string());
-    mTarget = std::string(request.target());
-    const auto length = mParser->content_length();
-    if (length && *length > mServer.settings.maxBodyBytes) {
-      return Fail(413, "the body is larger than the server accepts");
+    // The client ended or half-ended its side: a request begun is answered that it was cut.
+    if (iError == asio::error::eof) {
+      if (mState == State::ReadingHeader && !mParser->got_some() && mBuffer.size() == 0) return Close();
+      return Fail(Refusal(http::error::partial_message));
     }
-    // The body is held from the budget as soon as it is announced: reading it allocates it whole.
-    mHold = mServer.settings.budget ? mServer.settings.budget->Take() : MOXAuthoringByteBudget::Hold();
-    if (!mHold.Grow(length ? static_cast<std::size_t>(*length) : mServer.settings.maxBodyBytes)) {
-      return Fail(503, "the server holds as many requests and answers as it may; ask again shortly", 1);
-    }
-    if (beast::iequals(request[http::field::expect], "100-continue")) {
+    if (iError) return Close();
+    mBuffer.commit(iRead);
+    Parse();
+  }
+
+  void OnHeader() {
+    mState = State::ReadingBody;
+    mVersion = mParser->Version();
+    mKeepAlive = mParser->keep_alive() && !mParser->EndsConnection();
+    mMethod = std::string(mParser->Method());
+    mTarget = std::string(mParser->Target());
+    const std::string* expect = mParser->Field("Expect");
+    if (expect && beast::iequals(*expect, "100-continue") && !mParser->is_done()) {
+      // The client waits to learn whether to send the body: a body that would not fit now is
+      // refused before it is sent.
+      const auto length = mParser->content_length();
+      if (length && mServer.settings.budget && !mServer.settings.budget->Fits(static_cast<std::size_t>(*length))) {
+        return Fail(ErrorReply(503, kBusy, 1));
+      }
       static constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       Deadline(mServer.settings.transferTimeout, true);
       return asio::async_write(mSocket, asio::buffer(kContinue.data(), kContinue.size()),
                                [self = shared_from_this()](ErrorCode iWriteError, std::size_t) {
                                  if (iWriteError || self->mState == State::Closing) return self->Close();
-                                 self->ReadBody();
+                                 self->Parse();
                                });
     }
-    ReadBody();
-  }
-
-  void ReadBody() {
-    mState = State::ReadingBody;
+    if (mParser->is_done()) return Handle();
     Deadline(mServer.settings.transferTimeout, true);
-    http::async_read(mSocket, mBuffer, *mParser,
-                     [self = shared_from_this()](ErrorCode iError, std::size_t) { self->OnBody(iError); });
+    Parse();
   }
 
-  void OnBody(ErrorCode iError) {
-    if (mState == State::Closing) return Close();
-    if (mTimedOut) return Fail(408, "the request's body did not arrive in time");
-    if (iError == http::error::body_limit) return Fail(413, "the body is larger than the server accepts");
-    if (iError) return Fail(400, "the request's body cannot be read");
+  void Handle() {
     NoDeadline();
-    auto& request = mParser->get();
-    if (mTarget != mServer.settings.path) return Answer(404, ErrorBody("no such service"), 0, mKeepAlive, mVersion, {});
-    if (request.method() != http::verb::post) {
-      return Answer(404, ErrorBody("no such service"), 0, mKeepAlive, mVersion, {});
-    }
     mState = State::Handling;
     // Handled here, on the connection's own loop: no other thread is woken for it.
-    const auto found = request.find(MOXAuthoringWire::kSecurityContextHeader);
-    const std::optional<std::string> context =
-        found == request.end() ? std::nullopt : std::optional<std::string>(std::string(found->value()));
-    MOXAuthoringService::Reply reply;
+    MOXAuthoringHttpReply reply;
     try {
-      reply = mServer.handler(context ? &*context : nullptr, request.body());
+      MOXAuthoringHttpRequest request = mParser->Request();
+      reply = mServer.handler(request);
     } catch (const std::exception& e) {
-      reply = MOXAuthoringService::Error(500, e.what());
+      reply = ErrorReply(500, e.what(), 0);
+    } catch (...) {
+      reply = ErrorReply(500, "the request could not be handled", 0);
     }
-    Prepare(reply.status, std::move(reply.body), reply.retryAfterSeconds, mKeepAlive && !mServer.stopping, mVersion,
-            std::move(reply.hold));
+    const bool keepAlive = mKeepAlive && !reply.close && !mServer.stopping;
+    Prepare(std::move(reply), keepAlive, mVersion);
     // As much as the socket takes at once is sent now; the rest waits for it under the deadline.
     ErrorCode error;
     http::write(mSocket, *mSerializer, error);
@@ -228,37 +280,59 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
     Send(error);
   }
 
-  // A request that cannot be read on: answered, then the connection ends.
-  void Fail(int iStatus, std::string_view iMessage, int iRetryAfter = 0) {
-    mHold.Release();
-    Answer(iStatus, ErrorBody(iMessage), iRetryAfter, false, mVersion ? mVersion : 11, {});
+  MOXAuthoringHttpReply Refusal(const ErrorCode& iError) const {
+    const auto refusal = mParser->Refused(iError);
+    return ErrorReply(refusal.status, refusal.message, refusal.retryAfterSeconds);
   }
 
-  void Answer(int iStatus, std::string iBody, int iRetryAfter, bool iKeepAlive, unsigned iVersion,
-              MOXAuthoringByteBudget::Hold iHold) {
-    Prepare(iStatus, std::move(iBody), iRetryAfter, iKeepAlive, iVersion, std::move(iHold));
+  static MOXAuthoringHttpReply ErrorReply(int iStatus, std::string_view iMessage, int iRetryAfter) {
+    MOXAuthoringHttpReply reply;
+    reply.status = iStatus;
+    reply.body = ErrorBody(iMessage);
+    if (iRetryAfter > 0) reply.headers.emplace_back("Retry-After", std::to_string(iRetryAfter));
+    return reply;
+  }
+
+  // A request that cannot be read on: answered, then the connection ends; what follows its bytes is
+  // never read as a request.
+  void Fail(MOXAuthoringHttpReply iReply) {
+    mBuffer.consume(mBuffer.size());
+    Answer(std::move(iReply), false, mVersion ? mVersion : 11);
+  }
+
+  void Answer(MOXAuthoringHttpReply iReply, bool iKeepAlive, unsigned iVersion) {
+    Prepare(std::move(iReply), iKeepAlive, iVersion);
     Send({});
   }
 
   // Makes the answer ready to send.
-  void Prepare(int iStatus, std::string iBody, int iRetryAfter, bool iKeepAlive, unsigned iVersion,
-               MOXAuthoringByteBudget::Hold iHold) {
+  void Prepare(MOXAuthoringHttpReply iReply, bool iKeepAlive, unsigned iVersion) {
     mParser.reset();  // the body goes, and what it held of the budget with it
-    mHold.Release();
-    mAnswerHold = std::move(iHold);
     mAnswerKeepsAlive = iKeepAlive;
-    mResponse.emplace(static_cast<http::status>(iStatus), iVersion);
-    mResponse->set(http::field::content_type, "application/json");
-    if (iRetryAfter > 0) mResponse->set(http::field::retry_after, std::to_string(iRetryAfter));
-    mResponse->body() = std::move(iBody);
-    mResponse->keep_alive(iKeepAlive);
-    mResponse->prepare_payload();
+    try {
+      Respond(iReply, iKeepAlive, iVersion);
+    } catch (const std::exception&) {
+      // Header fields a reply cannot carry.
+      iReply = ErrorReply(500, "the answer could not be made", 0);
+      mAnswerKeepsAlive = false;
+      Respond(iReply, false, iVersion);
+    }
+    mAnswerHold = std::move(iReply.hold);
     mSerializer.emplace(*mResponse);
     if (mServer.settings.logRequests) {
       // Method, path and status only: headers carry the security context.
       std::fprintf(stderr, "%s %s %d\n", mMethod.empty() ? "-" : mMethod.c_str(),
-                   mTarget.empty() ? "-" : mTarget.c_str(), iStatus);
+                   mTarget.empty() ? "-" : mTarget.c_str(), iReply.status);
     }
+  }
+
+  void Respond(MOXAuthoringHttpReply& ioReply, bool iKeepAlive, unsigned iVersion) {
+    mResponse.emplace(static_cast<http::status>(ioReply.status), iVersion);
+    mResponse->set(http::field::content_type, ioReply.contentType);
+    for (const auto& [name, value] : ioReply.headers) mResponse->insert(name, value);
+    mResponse->body() = std::move(ioReply.body);
+    mResponse->keep_alive(iKeepAlive);
+    mResponse->prepare_payload();
   }
 
   // Sends what is left of the prepared answer; iError: sending it so far failed.
@@ -299,9 +373,8 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   }
   void Drain() {
     mDrain.resize(16384);
-    mSocket.async_read_some(asio::buffer(mDrain), [self = shared_from_this()](ErrorCode iError, std::size_t iRead) {
-      self->mDrained += iRead;
-      if (iError || self->mDrained > kLingerBytes) return self->Close();
+    mSocket.async_read_some(asio::buffer(mDrain), [self = shared_from_this()](ErrorCode iError, std::size_t) {
+      if (iError) return self->Close();
       self->Drain();
     });
   }
@@ -360,13 +433,12 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   tcp::socket mSocket;
   asio::steady_timer mTimer;
   beast::flat_buffer mBuffer;
-  std::optional<http::request_parser<http::string_body>> mParser;
+  MOXAuthoringByteBudget::Hold mBufferHold;  // what mBuffer holds beyond kKeptBufferBytes
+  std::optional<MOXAuthoringHttpRequestParser> mParser;
   std::optional<http::response<http::string_body>> mResponse;
   std::optional<http::response_serializer<http::string_body>> mSerializer;  // of mResponse
-  MOXAuthoringByteBudget::Hold mHold;        // the body's share of the budget
-  MOXAuthoringByteBudget::Hold mAnswerHold;  // the answer's
+  MOXAuthoringByteBudget::Hold mAnswerHold;  // the answer's share of the budget
   std::vector<char> mDrain;
-  std::size_t mDrained = 0;
   State mState = State::Idle;
   bool mTimedOut = false;
   bool mTimerArmed = false;
@@ -475,8 +547,8 @@ int MOXAuthoringHttpServer::Port() const { return mImpl->port; }
 void MOXAuthoringHttpServer::Run() {
   std::vector<std::thread> threads;
   threads.reserve(mImpl->loops.size());
-  for (const auto& loop : mImpl->loops) threads.emplace_back([&io = loop->io] { io.run(); });
-  mImpl->io.run();
+  for (const auto& loop : mImpl->loops) threads.emplace_back([&io = loop->io] { RunGuarded(io); });
+  RunGuarded(mImpl->io);
   for (std::thread& thread : threads) thread.join();
 }
 

@@ -2,7 +2,8 @@
 // The HTTP/1.1 side of the server, event-driven: a few event loops, each on a thread of its own,
 // share the connections, so idle and slow connections cost a few kilobytes each and never a thread.
 // A connection stays on one loop, which reads, handles and answers its requests in order
-// (pipelined requests included); one thread accepts and spreads connections over the loops.
+// (pipelined requests included); one thread accepts and spreads connections over the loops. The
+// server reads each request whole within its limits and gives it to the handler, which routes it.
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -10,14 +11,13 @@
 #include <string>
 
 #include "MOXAuthoringByteBudget.h"
-#include "MOXAuthoringService.h"
+#include "MOXAuthoringHttpExchange.h"
 
 class MOXAuthoringHttpServer {
  public:
   struct Settings {
     std::string host;
     int port = 0;
-    std::string path;  // the one path served; any other is answered 404
     std::size_t loops = 1;  // event loops, each on a thread of its own
     std::size_t maxConnections = 0;
     std::size_t maxHeaderBytes = 0;
@@ -26,10 +26,12 @@ class MOXAuthoringHttpServer {
     std::chrono::milliseconds idleTimeout{0};
     std::chrono::milliseconds transferTimeout{0};
     bool logRequests = false;
-    MOXAuthoringByteBudget* budget = nullptr;  // bodies are held from it while read and handled
+    // What requests hold while read and handled (their bytes as they arrive, never as announced);
+    // none: unbounded.
+    MOXAuthoringByteBudget* budget = nullptr;
   };
-  // Called on the connection's loop with the "SecurityContext" header (null when absent) and the body.
-  using Handler = std::function<MOXAuthoringService::Reply(const std::string* iContext, std::string& ioBody)>;
+  // Called on the connection's loop for each request read whole; what it throws is answered 500.
+  using Handler = std::function<MOXAuthoringHttpReply(MOXAuthoringHttpRequest& ioRequest)>;
 
   MOXAuthoringHttpServer(Settings iSettings, Handler iHandler);
   ~MOXAuthoringHttpServer();

@@ -12,7 +12,25 @@
 #include "MOXAuthoringWire.h"
 
 namespace {
-constexpr const char* kPath = MOXAuthoringWire::kServicePath;
+constexpr std::string_view kPath = MOXAuthoringWire::kServicePath;
+
+// POST on the service's path goes to the service; anything else is no service.
+MOXAuthoringHttpReply Serve(MOXAuthoringService& iService, MOXAuthoringHttpRequest& ioRequest) {
+  MOXAuthoringService::Reply answer;
+  if (ioRequest.target != kPath || ioRequest.method != "POST") {
+    answer = MOXAuthoringService::Error(404, "no such service");
+  } else {
+    const std::string_view* context = ioRequest.Header(MOXAuthoringWire::kSecurityContextHeader);
+    const std::string copy = context ? std::string(*context) : std::string();
+    answer = iService.Handle(context ? &copy : nullptr, ioRequest.body);
+  }
+  MOXAuthoringHttpReply reply;
+  reply.status = answer.status;
+  reply.body = std::move(answer.body);
+  reply.hold = std::move(answer.hold);
+  if (answer.retryAfterSeconds > 0) reply.headers.emplace_back("Retry-After", std::to_string(answer.retryAfterSeconds));
+  return reply;
+}
 
 std::int64_t SystemClock() {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
@@ -71,7 +89,6 @@ bool MOXAuthoringServer::Start(std::string& oError) {
   MOXAuthoringHttpServer::Settings settings;
   settings.host = options.host;
   settings.port = options.port;
-  settings.path = kPath;
   settings.loops = options.threads;
   settings.maxConnections = options.maxConnections;
   settings.maxHeaderBytes = options.maxHeaderBytes;
@@ -82,8 +99,9 @@ bool MOXAuthoringServer::Start(std::string& oError) {
   settings.logRequests = options.logRequests;
   settings.budget = mImpl->budget.get();
   MOXAuthoringService* service = mImpl->service.get();
-  mImpl->http = std::make_unique<MOXAuthoringHttpServer>(
-      settings, [service](const std::string* iContext, std::string& ioBody) { return service->Handle(iContext, ioBody); });
+  mImpl->http = std::make_unique<MOXAuthoringHttpServer>(settings, [service](MOXAuthoringHttpRequest& ioRequest) {
+    return Serve(*service, ioRequest);
+  });
   if (!mImpl->http->Listen(oError)) {
     mImpl->Close();
     return false;
