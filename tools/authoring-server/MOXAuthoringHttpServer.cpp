@@ -153,7 +153,13 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
   // Waits for the first byte of the next request, for the idle timeout at most.
   void AwaitRequest() {
     mState = State::Idle;
-    if (mBuffer.size() > 0) return StartRequest();  // a pipelined request is here already
+    if (mBuffer.size() > 0) {
+      // A pipelined request is here already. Posted: the loop's other connections get their turn,
+      // and a long pipeline never deepens the stack.
+      return asio::post(mSocket.get_executor(), [self = shared_from_this()] {
+        if (self->mState == State::Idle) self->StartRequest();
+      });
+    }
     if (mBuffer.capacity() > kKeptBufferBytes) {
       mBuffer.shrink_to_fit();
       mBufferHold.ShrinkTo(0);
