@@ -1,5 +1,6 @@
 #pragma once
 #include <vector>
+#include "MOXCheckContent.h"
 #include "MOXICheck.h"
 #include "MOXICheckReport.h"
 #include "MOXImplementation.h"
@@ -10,9 +11,9 @@
 // profile), as docs/session-format.md says.
 class MOXHOST_API MOXCheck final : public MOXImplementation<MOXICheck, MOXICheckReport> {
  public:
-  static constexpr int kFailed = 2;
-  static constexpr int kPassed = 3;
-  static constexpr int kOther = 6;
+  static constexpr int kFailed = MOXCheckContent::kFailed;
+  static constexpr int kPassed = MOXCheckContent::kPassed;
+  static constexpr int kOther = MOXCheckContent::kOther;
 
   // Null when memory cannot be had.
   static MOXVar<MOXCheck> Make(const MOXUnicodeString& iName);

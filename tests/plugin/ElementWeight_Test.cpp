@@ -1,6 +1,7 @@
 // Weights of an element, read from a result's content through the services component.
 #include <string>
 #include "MOXTestSupport.h"
+#include "MOXTestWeightTexts.h"
 
 namespace {
 
@@ -94,6 +95,24 @@ TEST_P(ElementWeights, SumTheChecksOfTheMatchingElements) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ElementWeights, ::testing::ValuesIn(kElementWeightCases),
                          [](const auto& info) { return std::string(info.param.mName); });
+
+class ElementWeightTexts : public MOXPluginTest, public ::testing::WithParamInterface<MOXTestWeightText> {};
+
+// Each way of writing a weight, beside a check of weight 1000 that always counts.
+TEST_P(ElementWeightTexts, WeighWhatTheirTextReadsAs) {
+  const MOXTestWeightText& c = GetParam();
+  MOXIDesignQualityResultServices_var services = MOXMakeServices();
+  MOXIDesignQualityResult_var result = MOXMakeResult();
+  ASSERT_TRUE(!!services && !!result);
+  result->SetDesignQualityResultContent(MOXUnicodeString(std::string(R"({"T":{"physicalid":"T","G/R":{"c":{"Weight":)") +
+                                                         c.json + R"(},"d":{"Weight":"1000"}}}})"));
+  int weight = -1;
+  ASSERT_MOXRC(services->GetElementWeightFromDesignQualityResult(result, "T", true, weight), MOX_S_FALSE);
+  EXPECT_EQ(weight, static_cast<int>(1000u + static_cast<unsigned>(c.weighs.value_or(0))));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, ElementWeightTexts, ::testing::ValuesIn(kMOXTestWeightTexts),
+                         MOXCaseNameByWhat);
 
 TEST_F(ElementWeight, ThroughANullResultRaisesTheNullHandleError) {
   MOXIDesignQualityResultServices_var services = MOXMakeServices();

@@ -7,6 +7,7 @@
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "MOXDqProcess.h"
 #include "MOXTestHttpServer.h"
 #include "MOXTestPrintAnswer.h"
+#include "MOXTestWeightTexts.h"
 
 namespace {
 
@@ -48,13 +50,19 @@ class MoxdqReportContent : public ::testing::Test {
     if (!std::filesystem::exists(MOXDqExamples::Session())) GTEST_SKIP() << "no example session";
   }
   MOXDqRun Report(const std::string& iContent, const std::string& iFormat = "json") {
+    return Run(iContent, {"report", "--format", iFormat});
+  }
+  // moxdq iCommand on the one result that the server answers with, holding iContent; iCommand's
+  // words after the first come after the result and "--on".
+  MOXDqRun Run(const std::string& iContent, const std::vector<std::string>& iCommand) {
     AttachedRecord record;
     record.content = iContent;
     record.weakRef = kReleaseId;
     recorder.SetAnswer(200, AnswerOf({record}, kGearboxId));
-    return MOXDqProcess({"--session", MOXDqExamples::Session().string(), "--url", recorder.BaseURL(), "report",
-                         record.name, "--on", kGearbox, "--format", iFormat})
-        .Run();
+    std::vector<std::string> arguments{"--session", MOXDqExamples::Session().string(), "--url", recorder.BaseURL(),
+                                       iCommand.front(), record.name, "--on", kGearbox};
+    arguments.insert(arguments.end(), iCommand.begin() + 1, iCommand.end());
+    return MOXDqProcess(arguments).Run();
   }
   // The weight of each check of the gearbox's own node (not its subtree), null as nothing.
   static std::map<std::string, std::optional<int>> TopWeights(const std::string& iReport) {
@@ -108,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
                    GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":[\"4\"],\"Weight\":\"3\"}"), 2, std::nullopt},
         WeightCase{"a Weight with a sign or other text",
                    GearboxWith("\"c1\":{\"Title\":\"External ID follows pattern\",\"Weight\":\"+7\"},"
-                               "\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3 \"}"),
+                               "\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3 x\"}"),
                    7, std::nullopt},
         WeightCase{"the element given twice: the first one's checks come first",
                    "{" + GearboxElement(kPattern + "," + kRevision) + "," +
@@ -133,6 +141,43 @@ INSTANTIATE_TEST_SUITE_P(
         WeightCase{"a Weight with a byte that is not UTF-8",
                    GearboxWith(kPattern + ",\"c2\":{\"Title\":\"Revision set\",\"Weight\":\"3\xff\"}"), 2, std::nullopt}),
     MOXCaseNameByWhat);
+
+class MoxdqWeightTexts : public MoxdqReportContent, public ::testing::WithParamInterface<MOXTestWeightText> {};
+
+// Each way of writing a weight, on a passed check beside a failed one of weight 3: the library's
+// weight, the tree's check and total, and the report's check and score all read it alike.
+TEST_P(MoxdqWeightTexts, ReadAlikeByWeightTreeAndReport) {
+  const MOXTestWeightText& c = GetParam();
+  const std::string content =
+      GearboxWith(std::string("\"c1\":{\"Title\":\"External ID follows pattern\",\"Status\":\"Pass\",\"Weight\":") + c.json +
+                  "}," + kRevision);
+  const long long weighs = c.weighs.value_or(0);
+  const std::string shown = c.weighs ? std::to_string(*c.weighs) : "-";
+
+  const MOXDqRun weight = Run(content, {"weight", "--json"});
+  ASSERT_EQ(weight.exitCode, 0) << weight.err;
+  rapidjson::Document answer;
+  answer.Parse(weight.out.c_str(), weight.out.size());
+  ASSERT_TRUE(answer.IsObject() && answer.HasMember("weight")) << weight.out;
+  EXPECT_EQ(answer["weight"].GetInt64(), weighs + 3);
+
+  const MOXDqRun tree = Run(content, {"tree"});
+  ASSERT_EQ(tree.exitCode, 0) << tree.err;
+  EXPECT_NE(tree.out.find("External ID follows pattern  weight " + shown + "  passed\n"), std::string::npos) << tree.out;
+  EXPECT_NE(tree.out.find("; total weight " + std::to_string(weighs + 3) + "\n"), std::string::npos) << tree.out;
+
+  const MOXDqRun report = Report(content);
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  EXPECT_EQ(TopWeights(report.out)["External ID follows pattern"], c.weighs);
+  rapidjson::Document scored;
+  scored.Parse(report.out.c_str(), report.out.size());
+  ASSERT_TRUE(scored.IsObject() && scored["score"].IsNumber()) << report.out.substr(0, 400);
+  // A negative weight weighs nothing in a score.
+  const double passed = static_cast<double>(std::max(weighs, 0LL));
+  EXPECT_DOUBLE_EQ(scored["score"].GetDouble(), 100.0 * passed / (passed + 3)) << report.out.substr(0, 400);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moxdq, MoxdqWeightTexts, ::testing::ValuesIn(kMOXTestWeightTexts), MOXCaseNameByWhat);
 
 // The log's results are laid out by hand for speed: they must come out as the indented writer lays
 // out the whole log, for results that pass and fail, with a weight and without.

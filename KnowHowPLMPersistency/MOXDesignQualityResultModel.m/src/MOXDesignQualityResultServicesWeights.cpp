@@ -1,6 +1,7 @@
 // Weights: the sum of the check weights that a result's content records for an element, an object
 // or the result's own context.
 #include <string_view>
+#include "MOXCheckContent.h"
 #include "MOXDesignQualityResultServices.h"
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
@@ -27,7 +28,7 @@ int SumElementCheckWeights(const MOXJsonObjectView& iElement) {
       std::string_view weightText;
       int weight = 0;
       if (iCheck && Walk::GetString(*iCheck, MOXResultContentText::kCheckWeight, weightText) &&
-          MOXUnicodeString::ReadInteger(weightText, weight)) {
+          MOXCheckContent::ReadWeight(weightText, weight)) {
         sum = AddWrapping(sum, weight);
       }
       return true;

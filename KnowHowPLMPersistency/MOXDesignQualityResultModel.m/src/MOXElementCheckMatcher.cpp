@@ -1,6 +1,6 @@
 #include "MOXElementCheckMatcher.h"
-#include <array>
 #include <string>
+#include "MOXCheckContent.h"
 #include "MOXDesignQualityResultTrace.h"
 #include "MOXICheckReport.h"
 #include "MOXICkeObject.h"
@@ -21,23 +21,13 @@ bool IsSkippedMember(std::string_view iName) {
 
 using MOXAddTuple = MOXResult (MOXICheckReport::*)(const MOXListVal<MOXICkeObject_var>&, const MOXUnicodeString&);
 
-struct MOXOutcome {
-  std::string_view mStatus;
-  MOXAddTuple mAdd;
-  int mCode;
-};
-
-// Exact, case-sensitive statuses; anything else is recorded as "other".
-constexpr std::array<MOXOutcome, 2> kOutcomes = {{
-    {MOXResultContentText::kFailed, &MOXICheckReport::AddFailedTuple, 2},
-    {MOXResultContentText::kPassed, &MOXICheckReport::AddPassedTuple, 3},
-}};
-constexpr MOXOutcome kOtherOutcome = {"", &MOXICheckReport::AddOtherTuple, 6};
-
-const MOXOutcome& OutcomeOf(std::string_view iStatus) {
-  for (const MOXOutcome& outcome : kOutcomes)
-    if (iStatus == outcome.mStatus) return outcome;
-  return kOtherOutcome;
+// The report call that records an outcome of each status.
+MOXAddTuple AddTupleFor(int iStatus) {
+  switch (iStatus) {
+    case MOXCheckContent::kFailed: return &MOXICheckReport::AddFailedTuple;
+    case MOXCheckContent::kPassed: return &MOXICheckReport::AddPassedTuple;
+    default: return &MOXICheckReport::AddOtherTuple;
+  }
 }
 
 }  // namespace
@@ -218,13 +208,13 @@ const MOXIReportObject_var& MOXElementCheckMatcher::RecordOutcome(const MOXIChec
                                                                   std::string_view iStatus) {
   static const MOXIReportObject_var kNoTuple;
   static const MOXUnicodeString kNoText;
-  const MOXOutcome& outcome = OutcomeOf(iStatus);
+  const int status = MOXCheckContent::StatusCode(iStatus);
   const MOXICkeObject_var& instanceObject = InstanceObject(iInstance);
-  (iReport.get()->*outcome.mAdd)(mObjects, kNoText);
+  (iReport.get()->*AddTupleFor(status))(mObjects, kNoText);
 
   MOXListValMOXIReportObject_var& tuples = mTuples;
   tuples.RemoveAll();
-  iReport->GetTuples(outcome.mCode, tuples);
+  iReport->GetTuples(status, tuples);
   MOX_MATCH_TRACE("Instance added " + MOXUnicodeString(std::to_string(tuples.Size())));
   // Every tuple of the status is listed, so this loop runs once per element that the check judged:
   // keep it free of needless reference counting. The node's instance is the one given: a node's

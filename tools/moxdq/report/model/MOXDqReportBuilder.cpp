@@ -3,19 +3,16 @@
 #include <unordered_set>
 #include <vector>
 
+#include "MOXCheckContent.h"
 #include "MOXDqReport.h"
 #include "MOXDqReportWeights.h"
 
 namespace {
 
-// Report statuses of a tuple.
-constexpr int kFailed = 2;
-constexpr int kPassed = 3;
-
 MOXDqReport::Outcome OutcomeOf(int iStatus) {
-  return iStatus == kPassed   ? MOXDqReport::Outcome::Passed
-         : iStatus == kFailed ? MOXDqReport::Outcome::Failed
-                              : MOXDqReport::Outcome::Other;
+  return iStatus == MOXCheckContent::kPassed   ? MOXDqReport::Outcome::Passed
+         : iStatus == MOXCheckContent::kFailed ? MOXDqReport::Outcome::Failed
+                                               : MOXDqReport::Outcome::Other;
 }
 
 std::string Read(const MOXIInstance_var& iInstance, MOXResult (MOXIInstance::*iGetter)(MOXUnicodeString&)) {

@@ -3,8 +3,9 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <charconv>
 
+#include "MOXCheckContent.h"
+#include "MOXFlatNameIndex.h"
 #include "MOXResultContentText.h"
 
 namespace {
@@ -12,11 +13,38 @@ namespace {
 namespace Content = MOXResultContentText;
 namespace ondemand = simdjson::ondemand;
 
-std::string_view LastId(std::string_view iKey) {
-  while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
-  const std::size_t slash = iKey.rfind('/');
-  return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
-}
+// The names of one object met so far, so that a name met again is passed by: the library counts a
+// repeated name where it first occurs. A few are compared in a scan, more go into an index.
+class FirstNames {
+ public:
+  void Start() noexcept {
+    mNames.clear();
+    mIndexed = false;
+  }
+  // True the first time the object names iName.
+  bool First(std::string_view iName) {
+    const auto nameAt = [this](std::uint32_t i) { return mNames[i]; };
+    if (!mIndexed) {
+      if (std::find(mNames.begin(), mNames.end(), iName) != mNames.end()) return false;
+      mNames.push_back(iName);
+      if (mNames.size() > kScanLimit) {
+        mIndex.Reset(2 * mNames.size());
+        for (std::uint32_t i = 0; i < mNames.size(); ++i) mIndex.Insert(mNames[i], i, nameAt);
+        mIndexed = true;
+      }
+      return true;
+    }
+    if (!mIndex.Insert(iName, static_cast<std::uint32_t>(mNames.size()), nameAt)) return false;
+    mNames.push_back(iName);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kScanLimit = 8;
+  std::vector<std::string_view> mNames;  // views into the parsed document, which outlives the walk
+  MOXFlatNameIndex mIndex;
+  bool mIndexed = false;
+};
 
 // The table's entry for iText, made with the next index when there is none.
 MOXDqReportTextIndex::iterator Interned(MOXDqReportTextIndex& ioTable, std::string_view iText) {
@@ -58,8 +86,8 @@ class TitleTable {
 // Walks the content with the parser the library reads it with, so that both accept the same texts
 // and read their numbers alike. Only objects hold checks: the content object, its elements, their
 // ruleset entries (not the element's own attributes) and the checks in them; any other value is
-// passed by. Members named twice all count, in content order. A check's first "Title" and first
-// "Weight" count, as the library's lookups find them; one that is not a text counts as none.
+// passed by. As in the library's walk, a member named again in the same object is passed by. A check
+// is read as MOXCheckContent says.
 class CheckWalk {
  public:
   CheckWalk(MOXDqReportTextIndex& ioElements, MOXDqReportTextIndex& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
@@ -72,10 +100,12 @@ class CheckWalk {
     ondemand::document document;
     ondemand::object content;
     if (parser.iterate(padded).get(document) || document.get_object().get(content)) return false;
+    mKeys.Start();
     for (auto member : content) {
       std::string_view key;
       ondemand::value element;
-      if (member.unescaped_key().get(key) || member.value().get(element) || !Element(key, element)) return false;
+      if (member.unescaped_key().get(key) || member.value().get(element)) return false;
+      if (mKeys.First(key) && !Element(key, element)) return false;
     }
     return true;
   }
@@ -85,12 +115,13 @@ class CheckWalk {
   bool Element(std::string_view iKey, ondemand::value iValue) {
     ondemand::object element;
     if (iValue.get_object().get(element)) return true;
-    const std::uint32_t id = Intern(mElements, LastId(iKey));
+    const std::uint32_t id = Intern(mElements, MOXDqReportWeights::ElementIdOf(iKey));
     mTitles.StartElement();
+    mEntryNames.Start();
     for (auto member : element) {
       std::string_view key;
       if (member.unescaped_key().get(key)) return false;
-      if (Content::IsElementAttribute(key)) continue;
+      if (Content::IsElementAttribute(key) || !mEntryNames.First(key)) continue;
       ondemand::value entry;
       if (member.value().get(entry) || !Entry(id, entry)) return false;
     }
@@ -99,8 +130,12 @@ class CheckWalk {
   bool Entry(std::uint32_t iElement, ondemand::value iValue) {
     ondemand::object entry;
     if (iValue.get_object().get(entry)) return true;
+    mCheckNames.Start();
     for (auto member : entry) {
+      std::string_view key;
       ondemand::value check;
+      if (member.unescaped_key().get(key)) return false;
+      if (!mCheckNames.First(key)) continue;
       if (member.value().get(check) || !Check(iElement, check)) return false;
     }
     return true;
@@ -125,7 +160,8 @@ class CheckWalk {
         if (isText) title = mTitles.Next(text);
       } else {
         weightSeen = true;
-        if (isText) weight = MOXDqReportWeights::DecimalWeight(text);
+        int read = 0;
+        if (isText && MOXCheckContent::ReadWeight(text, read)) weight = read;
       }
     }
     MOXDqReportWeights::Entry& entry = mEntries.emplace_back();
@@ -139,6 +175,9 @@ class CheckWalk {
   MOXDqReportTextIndex& mElements;
   TitleTable mTitles;
   std::vector<MOXDqReportWeights::Entry>& mEntries;
+  FirstNames mKeys;        // of the content
+  FirstNames mEntryNames;  // of the element being read
+  FirstNames mCheckNames;  // of the entry being read
 };
 
 std::uint32_t TitleOf(const MOXDqReportWeights::Entry& iEntry) { return iEntry.title; }
@@ -146,14 +185,10 @@ std::uint32_t TitleOf(std::uint32_t iTitle) { return iTitle; }
 
 }  // namespace
 
-std::optional<int> MOXDqReportWeights::DecimalWeight(std::string_view iText) {
-  int value = 0;
-  const char* begin = iText.data();
-  const char* end = iText.data() + iText.size();
-  if (begin != end && *begin == '+') ++begin;
-  const auto [stop, error] = std::from_chars(begin, end, value);
-  if (error != std::errc() || stop != end || begin == end) return std::nullopt;
-  return value;
+std::string_view MOXDqReportWeights::ElementIdOf(std::string_view iKey) {
+  while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
+  const std::size_t slash = iKey.rfind('/');
+  return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
 }
 
 MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
@@ -176,6 +211,15 @@ MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
 std::uint32_t MOXDqReportWeights::Element(std::string_view iElementId) const {
   const auto found = mElements.find(iElementId);
   return found == mElements.end() ? kNoElement : found->second;
+}
+
+int MOXDqReportWeights::Sum(std::uint32_t iElement) const {
+  if (iElement == kNoElement) return 0;
+  // Wrapping as the library's 32-bit sum does.
+  std::uint32_t sum = 0;
+  for (std::uint32_t i = mStarts[iElement]; i < mStarts[iElement + 1]; ++i)
+    if (mEntries[i].hasWeight) sum += static_cast<std::uint32_t>(mEntries[i].weight);
+  return static_cast<int>(sum);
 }
 
 std::optional<int> MOXDqReportWeights::Take(std::uint32_t iElement, std::string_view iTitle) {

@@ -11,6 +11,8 @@
 // The weight that a result content records for each check of each element, for the checks of a
 // rebuilt report tree. Elements are known by the last id of their path, a check by its title; a title
 // met twice in one element yields its weights in content order (the last one again once they run out).
+// Members are read as the library reads them (a name repeated in one object counts where it first
+// occurs) and each check as MOXCheckContent says, so that a weight shown is the weight the library sums.
 // The content is walked once, with the parser the library reads it with, never held as a document:
 // a large result costs its text and one padded copy of it.
 class MOXDqReportWeights {
@@ -24,11 +26,15 @@ class MOXDqReportWeights {
   std::uint32_t Element(std::string_view iElementId) const;
 
   // The next weight recorded for that check of that element; nothing when the content records no
-  // such check or its weight is not a decimal integer held as text (the library counts it as 0).
+  // such check or its "Weight" reads as no number (the library counts it as 0).
   std::optional<int> Take(std::uint32_t iElement, std::string_view iTitle);
 
-  // Reads a "Weight" text the way the library does: decimal digits, an optional sign.
-  static std::optional<int> DecimalWeight(std::string_view iText);
+  // The sum of the weights of every check recorded for the element (of every path that ends in its
+  // id), wrapping as the library's 32-bit sum does; 0 for kNoElement.
+  int Sum(std::uint32_t iElement) const;
+
+  // The id an element of the content is known by: the last id of its key, a path of ids.
+  static std::string_view ElementIdOf(std::string_view iKey);
 
   struct Entry {
     std::uint32_t element = 0;
