@@ -89,10 +89,14 @@ EOF
 fi
 
 # The committed tree, cloned as CI clones it, with the third-party test data beside it where CI has it.
-rm -rf "$root/mox"
+# A kept chroot's checkout moves to the new commit and keeps its build folder.
 mkdir -p "$root/mox"
-git clone --quiet --no-hardlinks "$checkout" "$root/mox/checkout"
-git -C "$root/mox/checkout" checkout --quiet --detach "$(git -C "$checkout" rev-parse HEAD)"
+if [ ! -d "$root/mox/checkout/.git" ]; then
+  git clone --quiet --no-hardlinks "$checkout" "$root/mox/checkout"
+fi
+git -C "$root/mox/checkout" fetch --quiet "$checkout" HEAD
+git -C "$root/mox/checkout" checkout --quiet --force --detach FETCH_HEAD
+rm -rf "$root/mox/shared"
 if [ -d "$checkout/../shared/testdata" ]; then
   mkdir -p "$root/mox/shared"
   cp -a "$checkout/../shared/testdata" "$root/mox/shared/"
