@@ -86,6 +86,12 @@ deb http://deb.debian.org/debian $suite-updates main
 deb http://deb.debian.org/debian-security $suite-security main
 EOF
   cp /etc/resolv.conf "$root/etc/resolv.conf"
+  # The certificate authorities this machine trusts besides Debian's (a proxy in front of the
+  # package registries may sign with one of them): CI on this machine trusts them too.
+  if compgen -G "/usr/local/share/ca-certificates/*.crt" >/dev/null; then
+    cp /usr/local/share/ca-certificates/*.crt "$root/usr/local/share/ca-certificates/"
+    chroot "$root" update-ca-certificates >/dev/null 2>&1
+  fi
 fi
 
 # The committed tree, cloned as CI clones it, with the third-party test data beside it where CI has it.
@@ -117,5 +123,6 @@ echo "$suite chroot: $(chroot "$root" dpkg-query -W -f='libc6 ${Version}, ' libc
 
 # CI's environment: root, no terminal on standard input, CI set.
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI=true \
+  NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
   ${MOX_JOBS:+MOX_JOBS=$MOX_JOBS} ${MOX_FUZZ_SECONDS:+MOX_FUZZ_SECONDS=$MOX_FUZZ_SECONDS} \
   sh -c 'cd /mox/checkout && exec "$@"' sh "${command[@]}" </dev/null

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "MOXDqExamples.h"
@@ -14,6 +17,14 @@ inline rapidjson::Document MOXDqParseJson(const std::string& iText) {
   document.Parse(iText.c_str(), iText.size());
   EXPECT_FALSE(document.HasParseError()) << iText.substr(0, 400);
   return document;
+}
+
+// A file's bytes, empty when it cannot be read.
+inline std::string MOXDqReadFile(const std::filesystem::path& iPath) {
+  std::ifstream in(iPath, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
 }
 
 class MOXDqReportTest : public MOXDqServerTest {

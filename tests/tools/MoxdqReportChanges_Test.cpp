@@ -136,6 +136,16 @@ TEST_F(MoxdqReportChanges, GateExitsThreeWhenAConditionFails) {
       {{}, 2},                                // nothing to gate on
       {{"--max-new-failures", "1"}, 2},       // new failures against what?
       {{"--min-score", "101"}, 2},
+      {{"--min-score", "80.5"}, 0},
+      // Only decimal numbers: what strtod or a base prefix would also read is bad input.
+      {{"--min-score", "nan"}, 2},
+      {{"--min-score", "-nan"}, 2},
+      {{"--min-score", "inf"}, 2},
+      {{"--min-score", "0x50"}, 2},
+      {{"--min-score", "1e1"}, 2},
+      {{"--min-score", "80."}, 2},
+      {{"--baseline", earlier, "--max-new-failures", "0x2"}, 2},
+      {{"--baseline", earlier, "--max-new-failures", "2.0"}, 2},
   };
   for (const Case& c : cases) {
     std::vector<std::string> arguments{"gate", later, "--on", kGearbox};

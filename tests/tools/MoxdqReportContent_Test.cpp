@@ -234,4 +234,41 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedCase{"a NUL after the object", GearboxWith(kPattern) + std::string(1, '\0') + "x"}),
     MOXCaseNameByWhat);
 
+// A result that records nothing to judge is no evidence of quality: every condition of a gate fails on
+// it, whatever its limits, with a line that says why. The baseline is the example content.
+TEST_F(MoxdqReportContent, GateFailsEveryConditionOnAResultWithNothingToJudge) {
+  const std::string weightless = "\"c1\":{\"Title\":\"Revision set\",\"Status\":\"Pass\",\"Weight\":\"0\"}";
+  const std::string unjudged = "\"c1\":{\"Title\":\"Revision set\",\"Status\":\"Waived\",\"Weight\":\"4\"}";
+  const std::string contents[] = {"", "{}", GearboxWith(""), GearboxWith(weightless), GearboxWith(unjudged)};
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    AttachedRecord gated;
+    gated.name = "gated";
+    gated.content = content;
+    gated.weakRef = kReleaseId;
+    AttachedRecord baseline = gated;
+    baseline.name = "baseline";
+    baseline.content = MOXDqExamples::ContentText();
+    recorder.SetAnswer(200, AnswerOf({gated, baseline}, kGearboxId));
+    const std::vector<std::string> gate{"--session", MOXDqExamples::Session().string(), "--url", recorder.BaseURL(),
+                                        "gate", "gated", "--on", kGearbox, "--min-score", "0", "--baseline",
+                                        "baseline", "--max-new-failures", "1000"};
+    const MOXDqRun text = MOXDqProcess(gate).Run();
+    EXPECT_EQ(text.exitCode, 3) << text.out << text.err;
+    EXPECT_NE(text.out.find("records nothing to judge"), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("gate failed: 2 of 2 conditions fail\n"), std::string::npos) << text.out;
+
+    std::vector<std::string> asJson = gate;
+    asJson.insert(asJson.begin(), "--json");
+    const MOXDqRun json = MOXDqProcess(asJson).Run();
+    EXPECT_EQ(json.exitCode, 3) << json.out << json.err;
+    rapidjson::Document verdict;
+    verdict.Parse(json.out.c_str(), json.out.size());
+    ASSERT_TRUE(verdict.IsObject()) << json.out;
+    EXPECT_FALSE(verdict["passed"].GetBool());
+    EXPECT_FALSE(verdict["judged"].GetBool());
+    for (const auto& condition : verdict["conditions"].GetArray()) EXPECT_FALSE(condition["holds"].GetBool()) << json.out;
+  }
+}
+
 }  // namespace

@@ -20,13 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadFile(const fs::path& iPath) {
-  std::ifstream in(iPath, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 int Occurrences(const std::string& iText, const std::string& iPart) {
   int count = 0;
   for (std::size_t at = iText.find(iPart); at != std::string::npos; at = iText.find(iPart, at + iPart.size())) ++count;
@@ -117,7 +110,7 @@ TEST_F(MoxdqReport, SarifValidatesUnderTheSarifMultitool) {
   EXPECT_EQ(validated.out.find(": error "), std::string::npos) << validated.out;
   EXPECT_NE(validated.out.find("Analysis completed successfully"), std::string::npos) << validated.out;
 
-  const rapidjson::Document log = MOXDqParseJson(ReadFile(file));
+  const rapidjson::Document log = MOXDqParseJson(MOXDqReadFile(file));
   const rapidjson::Value& run = log["runs"][0];
   EXPECT_STREQ(run["tool"]["driver"]["name"].GetString(), "moxdq");
   EXPECT_STREQ(run["properties"]["resultName"].GetString(), name.c_str());
@@ -194,7 +187,7 @@ TEST_F(MoxdqReport, HtmlRendersOfflineInHeadlessChromiumWithEveryNodeAndCheck) {
   const std::string name = CreateOnGearbox();
   const rapidjson::Document model = Model(name);
   const fs::path page = Write(name, "html");
-  const std::string html = ReadFile(page);
+  const std::string html = MOXDqReadFile(page);
   // Nothing on the page could be fetched: no address of anything, and a policy that forbids it.
   EXPECT_EQ(html.find("http:"), std::string::npos);
   EXPECT_EQ(html.find("https:"), std::string::npos);
@@ -235,9 +228,9 @@ TEST_F(MoxdqReport, HtmlRendersOfflineInHeadlessChromiumWithEveryNodeAndCheck) {
 
 TEST_F(MoxdqReport, HtmlDrawsTheTrendOnlyWhenTheObjectHasSeveralResults) {
   const std::string first = CreateOnGearbox();
-  EXPECT_EQ(ReadFile(Write(first, "html")).find("id=\"trend\""), std::string::npos);
+  EXPECT_EQ(MOXDqReadFile(Write(first, "html")).find("id=\"trend\""), std::string::npos);
   const std::string second = CreateOnGearbox();
-  const std::string html = ReadFile(Write(second, "html"));
+  const std::string html = MOXDqReadFile(Write(second, "html"));
   EXPECT_NE(html.find("id=\"trend\""), std::string::npos);
   EXPECT_EQ(Occurrences(html, "<circle"), 2);
 }
@@ -256,7 +249,7 @@ TEST_F(MoxdqReport, JsonAndSarifCarryATitleWithEscapesAtEveryOffsetAsSent) {
   ASSERT_EQ(created.exitCode, 0) << created.err;
   const std::string name = MOXDqParseJson(created.out)["name"].GetString();
   EXPECT_EQ(std::string(Model(name)["result"]["title"].GetString()), title);
-  const rapidjson::Document sarif = MOXDqParseJson(ReadFile(Write(name, "sarif")));
+  const rapidjson::Document sarif = MOXDqParseJson(MOXDqReadFile(Write(name, "sarif")));
   EXPECT_EQ(std::string(sarif["runs"][0]["properties"]["title"].GetString()), title);
 }
 
@@ -270,7 +263,7 @@ TEST_F(MoxdqReport, OutputFileIsWrittenWholeOrNotAtAll) {
   // A result that is not attached: the operation fails and the earlier file stays as it was.
   const MOXDqRun missing = Moxdq({"report", "no-such-result", "--on", kGearbox, "--format", "html", "--output", file.string()}).Run();
   EXPECT_EQ(missing.exitCode, 1) << missing.err;
-  EXPECT_EQ(ReadFile(file), "earlier report");
+  EXPECT_EQ(MOXDqReadFile(file), "earlier report");
   // A folder that does not exist is bad input, told before anything is sent.
   const MOXDqRun nowhere =
       Moxdq({"report", name, "--on", kGearbox, "--output", (scratch.Path() / "missing" / "r.txt").string()}).Run();

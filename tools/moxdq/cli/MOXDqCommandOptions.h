@@ -3,6 +3,7 @@
 
 namespace CLI {
 class App;
+class Validator;
 }
 
 // Options that several commands declare alike.
@@ -20,5 +21,11 @@ void DeclareResult(CLI::App& ioCommand, Result& oResult);
 
 // --on OBJECT: the object a result is attached to, where it is fetched from.
 void DeclareAttachedTo(CLI::App& ioCommand, std::string& oObject);
+
+// Numbers as people write them in a pipeline's settings: decimal digits, for a decimal number with
+// one point between them. What a program's own parser would also take (0x50, 1e2, nan, inf, a sign)
+// is refused, as a number not meant.
+CLI::Validator DecimalNumber();
+CLI::Validator WholeNumber();
 
 }  // namespace MOXDqCommandOptions

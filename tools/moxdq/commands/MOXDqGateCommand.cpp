@@ -36,6 +36,7 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
                        "rebuild against this quality profile: its physical id or its name in the session (default: "
                        "each result's own)");
   ioCommand.add_option("--min-score", oOptions.minScore, "the score (0 to 100) must be at least this")
+      ->check(MOXDqCommandOptions::DecimalNumber())
       ->check(CLI::Range(0.0, 100.0))
       ->type_name("S");
   CLI::Option* baseline = ioCommand.add_option(
@@ -46,7 +47,7 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
   ioCommand
       .add_option("--max-new-failures", oOptions.maxNewFailures,
                   "at most this many checks may fail that did not fail in the baseline (default with --baseline: 0)")
-      ->check(CLI::NonNegativeNumber)
+      ->check(MOXDqCommandOptions::WholeNumber())
       ->needs(baseline)
       ->type_name("N");
 }
@@ -61,6 +62,9 @@ struct Condition {
   bool holds = false;
 };
 
+constexpr const char* kNothingToJudge =
+    "the result records nothing to judge (no check passed or failed with a weight): every condition fails";
+
 std::string Number(double iValue, bool iPercent) {
   if (iPercent) return MOXDqReportEscape::Percent(iValue);
   return std::to_string(static_cast<long long>(iValue));
@@ -71,6 +75,9 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     throw MOXDqFailure::Usage("gate needs a condition: --min-score, --baseline, or both");
   MOXDqReportSource source(ioContext, iOptions.attachedTo, iOptions.profile);
   const MOXDqReport report = source.Build(source.Fetch(iOptions.result.name, iOptions.result.revision));
+  // No judged weight is no evidence of quality: a result that records nothing to judge (an empty
+  // content, no checks, or none that passed or failed with a weight) fails every condition.
+  const bool judged = report.Totals().Score().has_value();
 
   std::vector<Condition> conditions;
   if (iOptions.minScore) {
@@ -81,8 +88,7 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     condition.hasValue = score.has_value();
     condition.value = score.value_or(0);
     condition.limit = *iOptions.minScore;
-    // No judged weight is no evidence of quality: the gate does not pass on it.
-    condition.holds = score && *score >= *iOptions.minScore;
+    condition.holds = judged && *score >= *iOptions.minScore;
   }
   if (!iOptions.baseline.empty()) {
     const MOXDqReportDiff diff =
@@ -94,7 +100,7 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     condition.value = diff.NewFailures();
     condition.limit = iOptions.maxNewFailures.value_or(0);
     condition.atLeast = false;
-    condition.holds = condition.value <= condition.limit;
+    condition.holds = judged && condition.value <= condition.limit;
   }
   const bool holds = std::all_of(conditions.begin(), conditions.end(), [](const Condition& iCondition) { return iCondition.holds; });
 
@@ -106,6 +112,8 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     writer.String(report.heading.resultName.c_str());
     writer.Key("revision");
     writer.String(report.heading.revision.c_str());
+    writer.Key("judged");
+    writer.Bool(judged);
     writer.Key("conditions");
     writer.StartArray();
     for (const Condition& condition : conditions) {
@@ -144,6 +152,7 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
                               : terminal.Paint(MOXDqTerminal::Colour::Red, "fails"))
           << "\n";
     }
+    if (!judged) out << "  " << kNothingToJudge << "\n";
     const auto failing = std::count_if(conditions.begin(), conditions.end(), [](const Condition& iCondition) { return !iCondition.holds; });
     if (holds) out << "gate passed\n";
     else out << "gate failed: " << failing << " of " << conditions.size() << " conditions fail\n";

@@ -25,7 +25,7 @@ struct Options {
   std::string attachedTo;
   std::string profile;  // empty: the result's own
   std::string format;   // empty: json under --json, else text
-  std::string output;   // empty: standard output
+  std::string output;   // empty or "-": standard output
 };
 
 void Declare(CLI::App& ioCommand, Options& oOptions) {
@@ -35,7 +35,7 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
                        "the quality profile to rebuild against: its physical id or its name in the session (default: the result's)");
   ioCommand.add_option("--format", oOptions.format, "text (default), json, sarif, junit or html")
       ->check(CLI::IsMember({"text", "json", "sarif", "junit", "html"}));
-  ioCommand.add_option("--output", oOptions.output, "write the report to this file instead of standard output")
+  ioCommand.add_option("--output", oOptions.output, "write the report to this file instead of standard output (-: standard output)")
       ->type_name("FILE");
 }
 
@@ -44,7 +44,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   MOXDqReportSource source(ioContext, iOptions.attachedTo, iOptions.profile);
   // A file that cannot be written is told before anything is asked of the server.
   std::optional<MOXDqOutputFile> file;
-  if (!iOptions.output.empty()) file.emplace(iOptions.output);
+  if (!iOptions.output.empty() && iOptions.output != "-") file.emplace(iOptions.output);
 
   const MOXDqReport report = source.Build(source.Fetch(iOptions.result.name, iOptions.result.revision));
 
