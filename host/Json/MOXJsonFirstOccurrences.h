@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "MOXFlatNameIndex.h"
+#include "MOXHostExport.h"
 
 namespace MOXJsonFirstOccurrences {
 
@@ -71,7 +72,9 @@ inline std::uint32_t NameHash(std::string_view iName) noexcept {
 
 // The names a walk of a large object has seen. Each thread keeps the storage of one for its next
 // walk (a fresh one of this size would cost page faults on every call); a walk inside a walk gets its
-// own.
+// own. The kept storage lives in the host library, once per thread for every module that walks: a
+// thread_local in this header would give each module that includes it a copy of its own, and a
+// module loaded with dlopen a thread-local block on the heap (see docs/reliability.md).
 class SeenNames {
  public:
   explicit SeenNames(std::size_t iNames) : mKept(Kept()), mBorrowed(!mKept.inUse) {
@@ -105,10 +108,7 @@ class SeenNames {
     std::vector<std::string_view> names;
     bool inUse = false;
   };
-  static Storage& Kept() {
-    thread_local Storage storage;
-    return storage;
-  }
+  MOXHOST_API static Storage& Kept();
 
   Storage& mKept;
   bool mBorrowed;
