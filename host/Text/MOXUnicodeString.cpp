@@ -1,6 +1,6 @@
 #include "MOXUnicodeString.h"
 
-#include <simdjson.h>
+#include "MOXUtf8.h"
 
 #include <climits>
 #include <cstdint>
@@ -8,8 +8,6 @@
 #include <utility>
 
 namespace {
-
-constexpr char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
 bool IsContinuation(unsigned char b) noexcept { return (b & 0xC0u) == 0x80u; }
 
@@ -29,72 +27,6 @@ std::size_t ByteOffsetOf(std::string_view iBytes, std::size_t iChar) noexcept {
     ++chars;
   }
   return chars == iChar ? iBytes.size() : std::string_view::npos;
-}
-
-// Allowed range of the second byte for a lead byte; the later ones are always 80..BF.
-struct LeadRule {
-  int length;  // 0: not a lead byte
-  unsigned char low, high;
-};
-
-LeadRule RuleFor(unsigned char b) noexcept {
-  if (b < 0x80) return {1, 0, 0};
-  if (b < 0xC2) return {0, 0, 0};
-  if (b < 0xE0) return {2, 0x80, 0xBF};
-  if (b == 0xE0) return {3, 0xA0, 0xBF};
-  if (b == 0xED) return {3, 0x80, 0x9F};  // no surrogates
-  if (b < 0xF0) return {3, 0x80, 0xBF};
-  if (b == 0xF0) return {4, 0x90, 0xBF};  // no overlongs
-  if (b < 0xF4) return {4, 0x80, 0xBF};
-  if (b == 0xF4) return {4, 0x80, 0x8F};  // nothing above U+10FFFF
-  return {0, 0, 0};
-}
-
-// Appends the decoded bytes, one U+FFFD for each maximal ill-formed subpart.
-void DecodeInto(std::string& oText, const unsigned char* iBytes, std::size_t iLength) {
-  std::size_t i = 0;
-  while (i < iLength) {
-    const unsigned char lead = iBytes[i];
-    if (lead < 0x80) {
-      oText.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    const LeadRule rule = RuleFor(lead);
-    std::size_t taken = 1;
-    bool complete = rule.length > 0;
-    for (int k = 1; complete && k < rule.length; ++k) {
-      const std::size_t at = i + static_cast<std::size_t>(k);
-      const unsigned char low = k == 1 ? rule.low : 0x80, high = k == 1 ? rule.high : 0xBF;
-      if (at >= iLength || iBytes[at] < low || iBytes[at] > high) {
-        complete = false;
-      } else {
-        ++taken;
-      }
-    }
-    if (complete) {
-      oText.append(reinterpret_cast<const char*>(iBytes + i), taken);
-    } else {
-      oText.append(kReplacement, 3);
-    }
-    i += taken;
-  }
-}
-
-// Short texts are mostly ASCII: eight bytes at a time before the full check.
-bool IsValidUTF8(std::string_view iBytes) noexcept {
-  if (iBytes.size() <= 64) {
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= iBytes.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, iBytes.data() + i, 8);
-      high |= word;
-    }
-    for (; i < iBytes.size(); ++i) high |= static_cast<unsigned char>(iBytes[i]);
-    if ((high & 0x8080808080808080ull) == 0) return true;
-  }
-  return simdjson::validate_utf8(iBytes.data(), iBytes.size());
 }
 
 bool IsBlank(char c) noexcept { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
@@ -117,25 +49,25 @@ MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(const char* iBytes, std::size_
     mText.clear();
     return *this;
   }
-  if (IsValidUTF8(std::string_view(iBytes, iLength))) {
+  if (MOXUtf8::IsValid(std::string_view(iBytes, iLength))) {
     mText.assign(iBytes, iLength);
     return *this;
   }
   std::string decoded;
   decoded.reserve(iLength + iLength / 2);
-  DecodeInto(decoded, reinterpret_cast<const unsigned char*>(iBytes), iLength);
+  MOXUtf8::AppendRepaired(decoded, std::string_view(iBytes, iLength));
   mText = std::move(decoded);
   return *this;
 }
 
 MOXUnicodeString& MOXUnicodeString::BuildFromUTF8(std::string&& iBytes) {
-  if (!IsValidUTF8(iBytes)) return BuildFromUTF8(iBytes.data(), iBytes.size());
+  if (!MOXUtf8::IsValid(iBytes)) return BuildFromUTF8(iBytes.data(), iBytes.size());
   mText = std::move(iBytes);
   return *this;
 }
 
 MOXUnicodeString& MOXUnicodeString::Assign(std::string_view iBytes) {
-  if (IsValidUTF8(iBytes)) {
+  if (MOXUtf8::IsValid(iBytes)) {
     mText.assign(iBytes);
     return *this;
   }
@@ -256,8 +188,8 @@ bool MOXUnicodeString::ReadInteger(std::string_view iBytes, int& oValue) noexcep
 
 bool MOXUnicodeString::IsDecodedFrom(std::string_view iBytes) const {
   // Valid bytes are taken as they are; only invalid ones need the decoding.
-  if (View() == iBytes) return IsValidUTF8(iBytes);
-  if (IsValidUTF8(iBytes)) return false;
+  if (View() == iBytes) return MOXUtf8::IsValid(iBytes);
+  if (MOXUtf8::IsValid(iBytes)) return false;
   return MOXUnicodeString().Assign(iBytes).mText == mText;
 }
 

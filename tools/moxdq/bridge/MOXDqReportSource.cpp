@@ -5,12 +5,12 @@
 #include "MOXDictionary.h"
 #include "MOXDqContent.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqReportBuilder.h"
 #include "MOXDqReportWeights.h"
 #include "MOXDqResultRow.h"
 #include "MOXDqResultServices.h"
+#include "MOXTextEscape.h"
 
 MOXDqReportSource::MOXDqReportSource(MOXDqContext& ioContext, const std::string& iAttachedTo, const std::string& iProfile)
     : mContext(ioContext), mSession(ioContext.Session()), mObject(ioContext.Session().Object(iAttachedTo)) {
@@ -75,7 +75,7 @@ MOXDqReport MOXDqReportSource::Build(const MOXIDesignQualityResult_var& iResult)
     // The result came from the server, so this is not bad input: requests were sent.
     const std::string wanted = mChosen ? mChosen->id : MOXDqResultRow::From(iResult).profile;
     throw MOXDqFailure::Operation("the session " + mSession.File().string() + " has no profile " +
-                                  (wanted.empty() ? std::string("for this result") : MOXDqEscape::ForTerminal(wanted)) +
+                                  (wanted.empty() ? std::string("for this result") : MOXTextEscape::ForTerminal(wanted)) +
                                   ": choose one with --profile");
   }
   return std::move(*report);

@@ -5,11 +5,11 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
                            .Add("attachedTo", MOXDqSession::PhysicalId(object))
                            .Text();
   else
-    ioContext.Out() << "attached result " << MOXDqEscape::ForTerminal(name) << " revision " << MOXDqEscape::ForTerminal(revision)
+    ioContext.Out() << "attached result " << MOXTextEscape::ForTerminal(name) << " revision " << MOXTextEscape::ForTerminal(revision)
                     << " to " << MOXDqSession::Describe(object) << "\n";
   return 0;
 }

@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "MOXDqCommandTable.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqSuggestion.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -82,7 +82,7 @@ std::vector<std::string> CommandNames() {
 }
 
 MOXDqFailure UnknownCommand(const std::string& iName) {
-  const std::string shown = MOXDqEscape::ForTerminal(iName);
+  const std::string shown = MOXTextEscape::ForTerminal(iName);
   if (const auto near = MOXDqSuggestion::Nearest(iName, CommandNames()))
     return MOXDqFailure::Usage("unknown command '" + shown + "'; did you mean '" + *near + "'?");
   return MOXDqFailure::Usage("unknown command '" + shown + "' (moxdq help lists the commands)");

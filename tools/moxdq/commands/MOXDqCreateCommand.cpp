@@ -11,12 +11,12 @@
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContent.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -83,7 +83,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
                .Text();
     return 0;
   }
-  out << "created result " << MOXDqEscape::ForTerminal(name.UTF8()) << " revision A \"" << MOXDqEscape::ForTerminal(title) << "\"\n";
+  out << "created result " << MOXTextEscape::ForTerminal(name.UTF8()) << " revision A \"" << MOXTextEscape::ForTerminal(title) << "\"\n";
   if (object) out << "attached it to " << MOXDqSession::Describe(object) << "\n";
   return 0;
 }

@@ -5,10 +5,10 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   if (ioContext.Json())
     ioContext.Out() << MOXDqJsonLine().Add("name", name).Add("revision", revision).Add("deleted", true).Text();
   else
-    ioContext.Out() << "deleted result " << MOXDqEscape::ForTerminal(name) << " revision "
-                    << MOXDqEscape::ForTerminal(revision) << "\n";
+    ioContext.Out() << "deleted result " << MOXTextEscape::ForTerminal(name) << " revision "
+                    << MOXTextEscape::ForTerminal(revision) << "\n";
   return 0;
 }
 

@@ -8,14 +8,13 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqReportDiff.h"
-#include "MOXDqReportEscape.h"
 #include "MOXDqReportSource.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -66,7 +65,7 @@ constexpr const char* kNothingToJudge =
     "the result records nothing to judge (no check passed or failed with a weight): every condition fails";
 
 std::string Number(double iValue, bool iPercent) {
-  if (iPercent) return MOXDqReportEscape::Percent(iValue);
+  if (iPercent) return MOXDqReport::Percent(iValue);
   return std::to_string(static_cast<long long>(iValue));
 }
 
@@ -95,8 +94,8 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
         MOXDqReportDiff::Compare(source.Build(source.Fetch(iOptions.baseline, iOptions.baselineRevision)), report);
     Condition& condition = conditions.emplace_back();
     condition.name = "maxNewFailures";
-    condition.label = "new failures against " + MOXDqEscape::ForTerminal(iOptions.baseline) + " revision " +
-                      MOXDqEscape::ForTerminal(iOptions.baselineRevision);
+    condition.label = "new failures against " + MOXTextEscape::ForTerminal(iOptions.baseline) + " revision " +
+                      MOXTextEscape::ForTerminal(iOptions.baselineRevision);
     condition.value = diff.NewFailures();
     condition.limit = iOptions.maxNewFailures.value_or(0);
     condition.atLeast = false;
@@ -138,12 +137,12 @@ int Gate(const Options& iOptions, MOXDqContext& ioContext) {
     writer.Key("passed");
     writer.Bool(holds);
     writer.EndObject();
-    ioContext.Out() << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
+    ioContext.Out() << MOXTextEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
   } else {
     const MOXDqTerminal terminal(MOXDqTerminal::ColourWanted());
     std::ostream& out = ioContext.Out();
-    out << "gate of result " << MOXDqEscape::ForTerminal(report.heading.resultName) << " revision "
-        << MOXDqEscape::ForTerminal(report.heading.revision) << " on " << MOXDqEscape::ForTerminal(source.On()) << "\n";
+    out << "gate of result " << MOXTextEscape::ForTerminal(report.heading.resultName) << " revision "
+        << MOXTextEscape::ForTerminal(report.heading.revision) << " on " << MOXTextEscape::ForTerminal(source.On()) << "\n";
     for (const Condition& condition : conditions) {
       const bool percent = condition.atLeast;
       out << "  " << condition.label << ": " << (condition.hasValue ? Number(condition.value, percent) : "none")

@@ -10,12 +10,11 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
-#include "MOXDqReportEscape.h"
 #include "MOXDqReportSource.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -33,7 +32,7 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
                        "in the session)");
 }
 
-std::string Score(const std::optional<double>& iScore) { return iScore ? MOXDqReportEscape::Percent(*iScore) : "-"; }
+std::string Score(const std::optional<double>& iScore) { return iScore ? MOXDqReport::Percent(*iScore) : "-"; }
 
 // One character per result: the score in eight steps, a dot for none.
 std::string Sparkline(const std::vector<MOXDqReportSource::Entry>& iHistory) {
@@ -72,7 +71,7 @@ void PrintJson(const std::vector<MOXDqReportSource::Entry>& iHistory, std::ostre
     writer.EndObject();
   }
   writer.EndArray();
-  oOut << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
+  oOut << MOXTextEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
 }
 
 void PrintText(const std::vector<MOXDqReportSource::Entry>& iHistory, std::ostream& oOut) {
@@ -81,9 +80,9 @@ void PrintText(const std::vector<MOXDqReportSource::Entry>& iHistory, std::ostre
   for (const MOXDqReportSource::Entry& entry : iHistory) {
     std::string date = entry.created;
     if (date.size() == 20) date = date.substr(0, 10) + " " + date.substr(11, 8) + " UTC";
-    rows.push_back({date.empty() ? "-" : MOXDqEscape::ForTerminal(date), MOXDqEscape::ForTerminal(entry.name),
-                    MOXDqEscape::ForTerminal(entry.revision),
-                    MOXDqEscape::ForTerminal(entry.profileName.empty() ? entry.profileId : entry.profileName),
+    rows.push_back({date.empty() ? "-" : MOXTextEscape::ForTerminal(date), MOXTextEscape::ForTerminal(entry.name),
+                    MOXTextEscape::ForTerminal(entry.revision),
+                    MOXTextEscape::ForTerminal(entry.profileName.empty() ? entry.profileId : entry.profileName),
                     std::to_string(entry.checks), Score(entry.score)});
   }
   std::vector<std::size_t> widths(header.size(), 0);
@@ -107,7 +106,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
     return 0;
   }
   if (history.empty()) {
-    ioContext.Out() << "no result is attached to " << MOXDqEscape::ForTerminal(source.On()) << "\n";
+    ioContext.Out() << "no result is attached to " << MOXTextEscape::ForTerminal(source.On()) << "\n";
     return 0;
   }
   PrintText(history, ioContext.Out());

@@ -5,11 +5,11 @@
 
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqResultTable.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -34,7 +34,7 @@ std::string NothingAttached(const MOXBaseUnknown_var& iObject, const MOXBaseUnkn
     if (!iReference) return "no result is attached to " + object;
     return "no result attached to " + MOXDqSession::Describe(iReference) + " mentions " + object;
   }
-  const std::string made = " was made with the profile " + MOXDqEscape::ForTerminal(iProfile->name) + "; ";
+  const std::string made = " was made with the profile " + MOXTextEscape::ForTerminal(iProfile->name) + "; ";
   const std::string others = Plural(iOthers, "result", "results") + " made with other profiles ";
   if (!iReference) return "no result attached to " + object + made + others + (iOthers == 1 ? "is" : "are") + " attached";
   return "no result attached to " + MOXDqSession::Describe(iReference) + " that mentions " + object + made + others +

@@ -5,7 +5,6 @@
 #include "MOXDqCommand.h"
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqOutputFile.h"
 #include "MOXDqReportHtml.h"
@@ -17,6 +16,7 @@
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -69,9 +69,9 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
                            .Add("output", iOptions.output)
                            .Text();
   } else {
-    ioContext.Out() << "wrote the " << format << " report of result " << MOXDqEscape::ForTerminal(report.heading.resultName)
-                    << " revision " << MOXDqEscape::ForTerminal(report.heading.revision) << " to "
-                    << MOXDqEscape::ForTerminal(iOptions.output) << "\n";
+    ioContext.Out() << "wrote the " << format << " report of result " << MOXTextEscape::ForTerminal(report.heading.resultName)
+                    << " revision " << MOXTextEscape::ForTerminal(report.heading.revision) << " to "
+                    << MOXTextEscape::ForTerminal(iOptions.output) << "\n";
   }
   return 0;
 }

@@ -9,9 +9,9 @@
 
 #include "MOXDqCommand.h"
 #include "MOXDqContext.h"
-#include "MOXDqEscape.h"
 #include "MOXDqSession.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void PrintTable(const std::array<const char*, N>& iHeadings, const std::vector<s
   for (const auto& row : iRows) {
     auto& line = shown.emplace_back();
     for (std::size_t c = 0; c < N; ++c) {
-      line[c] = MOXDqEscape::ForTerminal(row[c]);
+      line[c] = MOXTextEscape::ForTerminal(row[c]);
       widths[c] = std::max(widths[c], MOXDqTerminal::Width(line[c]));
     }
   }
@@ -53,7 +53,7 @@ void PrintText(const MOXDqSession& iSession, std::ostream& oOut) {
                        object.externalId.empty() ? "-" : object.externalId, object.parent, object.instanceOf});
   std::vector<std::array<std::string, 2>> profiles;
   for (const MOXDqSession::Profile& profile : iSession.Profiles()) profiles.push_back({profile.id, profile.name});
-  oOut << "Session " << MOXDqEscape::ForTerminal(iSession.File().string()) << "\n\nObjects\n";
+  oOut << "Session " << MOXTextEscape::ForTerminal(iSession.File().string()) << "\n\nObjects\n";
   PrintTable<5>({"KIND", "PHYSICAL ID", "PLM_EXTERNALID", "IN", "INSTANCE OF"}, objects, oOut);
   oOut << "\nQuality profiles\n";
   PrintTable<2>({"PHYSICAL ID", "NAME"}, profiles, oOut);
@@ -92,7 +92,7 @@ void PrintJson(const MOXDqSession& iSession, std::ostream& oOut) {
   }
   writer.EndArray();
   writer.EndObject();
-  oOut << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
+  oOut << MOXTextEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
 }
 
 int Run(const Options&, MOXDqContext& ioContext) {

@@ -3,16 +3,16 @@
 #include <cstdlib>
 
 #include "MOXDqEmbeddedServer.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
-#include "MOXDqHostArguments.h"
 #include "MOXDqGlobalOptions.h"
-#include "MOXDqServerAddress.h"
-#include "MOXHttpOptions.h"
-#include "MOXDqTerminal.h"
+#include "MOXDqHostArguments.h"
 #include "MOXDqPaths.h"
 #include "MOXDqSecurityContext.h"
+#include "MOXDqServerAddress.h"
+#include "MOXDqTerminal.h"
+#include "MOXHttpOptions.h"
 #include "MOXModuleLoader.h"
+#include "MOXTextEscape.h"
 #include "MOXTrace.h"
 
 namespace {
@@ -33,7 +33,7 @@ MOXDqHost::~MOXDqHost() = default;
 void MOXDqHost::Connect() {
   if (const auto limit = MOXHttpOptions::FirstMalformed())
     throw MOXDqFailure::Usage("the host argument " + limit->Name + " must be a positive whole number, not \"" +
-                              MOXDqEscape::ForTerminal(limit->Text) + "\"");
+                              MOXTextEscape::ForTerminal(limit->Text) + "\"");
   const char* source = "--url";
   std::optional<std::string> url = mOptions.url;
   if (!url) {

@@ -1,7 +1,6 @@
 #include "MOXDqSession.h"
 
 #include "MOXCkeObjectAttrReadServices.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqLocalInput.h"
 #include "MOXDqPaths.h"
@@ -9,6 +8,7 @@
 #include "MOXDqTerminal.h"
 #include "MOXPLMSession.h"
 #include "MOXPLMSessionLoader.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -38,7 +38,7 @@ std::string LabelOf(const MOXPLMObject* iObject) {
 // " (did you mean "X"?)" when the session holds a name near the one typed.
 std::string NearHint(const std::string& iTyped, const std::vector<std::string>& iNames) {
   const auto near = MOXDqSuggestion::Nearest(iTyped, iNames);
-  return near ? "; did you mean \"" + MOXDqEscape::ForTerminal(*near) + "\"?" : std::string();
+  return near ? "; did you mean \"" + MOXTextEscape::ForTerminal(*near) + "\"?" : std::string();
 }
 
 }  // namespace
@@ -65,7 +65,7 @@ MOXBaseUnknown_var MOXDqSession::Object(const std::string& iName) const {
   std::vector<std::string> names;
   for (const auto& object : mSession->Objects())
     if (std::string id = ExternalId(*object); !id.empty()) names.push_back(std::move(id));
-  throw MOXDqFailure::Usage("the session " + mFile.string() + " has no object \"" + MOXDqEscape::ForTerminal(iName) +
+  throw MOXDqFailure::Usage("the session " + mFile.string() + " has no object \"" + MOXTextEscape::ForTerminal(iName) +
                             "\" (name objects by physical id or by PLM_ExternalID; moxdq session lists them)" +
                             NearHint(iName, names));
 }
@@ -99,7 +99,7 @@ std::string MOXDqSession::Describe(const MOXBaseUnknown_var& iObject) {
   object->GetLabel(label);
   const std::string id = object->PhysicalId().UTF8();
   const std::string shown = label.IsEmpty() || label.UTF8() == id ? id : label.UTF8() + " (" + id + ")";
-  return MOXDqEscape::ForTerminal(shown);
+  return MOXTextEscape::ForTerminal(shown);
 }
 
 MOXDqSession::Profile MOXDqSession::FindProfile(const std::string& iIdOrName) const {
@@ -110,7 +110,7 @@ MOXDqSession::Profile MOXDqSession::FindProfile(const std::string& iIdOrName) co
     std::vector<std::string> names;
     for (const Profile& known : Profiles()) names.push_back(known.name);
     throw MOXDqFailure::Usage("the session " + mFile.string() + " has no quality profile \"" +
-                              MOXDqEscape::ForTerminal(iIdOrName) +
+                              MOXTextEscape::ForTerminal(iIdOrName) +
                               "\" (name profiles by physical id or by name; moxdq session lists them)" +
                               NearHint(iIdOrName, names));
   }

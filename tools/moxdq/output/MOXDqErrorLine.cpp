@@ -2,14 +2,14 @@
 
 #include <ostream>
 
-#include "MOXDqEscape.h"
 #include "MOXDqFailureText.h"
 #include "MOXDqJsonLine.h"
+#include "MOXTextEscape.h"
 
 void MOXDqErrorLine::Print(const std::string& iMessage, int iExitCode, const std::optional<MOXResult>& iResult,
                            bool iJson, std::ostream& oErr) {
   if (!iJson) {
-    oErr << "moxdq: " << MOXDqEscape::ForTerminal(iMessage) << "\n";
+    oErr << "moxdq: " << MOXTextEscape::ForTerminal(iMessage) << "\n";
     return;
   }
   oErr << MOXDqJsonLine()

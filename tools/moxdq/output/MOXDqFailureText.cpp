@@ -5,10 +5,10 @@
 #include <cstdio>
 
 #include "MOXAuthoringWire.h"
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqTerminal.h"
 #include "MOXHttpExchangeDetail.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string Explanation(const std::string& iAnswer) {
     text = document[kError].GetString();
   constexpr std::size_t kShown = 200;
   if (text.size() > kShown) text = text.substr(0, kShown) + "...";
-  return MOXDqEscape::ForTerminal(text);
+  return MOXTextEscape::ForTerminal(text);
 }
 
 // The exchange in words as the result code table tells it, when it is what failed: the host keeps the
@@ -32,7 +32,7 @@ std::string ExchangeWords(MOXResult iResult) {
   const MOXHttpExchangeDetail& last = MOXHttpExchangeDetail::Last();
   if (last.URL.empty() || last.Code != iResult) return {};
   const std::string why = iResult == MOX_E_HTTP_STATUS ? Explanation(last.Refusal) : std::string();
-  return MOXDqEscape::ForTerminal(last.Describe(why));
+  return MOXTextEscape::ForTerminal(last.Describe(why));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "MOXDqJsonLine.h"
 
-#include "MOXDqEscape.h"
+#include "MOXTextEscape.h"
 
 MOXDqJsonLine& MOXDqJsonLine::Add(const char* iName, const std::string& iValue) {
   mWriter.Key(iName);
@@ -29,5 +29,5 @@ MOXDqJsonLine& MOXDqJsonLine::Add(const char* iName, bool iValue) {
 
 std::string MOXDqJsonLine::Text() {
   mWriter.EndObject();
-  return MOXDqEscape::ForJsonOutput(std::string_view(mBuffer.GetString(), mBuffer.GetSize())) + "\n";
+  return MOXTextEscape::ForJsonOutput(std::string_view(mBuffer.GetString(), mBuffer.GetSize())) + "\n";
 }

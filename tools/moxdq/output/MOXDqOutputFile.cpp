@@ -12,15 +12,15 @@
 #include <system_error>
 #include <vector>
 
-#include "MOXDqEscape.h"
 #include "MOXDqFailure.h"
+#include "MOXTextEscape.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 std::string CannotWrite(const fs::path& iPath, const std::string& iWhy) {
-  return "cannot write " + MOXDqEscape::ForTerminal(iPath.string()) + ": " + iWhy;
+  return "cannot write " + MOXTextEscape::ForTerminal(iPath.string()) + ": " + iWhy;
 }
 
 // The temporary file of the one output a command writes, removed when a signal ends the command.

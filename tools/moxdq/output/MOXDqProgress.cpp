@@ -5,16 +5,16 @@
 #include <chrono>
 #include <cstdio>
 
-#include "MOXDqEscape.h"
 #include "MOXDqTerminal.h"
 #include "MOXHttpExchangeDetail.h"
 #include "MOXHttpOptions.h"
+#include "MOXTextEscape.h"
 
 MOXDqProgress::MOXDqProgress(const std::string& iServer) {
   if (iServer.empty() || isatty(STDERR_FILENO) != 1) return;
   const long limitMs = MOXHttpOptions::FromHostArguments().TimeoutMs;
   const std::string limit = limitMs % 1000 == 0 ? std::to_string(limitMs / 1000) + " s" : std::to_string(limitMs) + " ms";
-  const std::string line = "moxdq: waiting for " + MOXDqEscape::ForTerminal(MOXHttpExchangeDetail::WithoutUserInfo(iServer)) +
+  const std::string line = "moxdq: waiting for " + MOXTextEscape::ForTerminal(MOXHttpExchangeDetail::WithoutUserInfo(iServer)) +
                            ": no answer after " + std::to_string(kQuietSeconds) + " s (moxdq gives up after " + limit +
                            ", the host argument HttpTimeoutMs; Ctrl-C stops it now)\n";
   mWatcher = std::thread([this, line] {

@@ -1,11 +1,11 @@
 #include "MOXDqReportStyle.h"
 
-#include "MOXDqEscape.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 MOXDqReportText::Style MOXDqReportStyle::Text(bool iColour) {
   const MOXDqTerminal terminal(iColour);
-  return {[](std::string_view iText) { return MOXDqEscape::ForTerminal(iText); },
+  return {[](std::string_view iText) { return MOXTextEscape::ForTerminal(iText); },
           [terminal](MOXDqReportText::Tone iTone, std::string_view iText) {
             switch (iTone) {
               case MOXDqReportText::Tone::Green: return terminal.Paint(MOXDqTerminal::Colour::Green, iText);
@@ -20,5 +20,5 @@ MOXDqReportText::Style MOXDqReportStyle::Text(bool iColour) {
 }
 
 MOXDqReportJson::Filter MOXDqReportStyle::Json() {
-  return [](std::string_view iJson) { return MOXDqEscape::ForJsonOutput(iJson); };
+  return [](std::string_view iJson) { return MOXTextEscape::ForJsonOutput(iJson); };
 }

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "MOXDqEscape.h"
 #include "MOXDqTerminal.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void PrintDocument(std::ostream& oOut, Body&& iBody) {
   Writer writer(buffer);
   writer.SetIndent(' ', 2);
   iBody(writer);
-  oOut << MOXDqEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
+  oOut << MOXTextEscape::ForJsonOutput(std::string_view(buffer.GetString(), buffer.GetSize())) << "\n";
 }
 
 }  // namespace
@@ -67,7 +67,7 @@ void MOXDqResultTable::PrintText(const std::vector<MOXDqResultRow>& iRows, std::
   for (const MOXDqResultRow& row : iRows) {
     auto& line = cells.emplace_back();
     for (std::size_t c = 0; c < kColumns.size(); ++c) {
-      line[c] = MOXDqEscape::ForTerminal(kColumns[c].value(row));
+      line[c] = MOXTextEscape::ForTerminal(kColumns[c].value(row));
       widths[c] = std::max(widths[c], MOXDqTerminal::Width(line[c]));
     }
   }

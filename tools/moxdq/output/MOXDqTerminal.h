@@ -4,7 +4,7 @@
 #include <string_view>
 
 // Text for a person's terminal: colour only where it is wanted, and the width of a text. Texts from
-// servers and files go through MOXDqEscape before they get here.
+// servers and files go through MOXTextEscape before they get here.
 class MOXDqTerminal {
  public:
   enum class Colour { None, Green, Red, Yellow, Dim, Bold };

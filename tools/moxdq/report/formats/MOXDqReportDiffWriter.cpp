@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <ostream>
 
+#include "MOXDqReport.h"
 #include "MOXDqReportDiff.h"
-#include "MOXDqReportEscape.h"
 #include "MOXDqReportJsonWriter.h"
 
 namespace {
@@ -13,7 +13,7 @@ using Change = MOXDqReportDiff::Change;
 using Tone = MOXDqReportText::Tone;
 constexpr Change kChanges[] = {Change::NewlyFailed, Change::Fixed, Change::StillFailing, Change::New, Change::Gone};
 
-std::string ScoreText(const std::optional<double>& iScore) { return iScore ? MOXDqReportEscape::Percent(*iScore) : "-"; }
+std::string ScoreText(const std::optional<double>& iScore) { return iScore ? MOXDqReport::Percent(*iScore) : "-"; }
 
 std::string ScoreChange(const std::optional<double>& iBefore, const std::optional<double>& iAfter) {
   std::string text = ScoreText(iBefore) + " → " + ScoreText(iAfter);

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "MOXDqReport.h"
-#include "MOXDqReportEscape.h"
 #include "MOXDqReportTool.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ class Page {
     return *this;
   }
   Page& Text(std::string_view iText) {
-    MOXDqReportEscape::Markup(mOut, iText);
+    MOXTextEscape::Markup(mOut, iText);
     return *this;
   }
   Page& Number(double iValue) {
@@ -67,7 +67,7 @@ class Page {
     mOut << iValue;
     return *this;
   }
-  Page& Score(const std::optional<double>& iScore) { return Text(iScore ? MOXDqReportEscape::Percent(*iScore) : "no score"); }
+  Page& Score(const std::optional<double>& iScore) { return Text(iScore ? MOXDqReport::Percent(*iScore) : "no score"); }
 
   // A bar of the score, 100 units wide; only the track when there is no score.
   Page& Bar(const std::optional<double>& iScore, int iWidth) {

@@ -17,9 +17,9 @@
 #include <utility>
 
 #include "MOXDqReport.h"
-#include "MOXDqReportEscape.h"
 #include "MOXDqReportJson.h"
 #include "MOXJsonUnescapedRun.h"
+#include "MOXUtf8.h"
 
 // The output stream RapidJSON writes to: a buffer handed on in pieces of about 64 KiB. RapidJSON
 // reserves room before each token and then writes it unchecked, so a piece is only ever cut between
@@ -121,11 +121,11 @@ class MOXDqReportJsonWriter {
 
   void Key(std::string_view iName) { mWriter.Key(iName.data(), static_cast<rapidjson::SizeType>(iName.size())); }
   void Text(std::string_view iText) {
-    if (MOXDqReportEscape::IsUtf8(iText)) {
+    if (MOXUtf8::IsValid(iText)) {
       mWriter.String(iText.data(), static_cast<rapidjson::SizeType>(iText.size()));
       return;
     }
-    const std::string valid = MOXDqReportEscape::Utf8(iText);
+    const std::string valid = MOXUtf8::Repaired(iText);
     mWriter.String(valid.data(), static_cast<rapidjson::SizeType>(valid.size()));
   }
   void Text(const char* iName, std::string_view iText) {

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "MOXDqReport.h"
-#include "MOXDqReportEscape.h"
+#include "MOXTextEscape.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ class Document {
   void Attributes(std::initializer_list<Attribute> iAttributes) {
     for (const Attribute& attribute : iAttributes) {
       mBuffer.append(" ").append(attribute.name).append("=\"");
-      MOXDqReportEscape::Markup(mBuffer, attribute.value);
+      MOXTextEscape::Markup(mBuffer, attribute.value);
       mBuffer += '"';
     }
   }
@@ -94,7 +94,7 @@ void MOXDqReportJunit::Write(const MOXDqReport& iReport, std::ostream& oOut) {
         out.Property("judgedWeight", std::to_string(node.own.JudgedWeight()));
         // The score of the node and everything under it, as in every other format.
         const auto score = node.total.Score();
-        out.Property("score", score ? MOXDqReportEscape::Percent(*score) : "");
+        out.Property("score", score ? MOXDqReport::Percent(*score) : "");
         out << "    </properties>\n";
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];

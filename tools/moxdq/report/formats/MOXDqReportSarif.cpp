@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "MOXDqReport.h"
-#include "MOXDqReportEscape.h"
 #include "MOXDqReportJsonWriter.h"
 #include "MOXDqReportTool.h"
+#include "MOXUtf8.h"
 
 namespace {
 
@@ -42,8 +42,8 @@ std::vector<std::string> RuleIds(const std::vector<std::string>& iTitles) {
 }
 
 std::string Valid(std::string iText) {
-  if (MOXDqReportEscape::IsUtf8(iText)) return iText;
-  return MOXDqReportEscape::Utf8(iText);
+  if (MOXUtf8::IsValid(iText)) return iText;
+  return MOXUtf8::Repaired(iText);
 }
 
 const char* KindOf(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "pass", "fail", "notApplicable"); }

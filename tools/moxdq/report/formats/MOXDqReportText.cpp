@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "MOXDqReport.h"
-#include "MOXDqReportEscape.h"
 
 namespace {
 
@@ -22,7 +21,7 @@ Mark MarkOf(Outcome iOutcome) {
 
 std::string ScoreText(const MOXDqReport::Tally& iTally) {
   const auto score = iTally.Score();
-  return score ? MOXDqReportEscape::Percent(*score) : "-";
+  return score ? MOXDqReport::Percent(*score) : "-";
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "MOXDqReport.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 void MOXDqReport::Tally::Add(Outcome iOutcome, long long iWeight) {
   const long long weight = std::max(iWeight, 0LL);
@@ -86,4 +88,10 @@ int MOXDqReport::Depth() const noexcept {
   int depth = 0;
   for (const Node& node : mNodes) depth = std::max(depth, node.depth);
   return depth;
+}
+
+std::string MOXDqReport::Percent(double iScore) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f%%", std::floor(iScore * 10.0 + 1e-9) / 10.0);
+  return text;
 }

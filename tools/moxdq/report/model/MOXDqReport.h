@@ -150,6 +150,10 @@ class MOXDqReport {
     }
   }
 
+  // A score as a person reads it, "80.7%": cut, not rounded, to one decimal, so that 100.0% means
+  // that nothing judged failed.
+  static std::string Percent(double iScore);
+
   static const char* OutcomeName(Outcome iOutcome) noexcept { return ByOutcome(iOutcome, "passed", "failed", "other"); }
   // What a format calls, marks or colours an outcome: one of three by outcome.
   template <typename T>

@@ -1,0 +1,116 @@
+#include "MOXTextEscape.h"
+
+#include <array>
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+
+#include "MOXUtf8.h"
+
+namespace {
+
+// Code points beyond ASCII that change how a terminal shows what follows.
+bool Steers(std::uint32_t iCode) {
+  return (iCode >= 0x80 && iCode <= 0x9F)                            // C1 controls, CSI among them
+         || iCode == 0x061C || iCode == 0x200E || iCode == 0x200F    // bidirectional marks
+         || (iCode >= 0x202A && iCode <= 0x202E)                     // embeddings and overrides
+         || (iCode >= 0x2066 && iCode <= 0x2069)                     // isolates
+         || iCode == 0x2028 || iCode == 0x2029;                      // line and paragraph separators
+}
+
+bool AllowedInXml(std::uint32_t iCode) {
+  if (iCode < 0x20) return iCode == 0x09 || iCode == 0x0A || iCode == 0x0D;
+  return iCode != 0xFFFE && iCode != 0xFFFF;
+}
+
+void AppendEscape(std::string& ioText, const char* iFormat, std::uint32_t iCode) {
+  char escaped[16];
+  std::snprintf(escaped, sizeof escaped, iFormat, static_cast<unsigned int>(iCode));
+  ioText += escaped;
+}
+
+// Bytes that go out as they are in markup: printable ASCII but for the five that get references,
+// tab, line feed and carriage return. Any other byte is looked at on its own.
+constexpr std::array<bool, 256> kPlainInMarkup = [] {
+  std::array<bool, 256> plain{};
+  for (int byte = 0x20; byte < 0x80; ++byte) plain[byte] = true;
+  for (const char special : {'&', '<', '>', '"', '\''}) plain[static_cast<unsigned char>(special)] = false;
+  plain['\t'] = plain['\n'] = plain['\r'] = true;
+  return plain;
+}();
+
+const char* ReferenceFor(char iByte) {
+  switch (iByte) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    case '"': return "&quot;";
+    case '\'': return "&#39;";
+    default: return nullptr;
+  }
+}
+
+// iText as markup, handed to iWrite(piece) in runs.
+template <typename Write>
+void MarkupTo(Write&& iWrite, std::string_view iText) {
+  std::size_t plain = 0;  // bytes at the front of iText that go out as they are
+  while (true) {
+    while (plain < iText.size() && kPlainInMarkup[static_cast<unsigned char>(iText[plain])]) ++plain;
+    if (plain == iText.size()) break;
+    const MOXUtf8::Sequence sequence = MOXUtf8::First(iText.substr(plain));
+    const char* reference = sequence.length == 1 ? ReferenceFor(iText[plain]) : nullptr;
+    if (sequence.wellFormed && !reference && AllowedInXml(sequence.codePoint)) {
+      plain += sequence.length;
+      continue;
+    }
+    iWrite(iText.substr(0, plain));
+    iWrite(reference ? std::string_view(reference) : MOXUtf8::kReplacement);
+    iText.remove_prefix(plain + sequence.length);
+    plain = 0;
+  }
+  iWrite(iText);
+}
+
+}  // namespace
+
+std::string MOXTextEscape::ForTerminal(std::string_view iText) {
+  std::string out;
+  out.reserve(iText.size());
+  while (!iText.empty()) {
+    const MOXUtf8::Sequence sequence = MOXUtf8::First(iText);
+    if (!sequence.wellFormed) out += MOXUtf8::kReplacement;
+    else if (sequence.codePoint < 0x20 || sequence.codePoint == 0x7F) AppendEscape(out, "\\x%02X", sequence.codePoint);
+    else if (Steers(sequence.codePoint)) AppendEscape(out, "\\u%04X", sequence.codePoint);
+    else out.append(iText.substr(0, sequence.length));
+    iText.remove_prefix(sequence.length);
+  }
+  return out;
+}
+
+std::string MOXTextEscape::ForJsonOutput(std::string_view iJson) {
+  std::string out;
+  out.reserve(iJson.size());
+  while (!iJson.empty()) {
+    // The writer escapes C0 controls inside strings itself; outside them they are its layout. A run
+    // of ASCII below DEL goes out as it is, at once.
+    std::size_t ascii = 0;
+    while (ascii < iJson.size() && static_cast<unsigned char>(iJson[ascii]) < 0x7F) ++ascii;
+    out.append(iJson.substr(0, ascii));
+    iJson.remove_prefix(ascii);
+    if (iJson.empty()) break;
+    const MOXUtf8::Sequence sequence = MOXUtf8::First(iJson);
+    if (!sequence.wellFormed) out += "\\ufffd";
+    else if (sequence.codePoint == 0x7F || Steers(sequence.codePoint)) AppendEscape(out, "\\u%04x", sequence.codePoint);
+    else out.append(iJson.substr(0, sequence.length));
+    iJson.remove_prefix(sequence.length);
+  }
+  return out;
+}
+
+void MOXTextEscape::Markup(std::ostream& oOut, std::string_view iText) {
+  MarkupTo([&](std::string_view iPiece) { oOut.write(iPiece.data(), static_cast<std::streamsize>(iPiece.size())); }, iText);
+}
+
+void MOXTextEscape::Markup(std::string& ioOut, std::string_view iText) {
+  MarkupTo([&](std::string_view iPiece) { ioOut.append(iPiece); }, iText);
+}
