@@ -12,6 +12,8 @@
 # MOX_JOBS is passed on (the build's parallel jobs). Needs root and debootstrap. The mounts it makes
 # (proc, a private devpts, tmpfs on /dev/shm) are removed on every exit, and the chroot too unless kept.
 set -euo pipefail
+# One block, read whole before it runs: editing the script during a run cannot change that run.
+{
 
 keep=0
 root=""
@@ -119,10 +121,17 @@ if ((made)); then
   chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin DEBIAN_FRONTEND=noninteractive \
     apt-get -qq -y upgrade >/dev/null
 fi
-echo "$suite chroot: $(chroot "$root" dpkg-query -W -f='libc6 ${Version}, ' libc6)$(chroot "$root" sh -c 'gcc --version 2>/dev/null | head -n 1 || echo "no gcc yet"')"
+versions() {
+  chroot "$root" dpkg-query -W -f='libc6 ${Version}, ' libc6
+  chroot "$root" sh -c 'if command -v gcc >/dev/null; then gcc --version | head -n 1; else echo "no gcc yet"; fi'
+}
+echo "$suite chroot, $(date -u '+%Y-%m-%d %H:%M UTC'): $(versions)"
 
 # CI's environment: root, no terminal on standard input, CI set.
 chroot "$root" /usr/bin/env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 CI=true \
   NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt \
   ${MOX_JOBS:+MOX_JOBS=$MOX_JOBS} ${MOX_FUZZ_SECONDS:+MOX_FUZZ_SECONDS=$MOX_FUZZ_SECONDS} \
-  sh -c 'cd /mox/checkout && exec "$@"' sh "${command[@]}" </dev/null
+  sh -c 'cd /mox/checkout && exec "$@"' sh "${command[@]}" </dev/null && rc=0 || rc=$?
+echo "$suite chroot, $(date -u '+%Y-%m-%d %H:%M UTC'): $(versions); the command exited $rc"
+exit "$rc"
+}
