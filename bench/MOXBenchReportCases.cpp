@@ -10,11 +10,7 @@
 #include "MOXDictionary.h"
 #include "MOXDqReport.h"
 #include "MOXDqReportBuilder.h"
-#include "MOXDqReportHtml.h"
-#include "MOXDqReportJson.h"
-#include "MOXDqReportJunit.h"
-#include "MOXDqReportSarif.h"
-#include "MOXDqReportText.h"
+#include "MOXDqReportFormat.h"
 #include "MOXDqReportWeights.h"
 #include "MOXIKweHierarchyObject.h"
 
@@ -39,10 +35,8 @@ class CountingBuffer : public std::streambuf {
   std::size_t mBytes = 0;
 };
 
-enum class Format { Text, Json, Sarif, Junit, Html };
-
 struct ReportData {
-  ReportData(int iElements, Format iFormat)
+  ReportData(int iElements, const MOXDqReportFormat& iFormat)
       : tree(iElements),
         services((MOXPLMSession::SetCurrent(tree.Session()), MOXBenchPlugin::Services())),
         result(MOXBenchPlugin::Result(MOXUnicodeString(tree.Content()))),
@@ -70,15 +64,8 @@ struct ReportData {
     }
     CountingBuffer buffer;
     std::ostream out(&buffer);
-    const MOXDqReportText::Style plain{[](std::string_view iText) { return std::string(iText); },
-                                       [](MOXDqReportText::Tone, std::string_view iText) { return std::string(iText); }};
-    switch (format) {
-      case Format::Text: MOXDqReportText::Write(report, plain, true, out); break;
-      case Format::Json: MOXDqReportJson::Write(report, {}, out); break;
-      case Format::Sarif: MOXDqReportSarif::Write(report, {}, out); break;
-      case Format::Junit: MOXDqReportJunit::Write(report, out); break;
-      case Format::Html: MOXDqReportHtml::Write(report, {}, out); break;
-    }
+    // Plain texts, no JSON filter and no history: the writer alone.
+    format.write(report, MOXDqReportOptions(), out);
     return buffer.Bytes();
   }
 
@@ -87,10 +74,10 @@ struct ReportData {
   MOXIDesignQualityResult_var result;
   MOXIQualityProfile_var profile;
   MOXIKweQualityRulesUtilities_var utilities;
-  Format format;
+  const MOXDqReportFormat& format;
 };
 
-MOXBenchPair Prepare(int iElements, Format iFormat) {
+MOXBenchPair Prepare(int iElements, const MOXDqReportFormat& iFormat) {
   auto data = std::make_shared<ReportData>(iElements, iFormat);
   MOXBenchPair pair;
   pair.verify = [data]() -> std::string { return data->Ours() > static_cast<std::size_t>(data->tree.Elements()) ? "" : "the report is empty"; };
@@ -119,28 +106,23 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
   return {};
 #else
   struct Entry {
-    const char* family;
-    Format format;
+    const char* format;
     std::vector<int> sizes;
   };
   const Entry entries[] = {
-      {"report html", Format::Html, {10000, 100000}},
-      {"report sarif", Format::Sarif, {100000}},
-      {"report junit", Format::Junit, {100000}},
-      {"report json", Format::Json, {100000}},
-      {"report text", Format::Text, {100000}},
+      {"html", {10000, 100000}}, {"sarif", {100000}}, {"junit", {100000}}, {"json", {100000}}, {"text", {100000}},
   };
   std::vector<MOXBenchCase> cases;
   for (const Entry& entry : entries) {
     for (const int elements : entry.sizes) {
       MOXBenchCase c;
-      c.family = entry.family;
+      c.family = std::string("report ") + entry.format;
       c.size = elements;
       c.limit = 3.0;
       // The rebuild the report reads holds about 6.5 times the content by itself.
       c.memoryLimit = 8.0;
       c.anchorName = "tree rebuild, same content";
-      c.prepare = [elements, format = entry.format] { return Prepare(elements, format); };
+      c.prepare = [elements, format = MOXDqReportFormat::Find(entry.format)] { return Prepare(elements, *format); };
       cases.push_back(std::move(c));
     }
   }

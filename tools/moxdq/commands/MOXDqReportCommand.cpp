@@ -1,4 +1,4 @@
-// report: a stored result rebuilt against a profile, as a report in one of five formats.
+// report: a stored result rebuilt against a profile, as a report in one of the formats of MOXDqReportFormat.
 #include <CLI/CLI.hpp>
 #include <optional>
 
@@ -7,10 +7,7 @@
 #include "MOXDqContext.h"
 #include "MOXDqJsonLine.h"
 #include "MOXDqOutputFile.h"
-#include "MOXDqReportHtml.h"
-#include "MOXDqReportJson.h"
-#include "MOXDqReportJunit.h"
-#include "MOXDqReportSarif.h"
+#include "MOXDqReportFormat.h"
 #include "MOXDqReportSource.h"
 #include "MOXDqReportStyle.h"
 #include "MOXDqResultServices.h"
@@ -33,8 +30,8 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
   MOXDqCommandOptions::DeclareAttachedTo(ioCommand, oOptions.attachedTo);
   ioCommand.add_option("--profile", oOptions.profile,
                        "the quality profile to rebuild against: its physical id or its name in the session (default: the result's)");
-  ioCommand.add_option("--format", oOptions.format, "text (default), json, sarif, junit or html")
-      ->check(CLI::IsMember({"text", "json", "sarif", "junit", "html"}));
+  ioCommand.add_option("--format", oOptions.format, MOXDqReportFormat::Listed() + " (default: text, or json under --json)")
+      ->check(CLI::IsMember(MOXDqReportFormat::Names()));
   ioCommand.add_option("--output", oOptions.output, "write the report to this file instead of standard output (-: standard output)")
       ->type_name("FILE");
 }
@@ -48,17 +45,12 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
 
   const MOXDqReport report = source.Build(source.Fetch(iOptions.result.name, iOptions.result.revision));
 
-  std::ostream& out = file ? file->Stream() : ioContext.Out();
-  if (format == "text") MOXDqReportText::Write(report, MOXDqReportStyle::Text(!file && MOXDqTerminal::ColourWanted()), true, out);
-  else if (format == "json") MOXDqReportJson::Write(report, MOXDqReportStyle::Json(), out);
-  else if (format == "sarif") MOXDqReportSarif::Write(report, MOXDqReportStyle::Json(), out);
-  else if (format == "junit") MOXDqReportJunit::Write(report, out);
-  else {
-    std::vector<MOXDqReportHtml::Point> trend;
+  const MOXDqReportFormat& writer = *MOXDqReportFormat::Find(format);
+  MOXDqReportOptions options = MOXDqReportStyle::Options(!file && MOXDqTerminal::ColourWanted());
+  if (writer.showsHistory)
     for (const MOXDqReportSource::Entry& entry : source.History())
-      trend.push_back({entry.name, entry.revision, entry.created, entry.score});
-    MOXDqReportHtml::Write(report, trend, out);
-  }
+      options.history.push_back({entry.name, entry.revision, entry.created, entry.score});
+  writer.write(report, options, file ? file->Stream() : ioContext.Out());
   if (!file) return 0;
   file->Commit();
   if (ioContext.Json()) {
@@ -76,6 +68,11 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   return 0;
 }
 
+const char* Help() {
+  static const std::string help = "write a result's quality report: " + MOXDqReportFormat::Listed();
+  return help.c_str();
+}
+
 }  // namespace
 
-MOXDQ_DEFINE_COMMAND(Report, "report", "write a result's quality report: text, json, sarif, junit or html", &Declare, &Run)
+MOXDQ_DEFINE_COMMAND(Report, "report", Help(), &Declare, &Run)

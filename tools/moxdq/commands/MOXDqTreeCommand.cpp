@@ -28,8 +28,10 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
 int Run(const Options& iOptions, MOXDqContext& ioContext) {
   MOXDqReportSource source(ioContext, iOptions.attachedTo, iOptions.profile);
   const MOXDqReport report = source.Build(source.Fetch(iOptions.result.name, iOptions.result.revision));
-  if (ioContext.Json()) MOXDqReportTreeJson::Write(report, MOXDqReportStyle::Json(), ioContext.Out());
-  else MOXDqReportText::Write(report, MOXDqReportStyle::Text(MOXDqTerminal::ColourWanted()), false, ioContext.Out());
+  MOXDqReportOptions options = MOXDqReportStyle::Options(MOXDqTerminal::ColourWanted());
+  options.scores = false;
+  if (ioContext.Json()) MOXDqReportTreeJson::Write(report, options, ioContext.Out());
+  else MOXDqReportText::Write(report, options, ioContext.Out());
   return 0;
 }
 

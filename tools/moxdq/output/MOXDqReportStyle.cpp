@@ -19,6 +19,13 @@ MOXDqReportText::Style MOXDqReportStyle::Text(bool iColour) {
           }};
 }
 
+MOXDqReportOptions MOXDqReportStyle::Options(bool iColour) {
+  MOXDqReportOptions options;
+  options.text = Text(iColour);
+  options.json = Json();
+  return options;
+}
+
 MOXDqReportJson::Filter MOXDqReportStyle::Json() {
   return [](std::string_view iJson) { return MOXTextEscape::ForJsonOutput(iJson); };
 }

@@ -10,5 +10,7 @@ namespace MOXDqReportStyle {
 MOXDqReportText::Style Text(bool iColour);
 // The escaping every JSON output of moxdq goes through.
 MOXDqReportJson::Filter Json();
+// Both, for the writer of any format.
+MOXDqReportOptions Options(bool iColour);
 
 }  // namespace MOXDqReportStyle

@@ -266,7 +266,7 @@ void Tree(Page& oPage, const MOXDqReport& iReport) {
 
 }  // namespace
 
-void MOXDqReportHtml::Write(const MOXDqReport& iReport, const std::vector<Point>& iHistory, std::ostream& oOut) {
+void MOXDqReportHtml::Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut) {
   Page page(oOut);
   const MOXDqReport::Heading& heading = iReport.heading;
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -279,7 +279,7 @@ void MOXDqReportHtml::Write(const MOXDqReport& iReport, const std::vector<Point>
   Header(page, iReport);
   page << "<main>\n";
   if (!iReport.Empty()) TopLevelChart(page, iReport);
-  if (iHistory.size() > 1) TrendChart(page, iHistory);
+  if (iOptions.history.size() > 1) TrendChart(page, iOptions.history);
   Summary(page, iReport);
   Tree(page, iReport);
   page << "</main>\n</body>\n</html>\n";

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <vector>
+#include "MOXDqReportOptions.h"
 
 class MOXDqReport;
 
@@ -13,13 +14,8 @@ class MOXDqReport;
 // tree, collapsible, each node with its score bar and each check marked by colour and by symbol.
 class MOXDqReportHtml {
  public:
-  // One result of the object, for the trend.
-  struct Point {
-    std::string name;
-    std::string revision;
-    std::string created;  // ISO 8601, may be empty
-    std::optional<double> score;
-  };
+  using Point = MOXDqReportOptions::Point;
 
-  static void Write(const MOXDqReport& iReport, const std::vector<Point>& iHistory, std::ostream& oOut);
+  // Reads iOptions.history.
+  static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

@@ -43,7 +43,7 @@ void WriteReport(const MOXDqReport& iReport, Json& json) {
 
 }  // namespace
 
-void MOXDqReportJson::Write(const MOXDqReport& iReport, const Filter& iFilter, std::ostream& oOut) {
-  MOXDqReportJsonNested(iReport, iFilter, oOut, [&](auto& ioJson) { WriteReport(iReport, ioJson); });
+void MOXDqReportJson::Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut) {
+  MOXDqReportJsonNested(iReport, iOptions.json, oOut, [&](auto& ioJson) { WriteReport(iReport, ioJson); });
   oOut << "\n";
 }

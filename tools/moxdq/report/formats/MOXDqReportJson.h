@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include "MOXDqReportOptions.h"
 
 class MOXDqReport;
 
@@ -10,9 +11,8 @@ class MOXDqReport;
 // stable: members are only ever added.
 class MOXDqReportJson {
  public:
-  // What every JSON output is passed through on its way out, in pieces that split no UTF-8 sequence;
-  // empty: nothing.
-  using Filter = std::function<std::string(std::string_view)>;
+  using Filter = MOXDqReportOptions::Filter;
 
-  static void Write(const MOXDqReport& iReport, const Filter& iFilter, std::ostream& oOut);
+  // Reads iOptions.json.
+  static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

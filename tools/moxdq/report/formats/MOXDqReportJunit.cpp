@@ -56,7 +56,7 @@ std::string Timestamp(const std::string& iIso) {
 
 }  // namespace
 
-void MOXDqReportJunit::Write(const MOXDqReport& iReport, std::ostream& oOut) {
+void MOXDqReportJunit::Write(const MOXDqReport& iReport, const MOXDqReportOptions&, std::ostream& oOut) {
   const MOXDqReport::Heading& heading = iReport.heading;
   const MOXDqReport::Tally totals = iReport.Totals();
   Document out(oOut);

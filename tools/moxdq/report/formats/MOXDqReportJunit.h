@@ -1,5 +1,6 @@
 #pragma once
 #include <iosfwd>
+#include "MOXDqReportOptions.h"
 
 class MOXDqReport;
 
@@ -8,5 +9,5 @@ class MOXDqReport;
 // each failed check, skipped for other; the node's counts and score as properties.
 class MOXDqReportJunit {
  public:
-  static void Write(const MOXDqReport& iReport, std::ostream& oOut);
+  static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

@@ -139,7 +139,7 @@ class ResultLayout {
 
 }  // namespace
 
-void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut) {
+void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut) {
   const MOXDqReport::Heading& heading = iReport.heading;
   const auto& nodes = iReport.Nodes();
   const auto& checks = iReport.Checks();
@@ -149,7 +149,7 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportJson::
   for (const MOXDqReport::Check& check : checks)
     if (check.hasWeight && !firstWeighted[check.title]) firstWeighted[check.title] = &check;
 
-  MOXDqReportJsonWriter<> json(oOut, iFilter);
+  MOXDqReportJsonWriter<> json(oOut, iOptions.json);
   auto& raw = json.Raw();
   raw.StartObject();
   json.Text("$schema", "https://json.schemastore.org/sarif-2.1.0.json");

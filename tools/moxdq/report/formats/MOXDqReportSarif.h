@@ -8,5 +8,6 @@ class MOXDqReport;
 // fail or notApplicable), each node a logical location whose fully qualified name is its path.
 class MOXDqReportSarif {
  public:
-  static void Write(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut);
+  // Reads iOptions.json.
+  static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

@@ -26,12 +26,14 @@ std::string ScoreText(const MOXDqReport::Tally& iTally) {
 
 }  // namespace
 
-void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, bool iScores, std::ostream& oOut) {
+void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut) {
+  const Style& style = iOptions.text;
+  const bool scores = iOptions.scores;
   const MOXDqReport::Heading& heading = iReport.heading;
-  oOut << "Result " << iStyle.shown(heading.resultName) << " revision " << iStyle.shown(heading.revision);
-  if (!heading.title.empty()) oOut << " \"" << iStyle.shown(heading.title) << "\"";
-  oOut << "\nProfile " << iStyle.shown(heading.profileName.empty() ? heading.profileId : heading.profileName) << "\n";
-  if (iScores) oOut << "Score " << ScoreText(iReport.Totals()) << "\n";
+  oOut << "Result " << style.shown(heading.resultName) << " revision " << style.shown(heading.revision);
+  if (!heading.title.empty()) oOut << " \"" << style.shown(heading.title) << "\"";
+  oOut << "\nProfile " << style.shown(heading.profileName.empty() ? heading.profileId : heading.profileName) << "\n";
+  if (scores) oOut << "Score " << ScoreText(iReport.Totals()) << "\n";
   oOut << "\n";
   if (iReport.Empty()) oOut << "(the content names no element of the session)\n";
 
@@ -42,15 +44,15 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
   // What a check line shows, made once: its title as shown, and per outcome (recorded or not) the
   // painted mark and outcome.
   std::vector<std::string> titles;
-  for (const std::string& title : iReport.Titles()) titles.push_back(iStyle.shown(title));
+  for (const std::string& title : iReport.Titles()) titles.push_back(style.shown(title));
   struct Painted {
     std::string mark;
     std::string outcome;
   };
   const auto paint = [&](Outcome iOutcome, bool iRecorded) {
     const Mark mark = MarkOf(iOutcome);
-    return Painted{iStyle.paint(mark.tone, mark.symbol),
-                   iStyle.paint(mark.tone, iRecorded ? MOXDqReport::OutcomeName(iOutcome) : "not recorded")};
+    return Painted{style.paint(mark.tone, mark.symbol),
+                   style.paint(mark.tone, iRecorded ? MOXDqReport::OutcomeName(iOutcome) : "not recorded")};
   };
   const Painted painted[2][3] = {
       {paint(Outcome::Passed, false), paint(Outcome::Failed, false), paint(Outcome::Other, false)},
@@ -69,10 +71,10 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
         const char* own = root ? "" : last ? "    " : "│   ";
         if (!root) guides.push_back(own);
 
-        const std::string label = node.instance.empty() ? "(no label)" : iStyle.shown(node.instance);
-        oOut << prefix << connector << iStyle.paint(Tone::Bold, label);
-        if (!node.physicalId.empty()) oOut << "  " << iStyle.paint(Tone::Dim, iStyle.shown(node.physicalId));
-        if (iScores) oOut << "  score " << ScoreText(node.total);
+        const std::string label = node.instance.empty() ? "(no label)" : style.shown(node.instance);
+        oOut << prefix << connector << style.paint(Tone::Bold, label);
+        if (!node.physicalId.empty()) oOut << "  " << style.paint(Tone::Dim, style.shown(node.physicalId));
+        if (scores) oOut << "  score " << ScoreText(node.total);
         oOut << "\n";
         const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
@@ -87,12 +89,12 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const Style& iStyle, boo
       [](int) {});
 
   const MOXDqReport::Tally totals = iReport.Totals();
-  oOut << "\nchecks: " << iStyle.paint(Tone::Green, std::to_string(totals.passed) + " passed") << ", "
-       << iStyle.paint(Tone::Red, std::to_string(totals.failed) + " failed") << ", "
-       << iStyle.paint(Tone::Yellow, std::to_string(totals.other) + " other") << "; total weight "
+  oOut << "\nchecks: " << style.paint(Tone::Green, std::to_string(totals.passed) + " passed") << ", "
+       << style.paint(Tone::Red, std::to_string(totals.failed) + " failed") << ", "
+       << style.paint(Tone::Yellow, std::to_string(totals.other) + " other") << "; total weight "
        // The plain tree shows the weights as recorded; the scored report what weighs in its tallies.
-       << (iScores ? totals.TotalWeight() : iReport.RecordedWeight());
-  if (iScores)
+       << (scores ? totals.TotalWeight() : iReport.RecordedWeight());
+  if (scores)
     oOut << "; score " << ScoreText(totals) << " (" << totals.passedWeight << " of " << totals.JudgedWeight()
          << " judged weight passed)";
   oOut << "\n";

@@ -3,6 +3,7 @@
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include "MOXDqReportOptions.h"
 
 class MOXDqReport;
 
@@ -10,14 +11,9 @@ class MOXDqReport;
 // score, each check with its mark, title, weight and outcome, then the totals.
 class MOXDqReportText {
  public:
-  enum class Tone { None, Green, Red, Yellow, Dim, Bold };
-  // How texts reach the terminal: iShown makes a text from the server or the session safe to show,
-  // iPaint colours a text (or leaves it as it is).
-  struct Style {
-    std::function<std::string(std::string_view)> shown;
-    std::function<std::string(Tone, std::string_view)> paint;
-  };
+  using Tone = MOXDqReportOptions::Tone;
+  using Style = MOXDqReportOptions::Style;
 
-  // iScores false leaves the scores out: the plain report tree.
-  static void Write(const MOXDqReport& iReport, const Style& iStyle, bool iScores, std::ostream& oOut);
+  // Reads iOptions.text and iOptions.scores.
+  static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

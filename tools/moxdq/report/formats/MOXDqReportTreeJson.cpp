@@ -5,8 +5,8 @@
 #include "MOXDqReport.h"
 #include "MOXDqReportJsonWriter.h"
 
-void MOXDqReportTreeJson::Write(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut) {
-  MOXDqReportJsonNested(iReport, iFilter, oOut, [&](auto& ioJson) {
+void MOXDqReportTreeJson::Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut) {
+  MOXDqReportJsonNested(iReport, iOptions.json, oOut, [&](auto& ioJson) {
     const MOXDqReport::Heading& heading = iReport.heading;
     ioJson.Raw().StartObject();
     ioJson.Member("result", [&] {

@@ -9,5 +9,6 @@ class MOXDqReport;
 // checks, and the counts. Indented, unless the tree is deeper than the indented levels.
 class MOXDqReportTreeJson {
  public:
-  static void Write(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut);
+  // Reads iOptions.json.
+  static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };
