@@ -6,6 +6,8 @@ namespace MOXAuthoringWire {
 
 // Appended to the server's address.
 inline constexpr char kServicePath[] = "/kpi/designquality/authoring";
+// The reference server's check for load balancers: GET, 200 while its database answers, else 503.
+inline constexpr char kHealthPath[] = "/health";
 // The request header that carries role.organization.space (MOXSecurityContextText).
 inline constexpr char kSecurityContextHeader[] = "SecurityContext";
 

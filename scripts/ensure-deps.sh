@@ -5,7 +5,8 @@ packages=(cmake g++ make pkg-config git curl
   libgtest-dev libgmock-dev libbenchmark-dev
   libcurl4-openssl-dev libsqlite3-dev uuid-dev
   rapidjson-dev libsimdjson-dev libcpp-httplib-dev libcli11-dev libssl-dev libboost-dev
-  clang openssl)
+  clang openssl
+  libpq-dev postgresql)
 # A caller may name more packages, installed the same way (the test setup names the report readers).
 packages+=("$@")
 install_missing() {

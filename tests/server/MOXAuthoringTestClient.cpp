@@ -45,7 +45,15 @@ MOXAuthoringTestAnswer MOXAuthoringTestClient::Post(const std::string& iBody, co
   if (iContext) headers.emplace("SecurityContext", iContext);
   const auto result = client.Post("/kpi/designquality/authoring", headers, iBody, "application/json");
   if (!result) return {};
-  return {result->status, result->body};
+  return {result->status, result->body, result->get_header_value("Retry-After")};
+}
+
+MOXAuthoringTestAnswer MOXAuthoringTestClient::Get(const std::string& iPath) const {
+  httplib::Client client(mUrl);
+  client.set_read_timeout(kPatientSeconds, 0);
+  const auto result = client.Get(iPath);
+  if (!result) return {};
+  return {result->status, result->body, result->get_header_value("Retry-After")};
 }
 
 std::string MOXAuthoringTestClient::CreateBody(const std::string& iName, const std::string& iTitle,

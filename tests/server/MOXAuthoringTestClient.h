@@ -7,6 +7,7 @@
 struct MOXAuthoringTestAnswer {
   int status = 0;  // 0: no HTTP answer at all
   std::string body;
+  std::string retryAfter;  // the Retry-After header; empty without one
 };
 
 class MOXAuthoringTestClient {
@@ -19,6 +20,8 @@ class MOXAuthoringTestClient {
 
   // Sends iBody with the header "SecurityContext: iContext", or without the header when null.
   MOXAuthoringTestAnswer Post(const std::string& iBody, const char* iContext = kContext) const;
+  // A GET of iPath, without a security context.
+  MOXAuthoringTestAnswer Get(const std::string& iPath) const;
 
   static std::string CreateBody(const std::string& iName, const std::string& iTitle = "title",
                                 const std::string& iContent = "{}", const std::string& iWeakRef = "profile");

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include "MOXAuthoringDatabaseUri.h"
 #include "MOXAuthoringServer.h"
 
 namespace {
@@ -33,7 +34,11 @@ MOXAuthoringServerFixture::MOXAuthoringServerFixture(MOXAuthoringServerOptions i
   }
   _folder = pattern;
   _databasePath = _folder + "/authoring.sqlite";
-  _options.database = _databasePath;
+  if (MOXAuthoringDatabaseUri::IsPostgres(_options.database)) {
+    _databasePath = _options.database;
+  } else {
+    _options.database = _databasePath;
+  }
   _options.port = 0;
   if (_options.owner.empty()) _options.owner = "tester";
   auto userClock = _options.clock;

@@ -13,7 +13,8 @@ class MOXAuthoringServer;
 
 class MOXAuthoringServerFixture {
  public:
-  // iOptions.database and iOptions.port are replaced; the rest is used as given.
+  // iOptions.port is replaced, and iOptions.database unless it is a PostgreSQL URI (a database the
+  // test made, which it removes); the rest is used as given.
   explicit MOXAuthoringServerFixture(MOXAuthoringServerOptions iOptions = {});
   ~MOXAuthoringServerFixture();
   MOXAuthoringServerFixture(const MOXAuthoringServerFixture&) = delete;

@@ -14,10 +14,23 @@
 namespace {
 constexpr std::string_view kPath = MOXAuthoringWire::kServicePath;
 
-// POST on the service's path goes to the service; anything else is no service.
-MOXAuthoringHttpReply Serve(MOXAuthoringService& iService, MOXAuthoringHttpRequest& ioRequest) {
+// For a load balancer: whether this instance reaches its database now. It takes no security context,
+// so it tells nothing of the data.
+MOXAuthoringService::Reply Health(MOXAuthoringStore& iStore) {
+  if (iStore.Reachable()) return MOXAuthoringService::Ok(R"({"database":"reachable"})", {});
+  MOXAuthoringService::Reply reply = MOXAuthoringService::Error(503, "the database cannot be reached");
+  reply.retryAfterSeconds = 1;
+  return reply;
+}
+
+// POST on the service's path goes to the service, GET on the health path to the check; anything
+// else is no service.
+MOXAuthoringHttpReply Serve(MOXAuthoringService& iService, MOXAuthoringStore& iStore,
+                            MOXAuthoringHttpRequest& ioRequest) {
   MOXAuthoringService::Reply answer;
-  if (ioRequest.target != kPath || ioRequest.method != "POST") {
+  if (ioRequest.Path() == MOXAuthoringWire::kHealthPath && ioRequest.method == "GET") {
+    answer = Health(iStore);
+  } else if (ioRequest.target != kPath || ioRequest.method != "POST") {
     answer = MOXAuthoringService::Error(404, "no such service");
   } else {
     const std::string_view* context = ioRequest.Header(MOXAuthoringWire::kSecurityContextHeader);
@@ -74,7 +87,12 @@ bool MOXAuthoringServer::Start(std::string& oError) {
     return false;
   }
   try {
-    mImpl->store = std::make_unique<MOXAuthoringStore>(options.database, options.durability);
+    MOXAuthoringStore::Settings store;
+    store.database = options.database;
+    store.durability = options.durability;
+    store.lockWait = std::chrono::milliseconds(options.lockWaitMs);
+    store.connections = options.databaseConnections;
+    mImpl->store = std::make_unique<MOXAuthoringStore>(store);
   } catch (const std::exception& e) {
     oError = e.what();
     return false;
@@ -99,8 +117,9 @@ bool MOXAuthoringServer::Start(std::string& oError) {
   settings.logRequests = options.logRequests;
   settings.budget = mImpl->budget.get();
   MOXAuthoringService* service = mImpl->service.get();
-  mImpl->http = std::make_unique<MOXAuthoringHttpServer>(settings, [service](MOXAuthoringHttpRequest& ioRequest) {
-    return Serve(*service, ioRequest);
+  MOXAuthoringStore* store = mImpl->store.get();
+  mImpl->http = std::make_unique<MOXAuthoringHttpServer>(settings, [service, store](MOXAuthoringHttpRequest& ioRequest) {
+    return Serve(*service, *store, ioRequest);
   });
   if (!mImpl->http->Listen(oError)) {
     mImpl->Close();

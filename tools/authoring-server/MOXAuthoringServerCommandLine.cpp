@@ -22,6 +22,11 @@ void MOXAuthoringServerCommandLine::AddTuning(CLI::App& ioApp, MOXAuthoringServe
                   "Connections open at once; more are answered 503 with Retry-After and closed")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000000));
+  ioApp
+      .add_option("--database-connections", ioOptions.databaseConnections,
+                  "PostgreSQL: connections to the database at most, shared by the threads")
+      ->capture_default_str()
+      ->check(CLI::Range(1, 1000));
   ioApp.add_option("--max-header", ioOptions.maxHeaderBytes, "Largest request line and headers, in bytes (larger: 431)")
       ->capture_default_str()
       ->check(CLI::Range(1024, 1 << 24));
@@ -33,6 +38,9 @@ void MOXAuthoringServerCommandLine::AddTuning(CLI::App& ioApp, MOXAuthoringServe
         ->default_str(std::to_string(ioMilliseconds / 1000))
         ->check(CLI::Range(0.001, 86400.0));
   };
+  seconds("--lock-wait", ioOptions.lockWaitMs,
+          "Seconds that starting waits for a database another process holds locked (an SQLite file in use, or "
+          "PostgreSQL's schema lock), then gives up");
   seconds("--header-timeout", ioOptions.headerTimeoutMs,
           "Seconds for a request's header to arrive from its first byte (else 408, closed)");
   seconds("--transfer-timeout", ioOptions.transferTimeoutMs,

@@ -16,12 +16,17 @@ int main(int argc, char** argv) {
   options.owner = MOXAuthoringDefaults::UserName();
   bool quiet = false;
 
-  CLI::App app{"Reference authoring server: stores design quality results and their connections in SQLite."};
+  CLI::App app{"Reference authoring server: stores design quality results and their connections in SQLite or "
+               "PostgreSQL."};
   app.add_option("--host", options.host, "Address to listen on")->capture_default_str();
   app.add_option("-p,--port", options.port, "Port to listen on; 0 picks a free one")
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
-  app.add_option("-d,--database", options.database, "SQLite database file, or :memory:")->capture_default_str();
+  app.add_option("-d,--database", options.database,
+                 "SQLite database file, :memory:, or a PostgreSQL URI postgresql://[user@]host[:port]/dbname[?...] "
+                 "(libpq's syntax; give the password in ~/.pgpass, PGPASSFILE or a service file, not here: "
+                 "others may see a command line)")
+      ->capture_default_str();
   app.add_option("-u,--user", options.owner, "User the server acts for: owner of the results it creates")
       ->capture_default_str();
   MOXAuthoringServerCommandLine::AddTuning(app, options);

@@ -10,8 +10,13 @@
 struct MOXAuthoringServerOptions {
   std::string host = "127.0.0.1";
   int port = 0;  // 0: the system picks a free port
-  // A file path, or ":memory:" for a database that ends with the server.
+  // An SQLite file path, ":memory:" for a database that ends with the server, or a PostgreSQL URI
+  // ("postgresql://..." or "postgres://...", libpq's syntax).
   std::string database;
+  // Opening waits this long at most for a lock that another process holds (an SQLite file, or
+  // PostgreSQL's migration lock), then gives up.
+  std::int64_t lockWaitMs = 10000;
+  std::size_t databaseConnections = 8;  // PostgreSQL: connections open at most, shared by the threads
   // The user that the server acts for: owner of every result it creates.
   std::string owner;
   std::size_t threads = 32;  // event loops that serve connections and handle their requests

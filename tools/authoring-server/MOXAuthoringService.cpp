@@ -108,6 +108,28 @@ MOXAuthoringService::Reply MOXAuthoringService::Busy() {
   return reply;
 }
 
+MOXAuthoringService::Reply MOXAuthoringService::StoreFailed(const MOXAuthoringStoreError& iError) {
+  using Kind = MOXAuthoringStoreError::Kind;
+  if (iError.GetKind() == Kind::Refused) {
+    return Error(400, std::string("the database cannot store a value of the request: ") + iError.what());
+  }
+  // Where the database is and what it said stays in the server's log: the client learns what to do.
+  const char* why = "";
+  switch (iError.GetKind()) {
+    case Kind::Conflict: why = "the database stayed busy with other writes; ask again shortly"; break;
+    case Kind::Lost: why = "the connection to the database broke; ask again shortly"; break;
+    case Kind::CommitUnknown:
+      why = "the connection to the database broke while the write was committed: it may or may not be stored; "
+            "ask again shortly (a create that was stored is then answered 409)";
+      break;
+    case Kind::Unreachable: why = "the database cannot be reached; ask again shortly"; break;
+    case Kind::Refused: break;
+  }
+  Reply reply = Error(503, why);
+  reply.retryAfterSeconds = 1;
+  return reply;
+}
+
 namespace {
 struct Request {
   const Body& body;
@@ -252,7 +274,11 @@ MOXAuthoringService::Reply MOXAuthoringService::Handle(const std::string* iSecur
     Request request{body, {}, mStore, mOwner, mClock, mLimits};
     request.key.organization = context->organization;
     request.key.space = context->space;
-    return action.run(request);
+    try {
+      return action.run(request);
+    } catch (const MOXAuthoringStoreError& e) {
+      return StoreFailed(e);
+    }
   }
   return Error(400, "unknown action \"" + values[0] + "\"");
 }

@@ -39,6 +39,9 @@ class MOXAuthoringService {
   static Reply Error(int iStatus, std::string_view iMessage);
   // 503 with Retry-After: the server holds as many bytes for requests as it may.
   static Reply Busy();
+  // What the client is told when the database failed it: 503 with Retry-After, or 400 for a value
+  // the database cannot store.
+  static Reply StoreFailed(const MOXAuthoringStoreError& iError);
 
  private:
   MOXAuthoringStore& mStore;

@@ -1,30 +1,43 @@
 #pragma once
-// The server's SQLite database: result objects, their attributes and their connections.
-// One connection serves every request, one transaction per request, under a lock; SQLite would
-// serialise the writers anyway, and ":memory:" exists only on a single connection. What a request
-// runs is prepared once, on first use, and kept for the next requests.
+// The server's database: result objects, their attributes and their connections, in SQLite (a
+// file, or ":memory:") or in PostgreSQL (a "postgresql://" or "postgres://" URI). What a request
+// does is written here once, for both; each backend runs it as its engine wants (MOXAuthoringBackend).
+// Each request is one transaction. One that another transaction was in the way of, or whose
+// connection broke before it ended, runs again a few times; then MOXAuthoringStoreError tells why.
+#include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <mutex>
-#include <string_view>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "MOXAuthoringBackend.h"
 #include "MOXAuthoringDurability.h"
 #include "MOXAuthoringResultRecord.h"
-#include "MOXAuthoringStatement.h"
-
-struct sqlite3;
-struct sqlite3_stmt;
+#include "MOXAuthoringSchema.h"
+#include "MOXAuthoringStoreError.h"
 
 class MOXAuthoringStore {
  public:
   enum class Outcome { Done, Unchanged, NotFound, Exists };
 
+  struct Settings {
+    std::string database;  // a file path, ":memory:", or a PostgreSQL URI in libpq's syntax
+    MOXAuthoringDurability durability = MOXAuthoringDurability::Full;  // SQLite only
+    // How long opening waits for a lock that others hold (an SQLite file another process holds,
+    // or the migration lock of PostgreSQL) before it gives up.
+    std::chrono::milliseconds lockWait{10000};
+    std::size_t connections = 8;  // PostgreSQL: connections open at most, shared by the requests
+    // Told, once, that opening waits for another process; null: stderr.
+    std::function<void(const std::string&)> notice;
+  };
+
   // Opens or creates the database (and a file's folder) and brings its schema up to date; throws
-  // std::runtime_error when it cannot. Waits for other processes opening the same file at once.
-  explicit MOXAuthoringStore(const std::string& iPath,
-                             MOXAuthoringDurability iDurability = MOXAuthoringDurability::Full);
+  // std::runtime_error with one line that says why when it cannot (no password in it).
+  explicit MOXAuthoringStore(const Settings& iSettings);
+  explicit MOXAuthoringStore(const std::string& iPath);
   ~MOXAuthoringStore();
   MOXAuthoringStore(const MOXAuthoringStore&) = delete;
   MOXAuthoringStore& operator=(const MOXAuthoringStore&) = delete;
@@ -38,7 +51,7 @@ class MOXAuthoringStore {
   Outcome Delete(const MOXAuthoringResultRecord& iKey, std::int64_t& oConnections);
   // What is read of each result connected to an object.
   struct Field {
-    enum class Column { Name, Revision, PhysicalId, Modified, Owner, Attribute };
+    using Column = MOXAuthoringSchema::AttachedColumn;
     Column column;
     std::string_view attribute;  // Column::Attribute: the attribute's name; a result without it reads ""
   };
@@ -49,19 +62,14 @@ class MOXAuthoringStore {
   // transaction: every field sees the same results. Texts are valid during the call only.
   void VisitAttached(const MOXAuthoringResultRecord& iKey, const std::string& iRelation, const std::string& iToId,
                      const std::vector<Field>& iFields, const Visit& iVisit);
+  // True when a statement reaches the database now.
+  bool Reachable();
 
  private:
-  class Transaction;
+  // iWork in one transaction, run again while the backend says it may, a bounded number of times,
+  // and never once *iShown became true (what it showed would be shown twice).
+  void Transact(bool iWrite, const std::function<void(MOXAuthoringConnection&)>& iWork,
+                const bool* iShown = nullptr);
 
-  void Close();
-  void Execute(const char* iSql);
-  // One of the statements that requests run (an index into the store's table of them), kept prepared.
-  MOXAuthoringStatement Kept(std::size_t iWhich);
-  // Makes the tables of a new database, or migrates an older one, keeping every row.
-  void PrepareSchema();
-  std::int64_t FindVisible(const MOXAuthoringResultRecord& iKey);
-
-  sqlite3* mDb = nullptr;
-  std::vector<sqlite3_stmt*> mKept;  // by the index that Kept takes; null until first used
-  std::mutex mMutex;
+  std::unique_ptr<MOXAuthoringBackend> mBackend;
 };

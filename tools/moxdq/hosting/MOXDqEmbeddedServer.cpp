@@ -3,6 +3,7 @@
 #include "MOXDqFailure.h"
 
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
+#include "MOXAuthoringDatabaseUri.h"
 #include "MOXAuthoringDefaults.h"
 #include "MOXAuthoringServer.h"
 
@@ -19,7 +20,8 @@ MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
   mServer = std::make_unique<MOXAuthoringServer>(options);
   std::string error;
   if (!mServer->Start(error))
-    throw MOXDqFailure::Operation("cannot start the authoring server over " + options.database + ": " + error);
+    throw MOXDqFailure::Operation("cannot start the authoring server over " +
+                                  MOXAuthoringDatabaseUri::Shown(options.database) + ": " + error);
   mUrl = mServer->Url();
 }
 

@@ -1,0 +1,151 @@
+// The server over PostgreSQL: it serves over a database of the test cluster, says on /health whether
+// it reaches it, answers 503 while it cannot and serves again once it can, and refuses with one clear
+// line a database it cannot use, never showing a password.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "MOXAuthoringServerFixture.h"
+#include "MOXAuthoringTestClient.h"
+#include "MOXChildProcess.h"
+#include "MOXPostgresCluster.h"
+
+namespace {
+const std::string kTitle = "to[DesignQualityResultToReference].from.attribute[Title]";
+
+// A role that logs in with its password only (the shared cluster asks it of its password group).
+constexpr const char* kPasswordRole = "pw_writer";
+constexpr const char* kRightPassword = "right-horse-battery";
+
+void MakePasswordRole(MOXPostgresCluster& ioCluster) {
+  std::string error;
+  const std::string group = MOXPostgresCluster::kPasswordGroup;
+  ASSERT_TRUE(ioCluster.Sql("DO $$ BEGIN CREATE ROLE " + group + " NOLOGIN; CREATE ROLE " + kPasswordRole +
+                                " LOGIN SUPERUSER PASSWORD '" + kRightPassword + "' IN ROLE " + group +
+                                "; EXCEPTION WHEN duplicate_object THEN NULL; END $$",
+                            error))
+      << error;
+}
+
+// The database's name from a URI of the cluster: postgresql:///NAME?...
+std::string NameOf(const std::string& iUri) {
+  const std::size_t start = std::string("postgresql:///").size();
+  return iUri.substr(start, iUri.find('?') - start);
+}
+}  // namespace
+
+TEST(AuthoringPostgres, ServesAndAnswersHealth) {
+  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
+  MOX_REQUIRE_POSTGRES(cluster);
+  MOXAuthoringServerOptions options;
+  options.database = cluster->NewDatabase("serves");
+  MOXAuthoringServerFixture server(options);
+  ASSERT_TRUE(server.IsRunning());
+  MOXAuthoringTestClient client(server.Url());
+
+  const MOXAuthoringTestAnswer health = client.Get("/health");
+  EXPECT_EQ(health.status, 200);
+  EXPECT_EQ(health.body.find("REF"), std::string::npos);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", "kept")).status, 200);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", "again")).status, 409);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body,
+            "\"PLMCoreReference REF\\n    " + kTitle + " = kept\"");
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 200);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 404);
+}
+
+// Each value given to --database that cannot be served: exit 1 with one line that says why, and
+// the password of the URI nowhere in it.
+TEST(AuthoringPostgres, RefusesADatabaseItCannotUseInOneLineWithoutThePassword) {
+  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
+  MOX_REQUIRE_POSTGRES(cluster);
+  MakePasswordRole(*cluster);
+  const std::string socket = cluster->SocketDirectory().string();
+  const std::string port = std::to_string(cluster->Port());
+  const std::string database = NameOf(cluster->NewDatabase("refused"));
+  const std::string newer = cluster->NewDatabase("newer");
+  std::string error;
+  ASSERT_TRUE(cluster->Sql("CREATE TABLE mox_schema_version (version integer NOT NULL); "
+                           "INSERT INTO mox_schema_version VALUES (99)",
+                           error, NameOf(newer)))
+      << error;
+  const std::string withPassword = std::string("postgresql://") + kPasswordRole + ":";
+  const struct {
+    const char* what;
+    std::string uri;
+    const char* says;
+    const char* secret;
+  } cases[] = {
+      {"a port that is no number", withPassword + "pass-one@localhost:notaport/db", "\"notaport\"", "pass-one"},
+      {"a bad escape in the password", withPassword + "pass%zztwo@localhost/db", "cannot be read", "pass%zztwo"},
+      {"an unknown parameter", "postgresql:///db?host=" + socket + "&password=pass-three&colour=red",
+       "cannot be read", "pass-three"},
+      {"a wrong password", withPassword + "pass-four@/" + database + "?host=" + socket + "&port=" + port,
+       "password authentication failed", "pass-four"},
+      {"a wrong password as a parameter",
+       "postgres:///" + database + "?host=" + socket + "&port=" + port + "&user=" + kPasswordRole + "&password=pass-five",
+       "password authentication failed", "pass-five"},
+      {"no server on the socket", withPassword + "pass-six@/db?host=" + cluster->Folder().string() + "/none&port=" + port,
+       "cannot connect", "pass-six"},
+      {"a database of a newer release", newer, "newer release (schema version 99", nullptr},
+  };
+  for (const auto& c : cases) {
+    const MOXChildRun run =
+        MOXChildProcess(MOXChildProcess::BuiltProgram("moxdq-authoring-server").string(), {"-p", "0", "-d", c.uri, "-q"})
+            .Run();
+    EXPECT_EQ(run.exitCode, 1) << c.what;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << c.what << ": " << run.err;
+    EXPECT_NE(run.err.find(c.says), std::string::npos) << c.what << ": " << run.err;
+    if (c.secret) {
+      EXPECT_EQ(run.err.find(c.secret), std::string::npos) << c.what << ": " << run.err;
+    }
+    EXPECT_EQ(run.out.find("listening"), std::string::npos) << c.what;
+  }
+  // The right password serves: the refusal above was the password's.
+  MOXAuthoringServerOptions options;
+  options.database =
+      withPassword + kRightPassword + "@/" + database + "?host=" + socket + "&port=" + port;
+  MOXAuthoringServerFixture server(options);
+  EXPECT_TRUE(server.IsRunning());
+}
+
+// While its database is down the instance answers 503 with Retry-After and says so on /health;
+// once the database is back it serves again, without a restart.
+TEST(AuthoringPostgres, AnswersServiceUnavailableWhileTheDatabaseIsDownAndServesWhenItReturns) {
+  MOXPostgresCluster own;
+  std::string error;
+  const bool started = own.Start(error);
+  if (!started) std::cout << error << std::endl;
+  MOX_REQUIRE_POSTGRES(started ? &own : nullptr);
+  MOXAuthoringServerOptions options;
+  options.database = own.NewDatabase("down");
+  MOXAuthoringServerFixture server(options);
+  ASSERT_TRUE(server.IsRunning());
+  MOXAuthoringTestClient client(server.Url());
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("before", "kept")).status, 200);
+  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("before", "REF")).status, 200);
+
+  own.Stop();
+  for (const MOXAuthoringTestAnswer& answer : {client.Get("/health"), client.Post(MOXAuthoringTestClient::CreateBody("during")),
+                                                client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}}))}) {
+    EXPECT_EQ(answer.status, 503) << answer.body;
+    EXPECT_EQ(answer.retryAfter, "1");
+    EXPECT_NE(answer.body.find("{\"error\":\"the database"), std::string::npos) << answer.body;
+  }
+
+  ASSERT_TRUE(own.Start(error)) << error;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (client.Get("/health").status != 200 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(client.Get("/health").status, 200);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("after")).status, 200);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("before")).status, 409);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body,
+            "\"PLMCoreReference REF\\n    " + kTitle + " = kept\"");
+}
