@@ -53,3 +53,4 @@ std::vector<MOXBenchCase> MOXBenchWeightCases();
 std::vector<MOXBenchCase> MOXBenchTreeCases();
 std::vector<MOXBenchCase> MOXBenchReportCases();
 std::vector<MOXBenchCase> MOXBenchNetworkCases();
+std::vector<MOXBenchCase> MOXBenchUiCases();

@@ -13,6 +13,10 @@
 #include "MOXDqReportFormat.h"
 #include "MOXDqReportWeights.h"
 #include "MOXIKweHierarchyObject.h"
+#if MOX_BENCH_HAVE_UI
+#include "MOXDqUiHtml.h"
+#include "MOXDqUiPages.h"
+#endif
 
 namespace {
 
@@ -36,8 +40,10 @@ class CountingBuffer : public std::streambuf {
 };
 
 struct ReportData {
-  ReportData(int iElements, const MOXDqReportFormat& iFormat)
-      : tree(iElements),
+  // iUi: our side is the dashboard's result page, held to iFormat's report of the same result.
+  ReportData(int iElements, const MOXDqReportFormat& iFormat, bool iUi = false)
+      : ui(iUi),
+        tree(iElements),
         services((MOXPLMSession::SetCurrent(tree.Session()), MOXBenchPlugin::Services())),
         result(MOXBenchPlugin::Result(MOXUnicodeString(tree.Content()))),
         profile(tree.Profile()),
@@ -53,15 +59,25 @@ struct ReportData {
     return root;
   }
 
-  // The whole report: rebuild, model, one format; the bytes written.
-  std::size_t Ours() {
+  // The report model: in moxdq's order, the weights first, then the rebuild.
+  MOXDqReport Model() {
     MOXDqReport report;
-    {
-      // In moxdq's order: the weights first, then the rebuild.
-      MOXDqReportWeights weights(tree.Content());
-      const MOXIKweHierarchyObject_var root = Rebuild();
-      MOXDqReportBuilder::Build(root, utilities, weights, report);
-    }
+    MOXDqReportWeights weights(tree.Content());
+    const MOXIKweHierarchyObject_var root = Rebuild();
+    MOXDqReportBuilder::Build(root, utilities, weights, report);
+    return report;
+  }
+
+  std::size_t Ours() {
+#if MOX_BENCH_HAVE_UI
+    if (ui) return Page();
+#endif
+    return Written();
+  }
+
+  // The whole report: rebuild, model, one format; the bytes written.
+  std::size_t Written() {
+    const MOXDqReport report = Model();
     CountingBuffer buffer;
     std::ostream out(&buffer);
     // Plain texts, no JSON filter and no history: the writer alone.
@@ -69,6 +85,34 @@ struct ReportData {
     return buffer.Bytes();
   }
 
+#if MOX_BENCH_HAVE_UI
+  // The dashboard's data: the one object and its one result, rebuilt as moxdq ui rebuilds it.
+  class PageData : public MOXDqUiData {
+   public:
+    explicit PageData(ReportData& ioOwner) : mOwner(ioOwner) {}
+    std::vector<Object> Objects() override { return {kObject}; }
+    std::optional<Object> FindObject(std::string_view) override { return kObject; }
+    std::vector<Result> Results(const Object&) override { return {kResult}; }
+    std::optional<MOXDqReport> Report(const Object&, const Result&) override { return mOwner.Model(); }
+    std::string Server() const override { return "bench"; }
+
+    inline static const Object kObject{"TOP", "Top", 0};
+    inline static const Result kResult{"bench-result", "A", "Bench", "bench", "2027-01-01T00:00:00Z", "BENCHPROFILE", "Bench"};
+
+   private:
+    ReportData& mOwner;
+  };
+
+  // The result page: rebuild, model, the page's first 2,000 nodes.
+  std::size_t Page() {
+    const MOXDqUiPages::ResultPage model =
+        MOXDqUiPages::BuildResult(pageData, PageData::kObject.id, PageData::kResult.name, PageData::kResult.revision, {});
+    return MOXDqUiHtml::Result(model, {"/api", model.stamp, "result"}).size();
+  }
+  PageData pageData{*this};
+#endif
+
+  bool ui;
   MOXBenchProductTree tree;
   MOXIDesignQualityResultServices_var services;
   MOXIDesignQualityResult_var result;
@@ -77,8 +121,10 @@ struct ReportData {
   const MOXDqReportFormat& format;
 };
 
-MOXBenchPair Prepare(int iElements, const MOXDqReportFormat& iFormat) {
-  auto data = std::make_shared<ReportData>(iElements, iFormat);
+// iUi: our side is the dashboard's result page and the anchor iFormat's report; else the anchor is
+// the rebuild alone.
+MOXBenchPair Prepare(int iElements, const MOXDqReportFormat& iFormat, bool iUi = false) {
+  auto data = std::make_shared<ReportData>(iElements, iFormat, iUi);
   MOXBenchPair pair;
   pair.verify = [data]() -> std::string { return data->Ours() > static_cast<std::size_t>(data->tree.Elements()) ? "" : "the report is empty"; };
   pair.ours = [data](benchmark::State& ioState) {
@@ -86,12 +132,19 @@ MOXBenchPair Prepare(int iElements, const MOXDqReportFormat& iFormat) {
   };
   pair.anchor = [data](benchmark::State& ioState) {
     for (auto _ : ioState) {
+      if (data->ui) {
+        benchmark::DoNotOptimize(data->Written());
+        continue;
+      }
       MOXIKweHierarchyObject_var root = data->Rebuild();
       root = MOXIKweHierarchyObject_var();
     }
   };
   pair.oursOnce = [data] { data->Ours(); };
-  pair.anchorOnce = [data] { data->Rebuild(); };
+  pair.anchorOnce = [data] {
+    if (data->ui) data->Written();
+    else data->Rebuild();
+  };
   pair.referenceBytes = static_cast<double>(data->tree.Content().size());
   pair.keep = data;
   return pair;
@@ -126,6 +179,18 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
       cases.push_back(std::move(c));
     }
   }
+#if MOX_BENCH_HAVE_UI
+  // The dashboard's result page against `moxdq report --format html` of the same result: both rebuild,
+  // build the model and write one page.
+  MOXBenchCase page;
+  page.family = "ui result page";
+  page.size = 10000;
+  page.limit = 1.5;
+  page.memoryLimit = 8.0;
+  page.anchorName = "report html, same result";
+  page.prepare = [] { return Prepare(10000, *MOXDqReportFormat::Find("html"), true); };
+  cases.push_back(std::move(page));
+#endif
   return cases;
 #endif
 }

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) return 1;
 
   std::vector<MOXBenchCase> cases = MOXBenchWeightCases();
-  for (auto* table : {&MOXBenchTreeCases, &MOXBenchReportCases, &MOXBenchNetworkCases}) {
+  for (auto* table : {&MOXBenchTreeCases, &MOXBenchReportCases, &MOXBenchNetworkCases, &MOXBenchUiCases}) {
     for (MOXBenchCase& c : table()) cases.push_back(std::move(c));
   }
 

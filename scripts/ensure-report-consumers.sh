@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Installs the programs that the report tests read moxdq's reports with, when any is missing: Debian's
-# chromium (the HTML page) and python3-junitparser (JUnit XML), and the SARIF multitool from npm,
-# pinned, into build/consumers. Part of the test setup, not of the demo. Safe to run again.
+# chromium (the HTML page) and python3-junitparser (JUnit XML), and from npm, pinned, into
+# build/consumers: the SARIF multitool, and puppeteer-core with axe-core, which drive that chromium
+# through the dashboard (never a browser download). Part of the test setup, not of the demo. Safe to
+# run again.
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sarif_version=5.7.0
+puppeteer_version=26.3.0
+axe_version=4.14.1
 packages=(chromium python3 python3-junitparser)
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 bash "$root/scripts/ensure-deps.sh" "${packages[@]}"
@@ -20,4 +24,13 @@ if [ ! -x "$tool" ] || ! grep -q "\"version\": \"$sarif_version\"" "$installed" 
     "@microsoft/sarif-multitool@$sarif_version" "@microsoft/sarif-multitool-linux@$sarif_version"
   # Its install script (which only sets this bit) may be skipped by npm's script policy.
   chmod u+x "$tool"
+fi
+
+# The dashboard's browser test: puppeteer-core has no browser of its own to download.
+installed_version() { sed -n 's/^ *"version": "\(.*\)",*$/\1/p' "$prefix/node_modules/$1/package.json" 2>/dev/null | head -n 1; }
+if [ "$(installed_version puppeteer-core)" != "$puppeteer_version" ] || [ "$(installed_version axe-core)" != "$axe_version" ]; then
+  echo "installing: puppeteer-core@$puppeteer_version axe-core@$axe_version (npm, into build/consumers)"
+  mkdir -p "$prefix"
+  npm install --prefix "$prefix" --save-exact --no-audit --no-fund --loglevel=error \
+    "puppeteer-core@$puppeteer_version" "axe-core@$axe_version"
 fi

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Regenerates the sample output in README.md from real runs, never by hand: the demo (bash
 # scripts/demo.sh, on a scratch data folder, without colour) and the last summary of the test
-# command (build/test-summary.txt, written by scripts/test.sh). Each sample sits between the lines
+# command (build/test-summary.txt, written by scripts/test.sh); and the dashboard's picture in
+# docs/moxdq.md, which the browser test takes when asked (it needs scripts/ensure-report-consumers.sh). Each sample sits between the lines
 #   <!-- sample: NAME -->  and  <!-- /sample: NAME -->
 # and is replaced whole, with the commit it ran at.
 set -euo pipefail
@@ -36,5 +37,13 @@ if [ -s build/test-summary.commit ] && [ -s build/test-summary.txt ]; then
   replace test build/test-summary.txt "bash scripts/test.sh, $(cat build/test-summary.commit)"
 else
   echo "readme-sample.sh: no recorded test summary (run bash scripts/test.sh first); test sample unchanged" >&2
+fi
+# The picture is kept only from a run that passed.
+if MOX_UI_SCREENSHOT="$scratch/ui.png" node tests/ui/dashboard-browser-test.mjs build/default/bin/moxdq \
+  build/default/bin/moxdq-authoring-server "$PWD" >"$scratch/ui" 2>&1; then
+  mkdir -p docs/images && mv "$scratch/ui.png" docs/images/moxdq-ui.png
+  echo "docs/images/moxdq-ui.png: taken by the browser test at $commit"
+else
+  echo "readme-sample.sh: the browser test did not pass ($(tail -n 1 "$scratch/ui")); the dashboard's picture unchanged" >&2
 fi
 echo "README.md: samples regenerated at $commit"

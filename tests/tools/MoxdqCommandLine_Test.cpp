@@ -53,7 +53,10 @@ INSTANTIATE_TEST_SUITE_P(
                   {"--url", "http://127.0.0.1:9", "--security-context", "", "delete", "R"},
                   "--security-context is empty"},
         UsageCase{"an empty session", {"--session", "", "list", "X"}, "--session is empty"},
-        UsageCase{"serve with an empty host", {"serve", "--host", ""}, "--host is empty"}),
+        UsageCase{"serve with an empty host", {"serve", "--host", ""}, "--host is empty"},
+        UsageCase{"ui with an empty host", {"ui", "--host", ""}, "--host is empty"},
+        UsageCase{"ui open to other machines unasked", {"ui", "--host", "0.0.0.0"}, "not a loopback address"},
+        UsageCase{"ui on a port out of range", {"ui", "--port", "65536"}, "65536"}),
     [](const ::testing::TestParamInfo<UsageCase>& info) { return MOXDqCaseName(info.param.why); });
 
 TEST(MoxdqHelp, ListsEveryCommandAndExitsWithZero) {
@@ -62,7 +65,7 @@ TEST(MoxdqHelp, ListsEveryCommandAndExitsWithZero) {
     EXPECT_EQ(run.exitCode, 0) << run.err;
     for (const char* command :
          {"create", "attach", "delete", "list", "latest", "weight", "tree", "report", "diff", "history", "gate", "session",
-          "serve", "demo", "help"})
+          "serve", "ui", "demo", "help"})
       EXPECT_NE(run.out.find(command), std::string::npos) << asked << ": " << command;
   }
 }

@@ -66,6 +66,18 @@ TEST_F(MoxdqEmbedded, TheDemoTellsTheWholeStoryAndRemovesOnlyItsOwnResult) {
   EXPECT_EQ(Listed(), 0u) << "the demo's own result is gone";
 }
 
+// Asked to keep its result (for the dashboard), the demo ends before the delete and says so.
+TEST_F(MoxdqEmbedded, TheDemoKeepsItsResultOnlyWhenAsked) {
+  const MOXDqRun kept = Moxdq({"demo", "--keep"}).Run();
+  ASSERT_EQ(kept.exitCode, 0) << kept.err << kept.out;
+  EXPECT_EQ(kept.out.find("== 7. Delete"), std::string::npos) << kept.out;
+  EXPECT_NE(kept.out.find("stays (--keep); `moxdq ui` shows it"), std::string::npos) << kept.out;
+  EXPECT_EQ(Listed(), 1u);
+  const MOXDqRun again = Moxdq({"demo"}).Run();
+  ASSERT_EQ(again.exitCode, 0) << again.err << again.out;
+  EXPECT_EQ(Listed(), 1u) << "a demo without --keep removes only its own result";
+}
+
 // Every step is shown as the command line that it runs: typed again, each line does the same.
 TEST_F(MoxdqEmbedded, TheDemosPrintedCommandLinesRunAsTheyStand) {
   const MOXDqRun run = Moxdq({"demo"}).Run();

@@ -47,10 +47,10 @@ class MOXDqReportSource {
   // The result rebuilt against the chosen profile (or its own) into a report about the object; an
   // operation failure (choose one with --profile) when there is no profile to rebuild against.
   MOXDqReport Build(const MOXIDesignQualityResult_var& iResult);
+  // The same; nothing when no profile is chosen and the session lacks the result's own.
+  std::optional<MOXDqReport> TryBuild(const MOXIDesignQualityResult_var& iResult);
 
  private:
-  // Nothing when no profile is chosen and the session lacks the result's own.
-  std::optional<MOXDqReport> TryBuild(const MOXIDesignQualityResult_var& iResult);
 
   MOXDqContext& mContext;
   const MOXDqSession& mSession;

@@ -11,6 +11,7 @@
 #include "MOXDqCommandLine.h"
 #include "MOXDqContent.h"
 #include "MOXDqContext.h"
+#include "MOXTextEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqHost.h"
 #include "MOXDqReport.h"
@@ -121,7 +122,7 @@ std::vector<MOXDqDemo::Step> MOXDqDemo::Story() {
     return iArguments;
   };
   const std::string result = kCreatedResult;
-  return {
+  std::vector<Step> story{
       {"Create a result and attach it to " + MOXDqSession::Describe(reference),
        line({"create", "--title", "Demo check of " + label, "--profile", profile.name, "--content", AsTyped(contentFile),
              "--attach", object})},
@@ -134,6 +135,9 @@ std::vector<MOXDqDemo::Step> MOXDqDemo::Story() {
       {"Delete the result", line({"delete", result}), true},
       {"Nothing is attached any more", line({"list", object})},
   };
+  // Kept: the story ends before the delete, with the result still attached.
+  if (mKeep) story.resize(story.size() - 2);
+  return story;
 }
 
 void MOXDqDemo::RunStep(int iNumber, const Step& iStep) {
@@ -171,6 +175,13 @@ int MOXDqDemo::Run() {
         }
       }
     throw;
+  }
+  if (mKeep) {
+    const std::string kept = mContext.Created().size() > madeBefore ? mContext.Created().back() : std::string("(none)");
+    mContext.Out() << "\ndemo finished: its result " << MOXTextEscape::ForTerminal(kept)
+                   << " stays (--keep); `moxdq ui` shows it in a browser, `moxdq delete " << MOXTextEscape::ForTerminal(kept)
+                   << "` removes it\n";
+    return 0;
   }
   mContext.Out() << "\ndemo finished: the result it made is deleted again; everything else is as it was\n";
   return 0;

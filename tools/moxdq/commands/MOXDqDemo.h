@@ -8,10 +8,11 @@ class MOXDqContext;
 // demo: the whole story with the example session and result content. Each step is one moxdq command
 // line, printed under a heading and then run through the command table in the demo's own context
 // (one embedded server for all of them). The demo removes what it made, its result, also when a step
-// fails, and nothing else: a database it found or made stays, with whatever others wrote to it.
+// fails, and nothing else: a database it found or made stays, with whatever others wrote to it. Asked
+// to keep its result, it ends before the delete and leaves the result for the dashboard.
 class MOXDqDemo {
  public:
-  explicit MOXDqDemo(MOXDqContext& ioContext) : mContext(ioContext) {}
+  MOXDqDemo(MOXDqContext& ioContext, bool iKeep = false) : mContext(ioContext), mKeep(iKeep) {}
   int Run();
 
   // Stands in a step's arguments for the name of the result that the create step made.
@@ -31,4 +32,5 @@ class MOXDqDemo {
   void RunStep(int iNumber, const Step& iStep);
 
   MOXDqContext& mContext;
+  bool mKeep;
 };

@@ -7,11 +7,16 @@
 
 namespace {
 
-struct Options {};
+struct Options {
+  bool keep = false;
+};
 
-void Declare(CLI::App&, Options&) {}
+void Declare(CLI::App& ioCommand, Options& oOptions) {
+  ioCommand.add_flag("--keep", oOptions.keep,
+                     "keep the result the demo makes (for `moxdq ui`) instead of deleting it at the end");
+}
 
-int Run(const Options&, MOXDqContext& ioContext) { return MOXDqDemo(ioContext).Run(); }
+int Run(const Options& iOptions, MOXDqContext& ioContext) { return MOXDqDemo(ioContext, iOptions.keep).Run(); }
 
 }  // namespace
 

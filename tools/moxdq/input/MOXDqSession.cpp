@@ -144,6 +144,8 @@ std::vector<MOXDqSession::Listed> MOXDqSession::Objects() const {
     if (!listed.reference) {
       listed.parent = LabelOf(object->AggregatingReference());
       listed.instanceOf = LabelOf(object->InstantiatedReference());
+      if (const MOXPLMObject* parent = object->AggregatingReference()) listed.parentId = parent->PhysicalId().UTF8();
+      if (const MOXPLMObject* reference = object->InstantiatedReference()) listed.instanceOfId = reference->PhysicalId().UTF8();
     }
   }
   return objects;

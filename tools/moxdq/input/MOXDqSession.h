@@ -25,6 +25,8 @@ class MOXDqSession {
     std::string externalId;  // its PLM_ExternalID, empty when it has none
     std::string parent;      // an instance: the label of the reference that aggregates it
     std::string instanceOf;  // an instance: the label of the reference it instantiates
+    std::string parentId;      // the same two by physical id
+    std::string instanceOfId;
   };
 
   // --session, else the default lookup. A file that is missing or not a session is a usage failure.
