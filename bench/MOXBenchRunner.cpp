@@ -8,6 +8,8 @@
 #include <cstring>
 #include <exception>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 #include "MOXBenchMemory.h"
 
@@ -20,8 +22,8 @@ class MOXBenchCapture final : public benchmark::BenchmarkReporter {
   bool ReportContext(const Context&) override { return true; }
   void ReportRuns(const std::vector<Run>& iRuns) override {
     for (const Run& run : iRuns) {
-      if (run.error_occurred) {
-        error = run.error_message;
+      if (const std::optional<std::string> failure = Failure(run, 0)) {
+        error = *failure;
       } else if (run.iterations > 0) {
         seconds = (mWallClock ? run.real_accumulated_time : run.cpu_accumulated_time) / static_cast<double>(run.iterations);
       }
@@ -31,6 +33,19 @@ class MOXBenchCapture final : public benchmark::BenchmarkReporter {
   std::string error;
 
  private:
+  // Why a run failed, nothing when it did not: Google Benchmark 1.8 (trixie) calls a failed run
+  // skipped, 1.7 (bookworm) errored.
+  template <class R>
+  static auto Failure(const R& iRun, int) -> decltype(iRun.skip_message, std::optional<std::string>()) {
+    if (iRun.skipped) return iRun.skip_message;
+    return std::nullopt;
+  }
+  template <class R>
+  static std::optional<std::string> Failure(const R& iRun, long) {
+    if (iRun.error_occurred) return iRun.error_message;
+    return std::nullopt;
+  }
+
   bool mWallClock;
 };
 

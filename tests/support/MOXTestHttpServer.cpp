@@ -114,12 +114,28 @@ class PromptlyStoppingServer final : public httplib::Server {
       const int idleMs = static_cast<int>(keep_alive_timeout_sec_ * 1000);
       for (size_t left = keep_alive_max_count_; left > 0 && stream.WaitReadable(idleMs, true); --left) {
         bool closed = false;
-        if (!process_request(stream, left == 1 || mStopping, closed, [](httplib::Request&) {}) || closed) break;
+        if (!ProcessRequest(*this, stream, left == 1 || mStopping, closed) || closed) break;
       }
     }
     shutdown(iSocket, SHUT_RDWR);
     close(iSocket);
     return true;
+  }
+
+  // One request of the connection, in the library's own words: cpp-httplib 0.11 (bookworm) takes the
+  // stream alone, later versions (trixie's 0.18) the addresses of both ends as well.
+  template <class Server>
+  static bool ProcessRequest(Server& ioServer, ConnectionStream& ioStream, bool iClose, bool& oClosed) {
+    const auto setup = [](httplib::Request&) {};
+    if constexpr (requires { ioServer.process_request(ioStream, iClose, oClosed, setup); }) {
+      return ioServer.process_request(ioStream, iClose, oClosed, setup);
+    } else {
+      std::string remoteIp, localIp;
+      int remotePort = 0, localPort = 0;
+      ioStream.get_remote_ip_and_port(remoteIp, remotePort);
+      ioStream.get_local_ip_and_port(localIp, localPort);
+      return ioServer.process_request(ioStream, remoteIp, remotePort, localIp, localPort, iClose, oClosed, setup);
+    }
   }
 
   std::atomic<bool> mStopping{false};
