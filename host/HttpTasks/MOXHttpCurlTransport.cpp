@@ -1,6 +1,5 @@
 #include "MOXHttpCurlTransport.h"
 #include <curl/curl.h>
-#include <sys/mman.h>
 #include <algorithm>
 #include <cctype>
 #include <chrono>
@@ -8,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include "MOXSpeedPages.h"
 
 namespace {
 
@@ -64,21 +64,6 @@ CURL* ThreadHandle() {
   return easy.handle;
 }
 
-// A large answer is written once into memory that is new to the process: in huge pages, that costs
-// one fault for every 2 MB instead of one for every 4 KB. Only a hint; nothing changes without it.
-void PreferHugePages(std::string& ioAnswer) noexcept {
-#if defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  if (ioAnswer.capacity() < 2 * kHuge) return;
-  const auto begin = reinterpret_cast<std::uintptr_t>(ioAnswer.data());
-  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t last = (begin + ioAnswer.capacity()) & ~(kHuge - 1);
-  if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)ioAnswer;
-#endif
-}
-
 constexpr long kReceiveBufferBytes = 512L * 1024;
 
 struct Sink {
@@ -122,7 +107,7 @@ std::size_t Collect(char* iBytes, std::size_t iSize, std::size_t iCount, void* i
     curl_off_t announced = -1;
     if (curl_easy_getinfo(sink.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK && announced > 0) {
       answer.reserve(static_cast<std::size_t>(std::min<std::uint64_t>(static_cast<std::uint64_t>(announced), limit)));
-      PreferHugePages(answer);
+      MOXSpeedPages::PreferHugePages(answer.data(), answer.capacity());  // written once, into memory new to the process
     }
   }
   answer.append(iBytes, bytes);

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "MOXSpeedHash.h"
 
 // Name lookup for the JSON classes: an open-addressing table of positions into the caller's own list
 // of names, so that it owns no copy of them and survives the list's reallocation. Two allocations in
@@ -13,25 +14,8 @@ class MOXFlatNameIndex {
  public:
   static constexpr std::uint32_t kAbsent = UINT32_MAX;
 
-  // Names are mostly ids and titles of 8 to 40 bytes: a word at a time, each folded in with a full
-  // 64x64->128 multiply (both halves kept, so every input bit reaches the low bits the table uses).
-  // Several times cheaper than std::hash for such names; no better and no worse against chosen names.
-  static std::uint32_t Hash(std::string_view iName) noexcept {
-    const char* p = iName.data();
-    const std::size_t n = iName.size();
-    std::uint64_t h = Mix(n, kSeed);
-    if (n >= 8) {
-      std::size_t i = 0;
-      for (; i + 8 < n; i += 8) h = Mix(h ^ Word(p + i), kMultiplier);
-      h = Mix(h ^ Word(p + n - 8), kMultiplier);  // the last word, overlapping the one before
-    } else if (n >= 4) {
-      h = Mix(h ^ (std::uint64_t{Half(p)} << 32 | Half(p + n - 4)), kMultiplier);
-    } else if (n > 0) {
-      const auto byte = [p](std::size_t i) { return std::uint64_t{static_cast<unsigned char>(p[i])}; };
-      h = Mix(h ^ (byte(0) << 16 | byte(n / 2) << 8 | byte(n - 1)), kMultiplier);
-    }
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-  }
+  // Names are mostly ids and titles of 8 to 40 bytes.
+  static std::uint32_t Hash(std::string_view iName) noexcept { return MOXSpeedHash::ShortName(iName); }
 
   void Reserve(std::size_t iNames) {
     std::size_t capacity = 16;
@@ -97,24 +81,6 @@ class MOXFlatNameIndex {
     std::uint32_t hash = 0;
     std::uint32_t position = kAbsent;
   };
-
-  static constexpr std::uint64_t kSeed = 0x9E3779B97F4A7C15ull;
-  static constexpr std::uint64_t kMultiplier = 0xE7037ED1A0B428DBull;
-  static std::uint64_t Mix(std::uint64_t iA, std::uint64_t iB) noexcept {
-    __extension__ using Wide = unsigned __int128;
-    const Wide product = static_cast<Wide>(iA) * iB;
-    return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-  }
-  static std::uint64_t Word(const char* iAt) noexcept {
-    std::uint64_t word;
-    std::memcpy(&word, iAt, sizeof word);
-    return word;
-  }
-  static std::uint32_t Half(const char* iAt) noexcept {
-    std::uint32_t half;
-    std::memcpy(&half, iAt, sizeof half);
-    return half;
-  }
 
   std::size_t Mask() const noexcept { return mSlots.size() - 1; }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <new>
 
-#include "MOXJsonPages.h"
+#include "MOXSpeedPages.h"
 
 namespace {
 
@@ -13,10 +13,12 @@ std::size_t StringBytes(std::size_t iCapacity) {
   return SIMDJSON_ROUNDUP_N(5 * iCapacity / 3 + simdjson::SIMDJSON_PADDING, 64);
 }
 
-bool AdviseBuffers(simdjson::dom::document& ioDocument, int iAdvice) noexcept {
+// Both buffers of a document, as MOXSpeedPages advises one.
+template <class Advise>
+bool AdviseBuffers(simdjson::dom::document& ioDocument, Advise&& iAdvise) noexcept {
   const std::size_t capacity = ioDocument.capacity();
-  const bool tape = MOXJsonPages::AdviseWholePages(ioDocument.tape.get(), TapeBytes(capacity), iAdvice);
-  const bool strings = MOXJsonPages::AdviseWholePages(ioDocument.string_buf.get(), StringBytes(capacity), iAdvice);
+  const bool tape = iAdvise(ioDocument.tape.get(), TapeBytes(capacity));
+  const bool strings = iAdvise(ioDocument.string_buf.get(), StringBytes(capacity));
   return tape && strings;
 }
 
@@ -25,7 +27,12 @@ bool AdviseBuffers(simdjson::dom::document& ioDocument, int iAdvice) noexcept {
 void MakeRoom(simdjson::dom::document& ioDocument, std::size_t iSize) {
   if (ioDocument.capacity() >= iSize) return;
   if (ioDocument.allocate(iSize) != simdjson::SUCCESS) throw std::bad_alloc();
-  if (iSize > MOXJsonDocumentPool::kLargestKept) AdviseBuffers(ioDocument, MADV_HUGEPAGE);  // a hint only
+  if (iSize > MOXJsonDocumentPool::kLargestKept) {
+    AdviseBuffers(ioDocument, [](void* iStart, std::size_t iBytes) {
+      MOXSpeedPages::PreferHugePages(iStart, iBytes);
+      return true;
+    });
+  }
 }
 
 }  // namespace
@@ -63,7 +70,7 @@ void MOXJsonDocumentPool::Release(simdjson::dom::document* iDocument) noexcept {
     std::lock_guard<std::mutex> lock(mMutex);
     if (capacity <= kLargestKept) {
       if (mFree.size() < kKept) mFree.push_back(std::move(document));
-    } else if (!mLarge && AdviseBuffers(*document, MADV_FREE)) {
+    } else if (!mLarge && AdviseBuffers(*document, &MOXSpeedPages::MayReclaim)) {
       mLarge = std::move(document);
     }
   } catch (...) {

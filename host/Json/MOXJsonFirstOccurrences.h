@@ -11,6 +11,7 @@
 
 #include "MOXFlatNameIndex.h"
 #include "MOXHostExport.h"
+#include "MOXSpeedHash.h"
 
 namespace MOXJsonFirstOccurrences {
 
@@ -42,32 +43,6 @@ inline bool SameName(std::string_view a, std::string_view b) noexcept {
     if (a[i] != b[i]) return false;
   }
   return true;
-}
-
-// A bit for a name's length and last byte: names whose bits differ are different, so a scan for a
-// name seen before compares only the few whose bit it shares.
-inline std::uint64_t NameBit(std::string_view iName) noexcept {
-  const unsigned last = iName.empty() ? 0u : static_cast<unsigned char>(iName.back());
-  return std::uint64_t{1} << ((iName.size() * 7 + last) & 63);
-}
-
-// Names of large objects are paths of ids that differ anywhere: a hash of every eight bytes, cheaper
-// than the standard one for names of a hundred bytes; clashes only cost a comparison.
-inline std::uint32_t NameHash(std::string_view iName) noexcept {
-  std::uint64_t h = 0x9E3779B97F4A7C15ull ^ iName.size();
-  const char* at = iName.data();
-  std::size_t left = iName.size();
-  for (; left >= 8; left -= 8, at += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, at, 8);
-    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
-    h ^= h >> 29;
-  }
-  std::uint64_t tail = 0;
-  std::memcpy(&tail, at, left);
-  h = (h ^ tail) * 0xC4CEB9FE1A85EC53ull;
-  h ^= h >> 32;
-  return static_cast<std::uint32_t>(h);
 }
 
 // The names a walk of a large object has seen. Each thread keeps the storage of one for its next
@@ -115,6 +90,9 @@ class SeenNames {
 };
 
 
+// The hash the indexes of large objects are keyed by.
+inline std::uint32_t NameHash(std::string_view iName) noexcept { return MOXSpeedHash::PathName(iName); }
+
 // Calls iVisit(name, value) for each member whose name has not occurred before it, in document order,
 // until iVisit returns false. iStored is the object's member count, duplicates included.
 template <class Visit>
@@ -126,7 +104,7 @@ void Walk(simdjson::dom::object iObject, std::size_t iStored, Visit&& iVisit) {
     std::uint64_t bits = 0;
     for (auto it = iObject.begin(), end = iObject.end(); it != end; ++it) {
       const std::string_view key = it.key();
-      const std::uint64_t bit = NameBit(key);
+      const std::uint64_t bit = MOXSpeedHash::LengthAndLastByteBit(key);
       bool repeated = false;
       if (bits & bit) {
         for (std::size_t i = 0; i < count && !repeated; ++i) repeated = SameName(seen[i], key);

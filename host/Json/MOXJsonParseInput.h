@@ -20,7 +20,7 @@ class MOXJsonParseInput {
   std::string_view CopyWithout(std::string_view iText, char iDropped);
 
   // Copies iText to oOut without the bytes iDropped; gives the count written. oOut has room for
-  // iText.size() + 16 bytes (the vector code stores whole blocks). Chosen for the CPU at first use.
+  // iText.size() + 16 bytes (the vector code stores whole blocks): MOXSpeedBytes::CopyWithout.
   static std::size_t CopyWithoutBytes(char* oOut, std::string_view iText, char iDropped) noexcept;
 
  private:

@@ -6,6 +6,7 @@
 #include "MOXICkeObject.h"
 #include "MOXIQualityProcessingGroup.h"
 #include "MOXResultContentText.h"
+#include "MOXSpeedHash.h"
 #include "MOXRulesetEntrySteps.h"
 
 // The line is built only when the channel is on (MOXDQ_TRACE evaluates its argument lazily).
@@ -171,17 +172,9 @@ const MOXICheck_var& MOXElementCheckMatcher::FindCheck(const MOXIRuleSet_var& iR
   return RememberCheck(iCheckKey, std::move(check));
 }
 
-std::uint64_t MOXElementCheckMatcher::KeyBit(std::string_view iKey) noexcept {
-  // Keys are short and differ at the end ("c9", "c10"): the last two bytes and the length.
-  const std::size_t n = iKey.size();
-  const unsigned last = n > 0 ? static_cast<unsigned char>(iKey[n - 1]) : 0u;
-  const unsigned before = n > 1 ? static_cast<unsigned char>(iKey[n - 2]) : 0u;
-  return std::uint64_t{1} << ((last + 5 * before + 11 * n) & 63);
-}
-
 const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) const {
   // Most keys are new to the element: their bit says so without a comparison.
-  if ((mCheckKeyBits & KeyBit(iKey)) == 0) return nullptr;
+  if ((mCheckKeyBits & MOXSpeedHash::LastTwoBytesBit(iKey)) == 0) return nullptr;
   if (!mCheckIndex.empty()) {
     const auto found = mCheckIndex.find(iKey);
     return found == mCheckIndex.end() ? nullptr : &mChecks[found->second].second;
@@ -194,7 +187,7 @@ const MOXICheck_var* MOXElementCheckMatcher::KnownCheck(std::string_view iKey) c
 const MOXICheck_var& MOXElementCheckMatcher::RememberCheck(std::string_view iKey, MOXICheck_var iCheck) {
   if (mChecks.capacity() == 0) mChecks.reserve(16);  // an element holds about that many checks
   mChecks.emplace_back(iKey, std::move(iCheck));
-  mCheckKeyBits |= KeyBit(iKey);
+  mCheckKeyBits |= MOXSpeedHash::LastTwoBytesBit(iKey);
   if (mChecks.size() > kScanLimit) {
     if (mCheckIndex.empty())
       for (std::size_t i = 0; i + 1 < mChecks.size(); ++i) mCheckIndex.emplace(mChecks[i].first, i);

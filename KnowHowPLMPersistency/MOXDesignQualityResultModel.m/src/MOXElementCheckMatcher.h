@@ -54,8 +54,8 @@ class MOXElementCheckMatcher {
   static constexpr std::size_t kScanLimit = 32;
   const MOXICheck_var* KnownCheck(std::string_view iKey) const;
   const MOXICheck_var& RememberCheck(std::string_view iKey, MOXICheck_var iCheck);
-  // A bit per key remembered, so that a key not seen yet is told apart without a scan.
-  static std::uint64_t KeyBit(std::string_view iKey) noexcept;
+  // A bit per key remembered (MOXSpeedHash::LastTwoBytesBit), so that a key not seen yet is told
+  // apart without a scan.
   std::uint64_t mCheckKeyBits = 0;
   std::vector<std::pair<std::string_view, MOXICheck_var>> mChecks;
   std::unordered_map<std::string_view, std::size_t> mCheckIndex;  // only past kScanLimit
