@@ -1,7 +1,7 @@
 // A result's content read by the weight and the tree rebuild along each of its paths: the library's
-// own result with tracing off (its stored text is read where it lies), the same with tracing on (the
-// text is copied through the accessor, whose line the host sees), and a host's own result object.
-// Every path must give the same weights and fail on the same contents.
+// own result (its text is read where it lies), with tracing off and on (the getter's line is then
+// written too), and a host's own result object, asked through its getter. Every path must give the
+// same weights and fail on the same contents.
 #include <memory>
 #include <string>
 #include <vector>

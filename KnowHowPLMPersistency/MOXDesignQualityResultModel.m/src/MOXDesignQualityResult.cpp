@@ -1,18 +1,16 @@
 #include "MOXDesignQualityResult.h"
-#include <cstring>
 #include <string_view>
 #include "MOXDesignQualityResultTrace.h"
 #include "MOXDictionary.h"
 #include "MOXIQualityProfileFactory.h"
 #include "MOXMetaObjectSupport.h"
-#include "MOXOmxJson.h"
 #include "MOXPLMID.h"
-#include "MOXResultContentText.h"
 
 namespace {
 
 constexpr const char* kConstructorLine = "[D] MOXDesignQualityResult - constructor";
 constexpr const char* kSetContentLine = "[D] MOXDesignQualityResult - SetDesignQualityResultContent ";
+constexpr const char* kGetContentLine = "[D] MOXDesignQualityResult - GetDesignQualityResultContent ";
 
 enum class Shown { Value, LabelOnly };
 
@@ -28,17 +26,6 @@ MOXResult CopyAndTrace(T& oTarget, const T& iSource, const char* iLabel) {
   return MOX_S_FALSE;  // accessors answer 1, whatever the value
 }
 
-bool HoldsRemovedByte(std::string_view iText) noexcept {
-  return std::memchr(iText.data(), MOXResultContentText::kRemovedByte, iText.size()) != nullptr;
-}
-
-// A content is kept with the room after it that lets each read parse it where it lies; the copy has
-// just been made, so the search for the removed byte reads it from the cache.
-void KeepContent(MOXUnicodeString& oStored, bool& oHasRemovedByte, const MOXUnicodeString& iContent) {
-  MOXOmxJsonObject::KeepForLoading(oStored, iContent);
-  oHasRemovedByte = HoldsRemovedByte(oStored.View());
-}
-
 MOXUnicodeString DateText(const MOXTime& iDate) { return iDate.ConvertToString("%y/%m/%d %H %M %S", 0); }
 
 }  // namespace
@@ -47,8 +34,7 @@ MOXDesignQualityResult::MOXDesignQualityResult() { MOXDQ_TRACE(kConstructorLine)
 
 MOXDesignQualityResult::MOXDesignQualityResult(MOXBaseUnknown_var iContext, const MOXUnicodeString& iPLMProfileWeakRef,
                                                const MOXUnicodeString& iContent)
-    : mContext(std::move(iContext)), mPLMProfileWeakRef(iPLMProfileWeakRef) {
-  KeepContent(mDesignQualityResultContent, mContentHasRemovedByte, iContent);
+    : mContext(std::move(iContext)), mContent(iContent), mPLMProfileWeakRef(iPLMProfileWeakRef) {
   MOXDQ_TRACE(kConstructorLine);
 }
 
@@ -91,49 +77,30 @@ MOX_RESULT_ATTRIBUTES(MOX_DEFINE_ACCESSORS)
 #undef MOX_RESULT_ATTRIBUTES
 
 MOXResult MOXDesignQualityResult::GetDesignQualityResultContent(MOXUnicodeString& oValue) {
-  if (!mSharedText)
-    return CopyAndTrace<Shown::Value>(oValue, mDesignQualityResultContent,
-                                      "[D] MOXDesignQualityResult - GetDesignQualityResultContent ");
-  // The piece is valid UTF-8 already; the caller's memory is reused as an assignment would.
+  // The text is valid UTF-8 already; the caller's memory is reused as an assignment would.
   std::string bytes = oValue.TakeUTF8();
-  bytes.assign(mSharedContent);
+  bytes.assign(mContent.Text());
   oValue = MOXUnicodeString(std::move(bytes));
-  MOXDQ_TRACE("[D] MOXDesignQualityResult - GetDesignQualityResultContent " + oValue);
+  MOXDQ_TRACE(kGetContentLine + oValue);
   return MOX_S_FALSE;
+}
+
+const MOXResultContent& MOXDesignQualityResult::ReadContent() const {
+  MOXDQ_TRACE(kGetContentLine + MOXUnicodeString(mContent.Text()));
+  return mContent;
 }
 
 MOXResult MOXDesignQualityResult::SetDesignQualityResultContent(const MOXUnicodeString& iValue) {
-  KeepContent(mDesignQualityResultContent, mContentHasRemovedByte, iValue);
-  mSharedText.reset();
-  mSharedContent = {};
-  MOXDQ_TRACE(kSetContentLine + mDesignQualityResultContent);
+  mContent = MOXResultContent(iValue);
+  MOXDQ_TRACE(kSetContentLine + MOXUnicodeString(mContent.Text()));
   return MOX_S_FALSE;
 }
 
+void MOXDesignQualityResult::OwnContent() { mContent.Own(); }
+
 void MOXDesignQualityResult::ShareContent(std::shared_ptr<const std::string> iText, std::string_view iContent) {
-  mDesignQualityResultContent = MOXUnicodeString();
-  mSharedText = std::move(iText);
-  mSharedContent = iContent;
-  mContentHasRemovedByte = HoldsRemovedByte(iContent);
+  mContent = MOXResultContent(std::move(iText), iContent);
   MOXDQ_TRACE(kSetContentLine + MOXUnicodeString(iContent));
-}
-
-void MOXDesignQualityResult::OwnContent() {
-  if (!mSharedText) return;
-  MOXOmxJsonObject::KeepForLoading(mDesignQualityResultContent, MOXUnicodeString(mSharedContent));
-  mSharedText.reset();
-  mSharedContent = {};
-}
-
-std::string_view MOXDesignQualityResult::StoredContent() const noexcept {
-  return mSharedText ? mSharedContent : mDesignQualityResultContent.View();
-}
-
-bool MOXDesignQualityResult::StoredContentHasRoomAfter() const noexcept {
-  if (!mSharedText) return MOXOmxJsonObject::HasRoomForLoading(mDesignQualityResultContent);
-  const char* const textEnd = mSharedText->data() + mSharedText->size();
-  return static_cast<std::size_t>(textEnd - (mSharedContent.data() + mSharedContent.size())) >=
-         MOXOmxJsonObject::kRoomAfterText;
 }
 
 MOXResult MOXDesignQualityResult::GetCreationDate(MOXTime& oDate) {

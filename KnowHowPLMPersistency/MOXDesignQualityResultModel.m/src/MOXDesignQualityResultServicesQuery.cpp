@@ -117,11 +117,12 @@ void KeepAnswersOnlyWhenUsed(const MOXListValMOXIDesignQualityResult_var& iResul
   };
   for (const MOXIDesignQualityResult_var& result : iResults) {
     const MOXDesignQualityResult* const own = MOXOwnResult(result.get());
-    if (own && own->SharedText()) usedOf(own->SharedText()) += own->StoredContent().size();
+    if (const std::string* answer = own ? own->Content().Answer() : nullptr) usedOf(answer) += own->Content().Text().size();
   }
   for (const MOXIDesignQualityResult_var& result : iResults) {
     MOXDesignQualityResult* const own = MOXOwnResult(result.get());
-    if (own && own->SharedText() && usedOf(own->SharedText()) < own->SharedText()->size() / 2) own->OwnContent();
+    const std::string* answer = own ? own->Content().Answer() : nullptr;
+    if (answer && !MOXResultContent::WorthSharing(usedOf(answer), answer->size())) own->OwnContent();
   }
 }
 

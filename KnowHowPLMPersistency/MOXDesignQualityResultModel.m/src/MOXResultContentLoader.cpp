@@ -1,28 +1,21 @@
 #include "MOXResultContentLoader.h"
 #include <cstring>
-#include <typeinfo>
 #include "MOXDesignQualityResult.h"
-#include "MOXDesignQualityResultTrace.h"
+#include "MOXExactClass.h"
 #include "MOXResultContentText.h"
 #include "TIEMOXIDesignQualityResultMOXDesignQualityResult.h"
 
-namespace {
-
-bool TraceIsOn() { return MOXDesignQualityResultTrace && MOXDesignQualityResultTrace->IsActive(); }
-
-}  // namespace
-
 MOXDesignQualityResult* MOXOwnResult(MOXIDesignQualityResult* iResult) {
-  if (!iResult || typeid(*iResult) != typeid(TIEMOXIDesignQualityResultMOXDesignQualityResult)) return nullptr;
-  MOXDesignQualityResult* result = static_cast<TIEMOXIDesignQualityResultMOXDesignQualityResult*>(iResult)->Implementation();
-  return result && typeid(*result) == typeid(MOXDesignQualityResult) ? result : nullptr;
+  const auto* tie = MOXExactClass<TIEMOXIDesignQualityResultMOXDesignQualityResult>(iResult);
+  return tie ? MOXExactClass<MOXDesignQualityResult>(tie->Implementation()) : nullptr;
 }
 
 MOXResultContentSource::MOXResultContentSource(const MOXIDesignQualityResult_var& iResult) {
-  if (const MOXDesignQualityResult* own = MOXOwnResult(iResult.get()); own && !TraceIsOn()) {
-    mText = own->StoredContent();
-    mHasRemovedByte = own->StoredContentHasRemovedByte();
-    mHasRoomAfter = own->StoredContentHasRoomAfter();
+  if (const MOXDesignQualityResult* own = MOXOwnResult(iResult.get())) {
+    const MOXResultContent& content = own->ReadContent();
+    mText = content.Text();
+    mHasRemovedByte = content.HasRemovedByte();
+    mHasRoomAfter = content.HasRoomAfter();
     return;
   }
   mRead = iResult->GetDesignQualityResultContent(mCopy);

@@ -6,9 +6,9 @@
 #include "MOXResult.h"
 #include "MOXUnicodeString.h"
 
-// A result's content for one call, read afresh. The library's own result objects lend their stored
-// text when nothing could tell the difference (their accessor's trace line is off); any other
-// result is asked through its interface, as a host's own object must be.
+// A result's content for one call, read afresh. The library's own result objects lend the text they
+// hold (writing their accessor's trace line, so that tracing changes nothing else); any other result
+// is asked through its interface, as a host's own object must be.
 class MOXResultContentSource {
  public:
   explicit MOXResultContentSource(const MOXIDesignQualityResult_var& iResult);
@@ -30,8 +30,8 @@ class MOXResultContentSource {
   bool mHasRoomAfter = false;
 };
 
-// The library's own result behind a handle, or null. Only the exact class counts: a host's class
-// derived from it may answer the accessors otherwise.
+// The library's own result behind a handle, or null. Only the exact classes count (the tie, and the
+// result behind it): a host's class derived from the result may answer the accessors otherwise.
 MOXDesignQualityResult* MOXOwnResult(MOXIDesignQualityResult* iResult);
 
 // Turns a stored result content into its JSON object. Contents may be stored with their quotes
