@@ -6,6 +6,8 @@
 #include <rapidjson/document.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,32 @@ std::string Error(const std::string& iAnswer) {
   return document.IsObject() && document.HasMember("error") && document["error"].IsString()
              ? document["error"].GetString()
              : "<none>";
+}
+
+// The first thing in iLine that is not UTF-8 or that steers a terminal (a control, a C1 control, a
+// bidirectional control, a line or paragraph separator), described; empty when there is none.
+std::string FirstSteering(const std::string& iLine) {
+  for (std::size_t i = 0; i < iLine.size();) {
+    const auto byte = static_cast<unsigned char>(iLine[i]);
+    const std::size_t length = byte < 0x80 ? 1 : (byte & 0xE0) == 0xC0 ? 2 : (byte & 0xF0) == 0xE0 ? 3 : (byte & 0xF8) == 0xF0 ? 4 : 0;
+    if (length == 0 || i + length > iLine.size()) return "a byte that is not UTF-8 at " + std::to_string(i);
+    std::uint32_t point = length == 1 ? byte : byte & (0x7Fu >> length);
+    for (std::size_t k = 1; k < length; ++k) {
+      const auto next = static_cast<unsigned char>(iLine[i + k]);
+      if ((next & 0xC0) != 0x80) return "a byte that is not UTF-8 at " + std::to_string(i);
+      point = (point << 6) | (next & 0x3Fu);
+    }
+    const bool steers = point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C || point == 0x200E ||
+                        point == 0x200F || (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ||
+                        point == 0x2028 || point == 0x2029;
+    if (steers) {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "U+%04X at %zu", static_cast<unsigned>(point), i);
+      return shown;
+    }
+    i += length;
+  }
+  return "";
 }
 
 // A print body with an extra member nested iLevels deep in all (the body's own object counts).
@@ -253,4 +281,30 @@ TEST(HostileRequests, FramingTwoReadersCouldTakeDifferentlyIsRefusedAndEndsTheCo
   }
   // Nothing that followed a refused framing was ever read as a request.
   EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::CreateBody("smuggled")).status, 200);
+}
+
+TEST(HostileRequests, TheRequestLogShowsARequestTargetEscaped) {
+  MOXScratchServerProgram server(std::vector<std::string>{});  // with its request log
+  ASSERT_TRUE(server.IsRunning()) << server.Error();
+  const struct {
+    const char* what;
+    std::string target;
+  } cases[] = {
+      {"a C1 control (CSI)", "/x\xc2\x9b" "31m"},
+      {"a right-to-left override", "/x\xe2\x80\xae" "002\xe2\x80\xac"},
+      {"a line separator", "/x\xe2\x80\xa8" "y"},
+      {"a paragraph separator", "/x\xe2\x80\xa9"},
+      {"bytes that are not UTF-8", "/x\xff\xfe\xc3"},
+  };
+  for (const auto& c : cases) {
+    MOXRawHttpConnection connection(server.Port());
+    ASSERT_TRUE(connection.Send("POST " + c.target + " HTTP/1.1\r\nHost: x\r\nContent-Length: 2\r\n\r\n{}")) << c.what;
+    EXPECT_EQ(connection.Read(30s).status, 404) << c.what;
+    const std::string line = server.ReadLine(30s);
+    // One line that a terminal shows as it is, the status last.
+    EXPECT_EQ(line.rfind("POST /x", 0), 0u) << c.what << ": " << line;
+    EXPECT_TRUE(line.size() > 4 && line.compare(line.size() - 4, 4, " 404") == 0) << c.what << ": " << line;
+    EXPECT_EQ(FirstSteering(line), "") << c.what << ": " << line;
+  }
+  EXPECT_EQ(server.Stop(), 0);
 }

@@ -77,7 +77,10 @@ bool MOXAuthoringHttpRequestParser::BareLineFeed(std::string_view iPending) {
 
 MOXAuthoringHttpRequestParser::Refusal MOXAuthoringHttpRequestParser::Refused(const ErrorCode& iError) const {
   if (mRefusal.status != 0) return mRefusal;
-  if (iError == http::error::header_limit) return {431, "the request's header is larger than the server accepts"};
+  if (iError == http::error::header_limit) {
+    return {431, is_header_done() ? "the request's chunk lines or trailer are larger than the server accepts"
+                                  : "the request's header is larger than the server accepts"};
+  }
   if (iError == http::error::body_limit) return {413, "the body is larger than the server accepts"};
   if (!is_header_done()) return {400, "the request is not HTTP/1.1 that the server can read"};
   return {400, "the request's body cannot be read"};

@@ -22,6 +22,7 @@
 
 #include "MOXAuthoringHttpRequestParser.h"
 #include "MOXAuthoringService.h"
+#include "MOXTextEscape.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -58,7 +59,8 @@ void RunGuarded(asio::io_context& iIo) {
       iIo.run();
       return;
     } catch (const std::exception& e) {
-      std::fprintf(stderr, "a connection ended on an unexpected error: %s\n", e.what());
+      std::fprintf(stderr, "a connection ended on an unexpected error: %s\n",
+                   MOXTextEscape::ForTerminal(e.what()).c_str());
     } catch (...) {
       std::fprintf(stderr, "a connection ended on an unexpected error\n");
     }
@@ -326,9 +328,11 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
     mAnswerHold = std::move(iReply.hold);
     mSerializer.emplace(*mResponse);
     if (mServer.settings.logRequests) {
-      // Method, path and status only: headers carry the security context.
-      std::fprintf(stderr, "%s %s %d\n", mMethod.empty() ? "-" : mMethod.c_str(),
-                   mTarget.empty() ? "-" : mTarget.c_str(), iReply.status);
+      // Method, path and status only: headers carry the security context. The method and path are
+      // the client's bytes, escaped so that they stay on their line and cannot steer a terminal.
+      const std::string method = mMethod.empty() ? "-" : MOXTextEscape::ForTerminal(mMethod);
+      const std::string target = mTarget.empty() ? "-" : MOXTextEscape::ForTerminal(mTarget);
+      std::fprintf(stderr, "%s %s %d\n", method.c_str(), target.c_str(), iReply.status);
     }
   }
 
