@@ -17,6 +17,8 @@
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXAuthoringServerProcess.h"
+#include "MOXPostgresCluster.h"
+#include "MOXTestDatabases.h"
 #include "MOXServicesTest.h"
 #include "MOXSessionFixture.h"
 #include "MOXTestSupport.h"
@@ -43,6 +45,9 @@ std::string WithoutBackslashes(std::string iText) {
   std::erase(iText, '\\');
   return iText;
 }
+
+constexpr int kThreads = 16;
+constexpr int kPerThread = 100;
 
 class LoadTest : public MOXSessionServicesTest {
  protected:
@@ -94,52 +99,56 @@ class LoadTest : public MOXSessionServicesTest {
     EXPECT_EQ(weight, iWritten.weight) << iName;
   }
 
+  // 16 writers create and attach through the plugin; then every result is listed once, intact.
+  void SixteenConcurrentWritersLoseNoResult(const MOXAuthoringServerOptions& iOptions) {
+    MOXAuthoringServerFixture server(iOptions);
+    ASSERT_TRUE(server.IsRunning());
+    HLMSysTSSetArg("Url", server.Url().c_str());
+
+    std::mutex mutex;
+    std::map<std::string, Written> written;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+      threads.emplace_back([&, t] {
+        for (int i = 0; i < kPerThread; ++i) {
+          std::string name;
+          Written one;
+          bool attached = false;
+          if (!CreateAndAttach(t, i, name, one, attached) || !attached) {
+            ++failures;
+            continue;
+          }
+          const std::lock_guard<std::mutex> lock(mutex);
+          written.emplace(name, one);
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_EQ(failures.load(), 0);
+    ASSERT_EQ(written.size(), std::size_t{kThreads * kPerThread});
+
+    const auto listed = Attached();
+    EXPECT_EQ(listed.size(), written.size());
+    RecordProperty("threads", kThreads);
+    RecordProperty("write_requests", static_cast<int>(2 * written.size()));
+    RecordProperty("listed", static_cast<int>(listed.size()));
+    for (const auto& [name, one] : written) {
+      const auto found = listed.find(name);
+      if (found == listed.end()) {
+        ADD_FAILURE() << "lost: " << name;
+        continue;
+      }
+      ExpectIntact(name, found->second, one);
+    }
+  }
 };
 
-constexpr int kThreads = 16;
-constexpr int kPerThread = 100;
+TEST_F(LoadTest, SixteenConcurrentWritersLoseNoResult) { SixteenConcurrentWritersLoseNoResult({}); }
 
-TEST_F(LoadTest, SixteenConcurrentWritersLoseNoResult) {
-  MOXAuthoringServerFixture server;
-  ASSERT_TRUE(server.IsRunning());
-  HLMSysTSSetArg("Url", server.Url().c_str());
-
-  std::mutex mutex;
-  std::map<std::string, Written> written;
-  std::atomic<int> failures{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kPerThread; ++i) {
-        std::string name;
-        Written one;
-        bool attached = false;
-        if (!CreateAndAttach(t, i, name, one, attached) || !attached) {
-          ++failures;
-          continue;
-        }
-        const std::lock_guard<std::mutex> lock(mutex);
-        written.emplace(name, one);
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  EXPECT_EQ(failures.load(), 0);
-  ASSERT_EQ(written.size(), std::size_t{kThreads * kPerThread});
-
-  const auto listed = Attached();
-  EXPECT_EQ(listed.size(), written.size());
-  RecordProperty("threads", kThreads);
-  RecordProperty("write_requests", static_cast<int>(2 * written.size()));
-  RecordProperty("listed", static_cast<int>(listed.size()));
-  for (const auto& [name, one] : written) {
-    const auto found = listed.find(name);
-    if (found == listed.end()) {
-      ADD_FAILURE() << "lost: " << name;
-      continue;
-    }
-    ExpectIntact(name, found->second, one);
-  }
+TEST_F(LoadTest, SixteenConcurrentWritersLoseNoResultOnPostgres) {
+  MOX_REQUIRE_POSTGRES(MOXPostgresCluster::Shared());
+  SixteenConcurrentWritersLoseNoResult(MOXOnDatabase(MOXTestDatabase::Postgres));
 }
 
 TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {

@@ -4,13 +4,14 @@
 #include <string>
 
 #include "MOXAuthoringServerFixture.h"
+#include "MOXTestDatabases.h"
 #include "MOXAuthoringTestClient.h"
 
 namespace {
 const std::string kOneName = "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r1\"";
 const std::string kNone = "\"PLMCoreReference REF\"";
 
-class AuthoringAccess : public ::testing::Test {
+class AuthoringAccess : public MOXOnEveryDatabase {
  protected:
   void SetUp() override {
     ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1"), "Leader.OrgA.SpaceA").status, 200);
@@ -22,12 +23,12 @@ class AuthoringAccess : public ::testing::Test {
         .body;
   }
 
-  MOXAuthoringServerFixture server;
+  MOXAuthoringServerFixture server{On()};
   MOXAuthoringTestClient client{server.Url()};
 };
 }  // namespace
 
-TEST_F(AuthoringAccess, OnlyTheCreatingOrganizationAndSpaceSeeAResult) {
+TEST_P(AuthoringAccess, OnlyTheCreatingOrganizationAndSpaceSeeAResult) {
   const struct {
     const char* context;
     bool sees;
@@ -44,7 +45,7 @@ TEST_F(AuthoringAccess, OnlyTheCreatingOrganizationAndSpaceSeeAResult) {
   }
 }
 
-TEST_F(AuthoringAccess, OtherSpacesCanNeitherConnectNorDelete) {
+TEST_P(AuthoringAccess, OtherSpacesCanNeitherConnectNorDelete) {
   for (const char* context : {"Leader.OrgA.SpaceB", "Leader.OrgB.SpaceA"}) {
     EXPECT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF2"), context).status, 404) << context;
     EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1"), context).status, 404) << context;
@@ -53,7 +54,7 @@ TEST_F(AuthoringAccess, OtherSpacesCanNeitherConnectNorDelete) {
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF2"), "Leader.OrgA.SpaceA").body, "\"PLMCoreReference REF2\"");
 }
 
-TEST_F(AuthoringAccess, AnotherSpaceSeesOnlyItsOwnResultsOnASharedReference) {
+TEST_P(AuthoringAccess, AnotherSpaceSeesOnlyItsOwnResultsOnASharedReference) {
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r2"), "Leader.OrgB.SpaceB").status, 200);
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r2", "REF"), "Leader.OrgB.SpaceB").status, 200);
   EXPECT_EQ(PrintNames("Leader.OrgA.SpaceA"), kOneName);
@@ -61,7 +62,7 @@ TEST_F(AuthoringAccess, AnotherSpaceSeesOnlyItsOwnResultsOnASharedReference) {
             "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r2\"");
 }
 
-TEST_F(AuthoringAccess, RequestsWithoutAWellFormedSecurityContextAreUnauthorized) {
+TEST_P(AuthoringAccess, RequestsWithoutAWellFormedSecurityContextAreUnauthorized) {
   const char* contexts[] = {
       nullptr, "", "Leader", "Leader.OrgA", ".OrgA.SpaceA", "Leader..SpaceA", "Leader.OrgA.", "..", "...",
   };
@@ -79,7 +80,7 @@ TEST_F(AuthoringAccess, RequestsWithoutAWellFormedSecurityContextAreUnauthorized
 
 // Names are the organization's and space's own: another one may take the same name, and learns
 // nothing of the first (no conflict), and each keeps, lists and deletes only its own.
-TEST_F(AuthoringAccess, AnotherOrganizationOrSpaceMayCreateTheSameName) {
+TEST_P(AuthoringAccess, AnotherOrganizationOrSpaceMayCreateTheSameName) {
   for (const char* context : {"Leader.OrgB.SpaceA", "Leader.OrgA.SpaceB"}) {
     const auto created = client.Post(MOXAuthoringTestClient::CreateBody("r1", context), context);
     EXPECT_EQ(created.status, 200) << context << ": " << created.body;
@@ -99,3 +100,5 @@ TEST_F(AuthoringAccess, AnotherOrganizationOrSpaceMayCreateTheSameName) {
   EXPECT_EQ(PrintNames("Leader.OrgA.SpaceB"),
             "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r1\"");
 }
+
+MOX_ON_EVERY_DATABASE(AuthoringAccess);

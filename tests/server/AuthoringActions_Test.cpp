@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MOXAuthoringServerFixture.h"
+#include "MOXTestDatabases.h"
 #include "MOXAuthoringTestClient.h"
 
 namespace {
@@ -26,14 +27,14 @@ bool Flag(const std::string& iAnswer, const char* iName) {
   return document.IsObject() && document.HasMember(iName) && document[iName].IsBool() && document[iName].GetBool();
 }
 
-class AuthoringActions : public ::testing::Test {
+class AuthoringActions : public MOXOnEveryDatabase {
  protected:
-  MOXAuthoringServerFixture server;
+  MOXAuthoringServerFixture server{On()};
   MOXAuthoringTestClient client{server.Url()};
 };
 }  // namespace
 
-TEST_F(AuthoringActions, CreateAnswersWhatWasMade) {
+TEST_P(AuthoringActions, CreateAnswersWhatWasMade) {
   const auto answer = client.Post(MOXAuthoringTestClient::CreateBody("r1"));
   ASSERT_EQ(answer.status, 200) << answer.body;
   EXPECT_EQ(Member(answer.body, "action"), "create");
@@ -44,14 +45,14 @@ TEST_F(AuthoringActions, CreateAnswersWhatWasMade) {
   EXPECT_TRUE(Flag(answer.body, "created"));
 }
 
-TEST_F(AuthoringActions, CreateOfATakenNameAndRevisionIsAConflict) {
+TEST_P(AuthoringActions, CreateOfATakenNameAndRevisionIsAConflict) {
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
   const auto again = client.Post(MOXAuthoringTestClient::CreateBody("r1", "other title"));
   EXPECT_EQ(again.status, 409);
   EXPECT_NE(Member(again.body, "error"), "<none>");
 }
 
-TEST_F(AuthoringActions, CreateKeepsEveryAttributeOfALongList) {
+TEST_P(AuthoringActions, CreateKeepsEveryAttributeOfALongList) {
   // Twenty attributes; the ones a print reads come early, in the middle and last.
   std::string attributes = R"("PLMProfileWeakRef","weak")";
   for (int i = 1; i <= 9; ++i) attributes += ",\"extra" + std::to_string(i) + "\",\"v" + std::to_string(i) + "\"";
@@ -69,7 +70,7 @@ TEST_F(AuthoringActions, CreateKeepsEveryAttributeOfALongList) {
                             "DesignQualityResultContent] = {\\\"k\\\":1}\\n    " + prefix + "Title] = last of twenty\"");
 }
 
-TEST_F(AuthoringActions, ConnectTiesTheResultOnceAndSaysWhenNothingChanged) {
+TEST_P(AuthoringActions, ConnectTiesTheResultOnceAndSaysWhenNothingChanged) {
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
   const auto first = client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF"));
   ASSERT_EQ(first.status, 200) << first.body;
@@ -84,7 +85,7 @@ TEST_F(AuthoringActions, ConnectTiesTheResultOnceAndSaysWhenNothingChanged) {
   EXPECT_EQ(print.body, "\"PLMCoreReference REF\\n    to[DesignQualityResultToReference].from.name = r1\"");
 }
 
-TEST_F(AuthoringActions, DeleteRemovesTheResultAndItsConnections) {
+TEST_P(AuthoringActions, DeleteRemovesTheResultAndItsConnections) {
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
   const auto removed = client.Post(MOXAuthoringTestClient::DeleteBody("r1"));
@@ -98,7 +99,7 @@ TEST_F(AuthoringActions, DeleteRemovesTheResultAndItsConnections) {
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
 }
 
-TEST_F(AuthoringActions, ActionsOnAResultThatDoesNotExistAreNotFound) {
+TEST_P(AuthoringActions, ActionsOnAResultThatDoesNotExistAreNotFound) {
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
   const std::string bodies[] = {
       MOXAuthoringTestClient::ConnectBody("r2", "REF"),
@@ -113,7 +114,7 @@ TEST_F(AuthoringActions, ActionsOnAResultThatDoesNotExistAreNotFound) {
   }
 }
 
-TEST_F(AuthoringActions, RejectsMalformedBodiesWithBadRequest) {
+TEST_P(AuthoringActions, RejectsMalformedBodiesWithBadRequest) {
   const std::string create = R"("action":"create","name":"n","revision":"A","type":"DesignQualityResult","policy":"P")";
   const std::string attributes = R"("attributes":["Title","t"])";
   const std::string connect = R"("action":"connect","name":"n","revision":"A","type":"DesignQualityResult")";
@@ -162,10 +163,12 @@ TEST_F(AuthoringActions, RejectsMalformedBodiesWithBadRequest) {
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("n")).status, 200);
 }
 
-TEST_F(AuthoringActions, AnswersOtherPathsWithAJsonNotFound) {
+TEST_P(AuthoringActions, AnswersOtherPathsWithAJsonNotFound) {
   httplib::Client http(server.Url());
   const auto answer = http.Post("/kpi/designquality/other", MOXAuthoringTestClient::PrintBody("REF"), "application/json");
   ASSERT_TRUE(answer);
   EXPECT_EQ(answer->status, 404);
   EXPECT_NE(Member(answer->body, "error"), "<none>");
 }
+
+MOX_ON_EVERY_DATABASE(AuthoringActions);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "MOXAuthoringServerFixture.h"
+#include "MOXTestDatabases.h"
 #include "MOXAuthoringTestClient.h"
 #include "MOXRawHttpConnection.h"
 
@@ -34,13 +35,16 @@ bool AllowOpenFiles(rlim_t iWanted) {
   return setrlimit(RLIMIT_NOFILE, &limit) == 0;
 }
 
+// Run on each database: the writers meet in the database as well as in the server.
+class AuthoringStorage : public MOXOnEveryDatabase {};
+
 long Milliseconds(Clock::duration iDuration) {
   return static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(iDuration).count());
 }
 }  // namespace
 
-TEST(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
-  MOXAuthoringServerFixture server;
+TEST_P(AuthoringStorage, AnswersSixteenConcurrentKeptAliveClients) {
+  MOXAuthoringServerFixture server(On());
   constexpr int kClients = 16;
   constexpr int kRequests = 20;
   std::vector<int> failures(kClients, 0);
@@ -131,10 +135,10 @@ TEST(HostileConnections, IdleAndTricklingConnectionsDoNotDelayOthers) {
 // A stop that arrives while every loop holds connections that are idle, half-read or sending
 // writes: the server stops, every connection ends, each answer was a whole 200 (or none came), and
 // every write that was answered is there after a restart.
-TEST(AuthoringStorage, StopEndsConnectionsOnEveryLoopAndKeepsEveryAnsweredWrite) {
+TEST_P(AuthoringStorage, StopEndsConnectionsOnEveryLoopAndKeepsEveryAnsweredWrite) {
   MOXAuthoringServerOptions options;
   options.threads = 4;  // fewer loops than connections: each loop holds several of each kind
-  MOXAuthoringServerFixture server(options);
+  MOXAuthoringServerFixture server(On(options));
   ASSERT_TRUE(server.IsRunning());
   const int port = server.Port();
   constexpr int kIdle = 40;
@@ -201,3 +205,5 @@ TEST(AuthoringStorage, StopEndsConnectionsOnEveryLoopAndKeepsEveryAnsweredWrite)
   }
   EXPECT_GE(written, kWriters * kAnsweredBeforeStop);
 }
+
+MOX_ON_EVERY_DATABASE(AuthoringStorage);

@@ -1,5 +1,6 @@
-// Many server processes started at the same moment on a database that does not exist yet: every
-// one of them comes up (none refuses with "database is locked"), and the database is whole.
+// Many server processes started at the same moment on a database that does not exist yet (SQLite)
+// or is empty (PostgreSQL): every one of them comes up (none refuses with "database is locked", none
+// finds the tables half made), and the schema was made once.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,6 +13,8 @@
 
 #include "MOXAuthoringTestClient.h"
 #include "MOXChildProcess.h"
+#include "MOXPostgresCluster.h"
+#include "MOXTestDatabases.h"
 
 namespace {
 constexpr int kProcesses = 16;
@@ -42,14 +45,17 @@ std::vector<std::string> FirstLines(std::vector<MOXRunningChild>& ioChildren) {
   }
   return lines;
 }
+
+class AuthoringFirstStart : public MOXOnEveryDatabase {};
 }  // namespace
 
-TEST(AuthoringFirstStart, SixteenProcessesOpenANewDatabaseTogether) {
+TEST_P(AuthoringFirstStart, SixteenProcessesOpenANewDatabaseTogether) {
   std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-first-start-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   const std::filesystem::path folder = pattern;
   for (int round = 0; round < kRounds; ++round) {
-    const std::string database = (folder / ("round" + std::to_string(round)) / "authoring.sqlite").string();
+    const std::string file = (folder / ("round" + std::to_string(round)) / "authoring.sqlite").string();
+    const std::string database = GetParam() == MOXTestDatabase::Sqlite ? file : MOXOnDatabase(GetParam()).database;
     std::vector<MOXRunningChild> children = StartTogether(database);
     std::string url;
     for (const std::string& line : FirstLines(children)) {
@@ -62,9 +68,17 @@ TEST(AuthoringFirstStart, SixteenProcessesOpenANewDatabaseTogether) {
       EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200);
       EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 409);
     }
+    if (GetParam() == MOXTestDatabase::Postgres) {
+      std::string error;
+      const std::string name = database.substr(14, database.find('?') - 14);  // postgresql:///NAME?...
+      EXPECT_EQ(MOXPostgresCluster::Shared()->Sql("SELECT count(*) FROM mox_schema_version", error, name), "1")
+          << error;
+    }
     for (MOXRunningChild& child : children) child.Signal(SIGTERM);
     for (MOXRunningChild& child : children) child.Stop(SIGTERM);
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }
+
+MOX_ON_EVERY_DATABASE(AuthoringFirstStart);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MOXAuthoringServerFixture.h"
+#include "MOXTestDatabases.h"
 #include "MOXAuthoringTestClient.h"
 
 namespace {
@@ -33,7 +34,7 @@ std::vector<std::string> RawPieces(const std::string& iAnswer) {
   return pieces;
 }
 
-class AuthoringPrintLayout : public ::testing::Test {
+class AuthoringPrintLayout : public MOXOnEveryDatabase {
  protected:
   std::string Create(const std::string& iName, const std::string& iTitle, const std::string& iContent,
                      const std::string& iWeakRef) {
@@ -51,16 +52,16 @@ class AuthoringPrintLayout : public ::testing::Test {
     return answer.body;
   }
 
-  MOXAuthoringServerFixture server{[] {
+  MOXAuthoringServerFixture server{On([] {
     MOXAuthoringServerOptions options;
     options.owner = "jdoe";
     return options;
-  }()};
+  }())};
   MOXAuthoringTestClient client{server.Url()};
 };
 }  // namespace
 
-TEST_F(AuthoringPrintLayout, WritesEveryBlockInSelectOrderAndResultsInAttachOrder) {
+TEST_P(AuthoringPrintLayout, WritesEveryBlockInSelectOrderAndResultsInAttachOrder) {
   server.PinClock(1797944709);  // 12/22/2026 1:05:09 PM
   const std::string id1 = Create("r1", "First", "{\"a\":1}", "profile-1");
   server.PinClock(1767571200);  // 1/5/2026 12:00:00 AM
@@ -81,21 +82,21 @@ TEST_F(AuthoringPrintLayout, WritesEveryBlockInSelectOrderAndResultsInAttachOrde
                               p + "attribute[Title] = Second" + p + "attribute[Title] = First\"");
 }
 
-TEST_F(AuthoringPrintLayout, FollowsTheOrderOfTheSelectArray) {
+TEST_P(AuthoringPrintLayout, FollowsTheOrderOfTheSelectArray) {
   Create("r1", "T1", "{}", "w");
   Connect("r1", "REF");
   EXPECT_EQ(Print("REF", {{kTitle, kName}}), "\"PLMCoreReference REF\\n    " + kTitle + " = T1\\n    " + kName + " = r1\"");
   EXPECT_EQ(Print("REF", {{kName, kTitle}}), "\"PLMCoreReference REF\\n    " + kName + " = r1\\n    " + kTitle + " = T1\"");
 }
 
-TEST_F(AuthoringPrintLayout, IsTheHeaderAloneWhenNothingIsAttached) {
+TEST_P(AuthoringPrintLayout, IsTheHeaderAloneWhenNothingIsAttached) {
   Create("r1", "T1", "{}", "w");
   Connect("r1", "OTHER");
   EXPECT_EQ(Print("REF"), "\"PLMCoreReference REF\"");
   EXPECT_EQ(Print("REF", {{}}), "\"PLMCoreReference REF\"");
 }
 
-TEST_F(AuthoringPrintLayout, ListsOnlyConnectionsOfTheQueriedRelation) {
+TEST_P(AuthoringPrintLayout, ListsOnlyConnectionsOfTheQueriedRelation) {
   Create("r1", "T1", "{}", "w");
   const auto answer = client.Post(R"({"action":"connect","name":"r1","revision":"A","type":"DesignQualityResult",)"
                                   R"("relName":"OtherRelation","toId":"REF","delimiter":";"})");
@@ -103,7 +104,7 @@ TEST_F(AuthoringPrintLayout, ListsOnlyConnectionsOfTheQueriedRelation) {
   EXPECT_EQ(Print("REF"), "\"PLMCoreReference REF\"");
 }
 
-TEST_F(AuthoringPrintLayout, WritesTheModificationTimeOnATwelveHourClockInUtc) {
+TEST_P(AuthoringPrintLayout, WritesTheModificationTimeOnATwelveHourClockInUtc) {
   const struct {
     std::int64_t seconds;
     const char* text;
@@ -127,7 +128,7 @@ TEST_F(AuthoringPrintLayout, WritesTheModificationTimeOnATwelveHourClockInUtc) {
   }
 }
 
-TEST_F(AuthoringPrintLayout, NeverWritesABackslashNThatIsNotASeparator) {
+TEST_P(AuthoringPrintLayout, NeverWritesABackslashNThatIsNotASeparator) {
   const struct {
     const char* what;
     std::string value;
@@ -160,7 +161,7 @@ TEST_F(AuthoringPrintLayout, NeverWritesABackslashNThatIsNotASeparator) {
   }
 }
 
-TEST_F(AuthoringPrintLayout, GivesEveryValueLineTheLengthOfItsPrefixPlusTheValue) {
+TEST_P(AuthoringPrintLayout, GivesEveryValueLineTheLengthOfItsPrefixPlusTheValue) {
   // The plugin skips the expression's length plus seven characters of each line.
   Create("r1", "Title", "{}", "w");
   Connect("r1", "REF");
@@ -171,3 +172,5 @@ TEST_F(AuthoringPrintLayout, GivesEveryValueLineTheLengthOfItsPrefixPlusTheValue
     EXPECT_EQ(pieces[i + 1].substr(0, selects[i].size() + 7), "    " + selects[i] + " = ") << selects[i];
   }
 }
+
+MOX_ON_EVERY_DATABASE(AuthoringPrintLayout);

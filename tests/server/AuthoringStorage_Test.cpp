@@ -5,11 +5,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "MOXAuthoringServerFixture.h"
+#include "MOXPostgresCluster.h"
+#include "MOXTestDatabases.h"
 #include "MOXAuthoringTestClient.h"
 
 namespace {
@@ -26,10 +29,19 @@ std::string ReadFile(const std::filesystem::path& iPath) {
   text << in.rdbuf();
   return text.str();
 }
+
+class AuthoringStorage : public MOXOnEveryDatabase {};
+
+// iAnswer with every physical id (a create's member, a print's line) replaced: the one part drawn at
+// random.
+std::string WithoutPhysicalIds(const std::string& iAnswer) {
+  static const std::regex kId("(physicalid\"?:\"|physicalid = )[0-9A-F]{32}");
+  return std::regex_replace(iAnswer, kId, "$1ID");
+}
 }  // namespace
 
-TEST(AuthoringStorage, KeepsSqlLookingTextAsText) {
-  MOXAuthoringServerFixture server;
+TEST_P(AuthoringStorage, KeepsSqlLookingTextAsText) {
+  MOXAuthoringServerFixture server(On());
   MOXAuthoringTestClient client(server.Url());
   const std::string texts[] = {
       "'; DROP TABLE result; --",
@@ -57,8 +69,8 @@ TEST(AuthoringStorage, KeepsSqlLookingTextAsText) {
   }
 }
 
-TEST(AuthoringStorage, KeepsResultsAndConnectionsAcrossARestart) {
-  MOXAuthoringServerFixture server;
+TEST_P(AuthoringStorage, KeepsResultsAndConnectionsAcrossARestart) {
+  MOXAuthoringServerFixture server(On());
   {
     MOXAuthoringTestClient client(server.Url());
     ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", "kept")).status, 200);
@@ -75,10 +87,10 @@ TEST(AuthoringStorage, KeepsResultsAndConnectionsAcrossARestart) {
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r2")).status, 200);
 }
 
-TEST(AuthoringStorage, RefusesBodiesAboveTheLimitAndTakesThoseWithin) {
+TEST_P(AuthoringStorage, RefusesBodiesAboveTheLimitAndTakesThoseWithin) {
   MOXAuthoringServerOptions options;
   options.maxBodyBytes = 4096;
-  MOXAuthoringServerFixture server(options);
+  MOXAuthoringServerFixture server(On(options));
   MOXAuthoringTestClient client(server.Url());
   const std::string small = MOXAuthoringTestClient::CreateBody("r1", "t", std::string(1000, 'x'));
   const std::string large = MOXAuthoringTestClient::CreateBody("r2", "t", std::string(5000, 'x'));
@@ -89,8 +101,8 @@ TEST(AuthoringStorage, RefusesBodiesAboveTheLimitAndTakesThoseWithin) {
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r2")).status, 404);
 }
 
-TEST(AuthoringStorage, TakesAContentOfSeveralMegabytesByDefault) {
-  MOXAuthoringServerFixture server;
+TEST_P(AuthoringStorage, TakesAContentOfSeveralMegabytesByDefault) {
+  MOXAuthoringServerFixture server(On());
   MOXAuthoringTestClient client(server.Url());
   const std::string content(8 << 20, 'c');
   ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("big", "t", content)).status, 200);
@@ -100,11 +112,11 @@ TEST(AuthoringStorage, TakesAContentOfSeveralMegabytesByDefault) {
             OneLine("REF", contentSelect, content));
 }
 
-TEST(AuthoringStorage, RejectsEveryMalformedJsonOfTheConformanceSuite) {
+TEST_P(AuthoringStorage, RejectsEveryMalformedJsonOfTheConformanceSuite) {
   const char* folder = std::getenv("MOX_TESTDATA_DIR");
   const std::filesystem::path cases = folder ? std::filesystem::path(folder) / "JSONTestSuite/test_parsing" : "";
   if (!folder || !std::filesystem::is_directory(cases)) GTEST_SKIP() << "MOX_TESTDATA_DIR has no JSONTestSuite";
-  MOXAuthoringServerFixture server;
+  MOXAuthoringServerFixture server(On());
   MOXAuthoringTestClient client(server.Url());
   for (const auto& entry : std::filesystem::directory_iterator(cases)) {
     const std::string file = entry.path().filename().string();
@@ -116,12 +128,12 @@ TEST(AuthoringStorage, RejectsEveryMalformedJsonOfTheConformanceSuite) {
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("after")).status, 200);
 }
 
-TEST(AuthoringStorage, RejectsTextThatIsNotUtf8) {
+TEST_P(AuthoringStorage, RejectsTextThatIsNotUtf8) {
   const char* folder = std::getenv("MOX_TESTDATA_DIR");
   const std::filesystem::path file = folder ? std::filesystem::path(folder) / "UTF-8-test.txt" : "";
   if (!folder || !std::filesystem::is_regular_file(file)) GTEST_SKIP() << "MOX_TESTDATA_DIR has no UTF-8-test.txt";
   const std::string stress = ReadFile(file);
-  MOXAuthoringServerFixture server;
+  MOXAuthoringServerFixture server(On());
   MOXAuthoringTestClient client(server.Url());
   // Written as a JSON string, with control characters escaped and its invalid bytes raw.
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", stress)).status, 400);
@@ -136,4 +148,51 @@ TEST(AuthoringStorage, RejectsTextThatIsNotUtf8) {
   ASSERT_TRUE(decoded.IsString());
   EXPECT_EQ(std::string(decoded.GetString(), decoded.GetStringLength()),
             "PLMCoreReference REF\n    " + kTitle + " = " + valid);
+}
+
+MOX_ON_EVERY_DATABASE(AuthoringStorage);
+
+// The same requests at the same time give the same answers on SQLite and on PostgreSQL, byte for
+// byte (the random physical ids aside), successes and refusals alike.
+TEST(AuthoringDatabases, AnswerAlikeByteForByte) {
+  MOX_REQUIRE_POSTGRES(MOXPostgresCluster::Shared());
+  MOXAuthoringServerFixture sqlite(MOXOnDatabase(MOXTestDatabase::Sqlite));
+  MOXAuthoringServerFixture postgres(MOXOnDatabase(MOXTestDatabase::Postgres));
+  ASSERT_TRUE(sqlite.IsRunning());
+  ASSERT_TRUE(postgres.IsRunning());
+  sqlite.PinClock(1798000000);
+  postgres.PinClock(1798000000);
+  using Client = MOXAuthoringTestClient;
+  const struct {
+    std::string body;
+    const char* context;
+  } requests[] = {
+      {Client::CreateBody("r1", "first", "{\"k\":1}"), Client::kContext},
+      {Client::CreateBody("r1", "again"), Client::kContext},
+      {Client::CreateBody("r1", "other space"), "Designer.OrgA.SpaceB"},
+      {Client::CreateBody("r2", "\u00e9t\u00e9 \U0001F600 \"q\" \\"), Client::kContext},
+      {Client::CreateBody(std::string(2000, 'n'), std::string(100000, 't')), Client::kContext},
+      {Client::ConnectBody("r1", "REF"), Client::kContext},
+      {Client::ConnectBody("r1", "REF"), Client::kContext},
+      {Client::ConnectBody("r2", "REF"), Client::kContext},
+      {Client::ConnectBody(std::string(2000, 'n'), "REF"), Client::kContext},
+      {Client::ConnectBody("r1", "REF"), "Designer.OrgA.SpaceB"},
+      {Client::ConnectBody("missing", "REF"), Client::kContext},
+      {Client::PrintBody("REF"), Client::kContext},
+      {Client::PrintBody("REF"), "Designer.OrgA.SpaceB"},
+      {Client::PrintBody("NOTHING"), Client::kContext},
+      {Client::DeleteBody("r1"), Client::kContext},
+      {Client::DeleteBody("r1"), Client::kContext},
+      {Client::PrintBody("REF"), Client::kContext},
+      {"{\"action\":\"create\"}", Client::kContext},
+      {Client::CreateBody("r3"), nullptr},
+  };
+  for (const auto& request : requests) {
+    const MOXAuthoringTestAnswer onSqlite = Client(sqlite.Url()).Post(request.body, request.context);
+    const MOXAuthoringTestAnswer onPostgres = Client(postgres.Url()).Post(request.body, request.context);
+    EXPECT_EQ(onPostgres.status, onSqlite.status) << request.body.substr(0, 200);
+    EXPECT_TRUE(WithoutPhysicalIds(onPostgres.body) == WithoutPhysicalIds(onSqlite.body))
+        << request.body.substr(0, 200) << "\n  PostgreSQL: " << onPostgres.body.substr(0, 300)
+        << "\n  SQLite:     " << onSqlite.body.substr(0, 300);
+  }
 }

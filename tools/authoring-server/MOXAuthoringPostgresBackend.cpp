@@ -20,8 +20,8 @@ constexpr auto kDialect = Schema::Dialect::Postgres;
 
 // Seconds a connection attempt may take, unless the URI or PGCONNECT_TIMEOUT says otherwise.
 constexpr const char* kConnectTimeout = "5";
-// Types of the values bound: PostgreSQL's oids of text and bigint.
-constexpr Oid kTextOid = 25;
+// Types of the values bound: PostgreSQL's oids of bytea (the texts, see MOXAuthoringSchema) and bigint.
+constexpr Oid kTextOid = 17;
 constexpr Oid kBigintOid = 20;
 // gen_random_uuid() is built in from this version on.
 constexpr int kOldestServer = 130000;
@@ -53,7 +53,14 @@ class ResultRow final : public MOXAuthoringRow {
   std::string_view Text(int iColumn) const override {
     return std::string_view(PQgetvalue(mResult, 0, iColumn), static_cast<std::size_t>(PQgetlength(mResult, 0, iColumn)));
   }
-  std::int64_t Integer(int iColumn) const override { return std::strtoll(PQgetvalue(mResult, 0, iColumn), nullptr, 10); }
+  // Binary results: an integer in network order, 2, 4 or 8 bytes (smallint, integer, bigint).
+  std::int64_t Integer(int iColumn) const override {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(PQgetvalue(mResult, 0, iColumn));
+    const int size = PQgetlength(mResult, 0, iColumn);
+    std::uint64_t value = size > 0 && (bytes[0] & 0x80) ? ~std::uint64_t{0} : 0;  // the sign, extended
+    for (int i = 0; i < size; ++i) value = (value << 8) | bytes[i];
+    return static_cast<std::int64_t>(value);
+  }
 
  private:
   const PGresult* mResult;
@@ -122,10 +129,11 @@ class MOXAuthoringPostgresBackend::Connection final : public MOXAuthoringConnect
       mPrepared[iWhich] = true;
     }
     if (!PQsendQueryPrepared(mConnection, name.c_str(), static_cast<int>(count), data.data(), lengths.data(),
-                             formats.data(), 0)) {
+                             formats.data(), 1)) {
       Fail(nullptr);
     }
-    // Row by row: a large answer is never held whole here, and a visit may stop early.
+    // Row by row, in binary (texts as their bytes): a large answer is never held whole here, and a
+    // visit may stop early.
     PQsetSingleRowMode(mConnection);
     std::int64_t changed = 0;
     bool more = static_cast<bool>(iVisit);
