@@ -2,8 +2,11 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <signal.h>
+#include <sqlite3.h>
 #include <sys/socket.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 #include "MOXAuthoringServer.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXAuthoringTestClient.h"
+#include "MOXChildProcess.h"
 
 namespace {
 // How many connections the listening socket of this process on iPort queues before it accepts
@@ -88,4 +92,40 @@ TEST(AuthoringServerStart, ServesAMemoryDatabaseThatEndsWithIt) {
     EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 200) << "run " << run;
     EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1")).status, 409) << "run " << run;
   }
+}
+
+// A database file that another process holds locked: the server says at once that it waits, serves
+// as soon as the lock goes, and gives up after --lock-wait with a clear line and exit status 1.
+TEST(AuthoringServerStart, SaysItWaitsForALockedDatabaseAndGivesUpInTime) {
+  MOXAuthoringServerFixture scratch;
+  const std::string database =
+      (std::filesystem::path(scratch.DatabasePath()).parent_path() / "locked.sqlite").string();
+  sqlite3* holder = nullptr;
+  ASSERT_EQ(sqlite3_open(database.c_str(), &holder), SQLITE_OK);
+  const auto run = [](sqlite3* iDb, const char* iSql) { return sqlite3_exec(iDb, iSql, nullptr, nullptr, nullptr); };
+  ASSERT_EQ(run(holder, "CREATE TABLE held (x); BEGIN EXCLUSIVE; INSERT INTO held VALUES (1)"), SQLITE_OK);
+  const std::string program = MOXChildProcess::BuiltProgram("moxdq-authoring-server").string();
+
+  for (const bool released : {true, false}) {
+    MOXRunningChild child = MOXChildProcess(program, {"-p", "0", "-d", database, "-q", "--lock-wait", "4"})
+                                .Error(MOXChildProcess::Stream::WithOutput)
+                                .Start();
+    const std::string waiting = child.ReadLine(std::chrono::seconds(30));
+    EXPECT_NE(waiting.find("waiting for the database " + database + ": another process holds it locked"),
+              std::string::npos)
+        << waiting;
+    if (released) {
+      ASSERT_EQ(run(holder, "ROLLBACK"), SQLITE_OK);
+      EXPECT_EQ(child.ReadLine(std::chrono::seconds(30)).rfind("listening on ", 0), 0u);
+      EXPECT_EQ(child.Stop(SIGTERM), 0);
+      ASSERT_EQ(run(holder, "BEGIN EXCLUSIVE; INSERT INTO held VALUES (2)"), SQLITE_OK);
+    } else {
+      const MOXChildRun ended = child.Finish();
+      EXPECT_EQ(ended.exitCode, 1);
+      EXPECT_EQ(ended.out,
+                "moxdq-authoring-server: gave up after 4 s: another process holds the database " + database +
+                    " locked (see --lock-wait)\n");
+    }
+  }
+  sqlite3_close(holder);
 }
