@@ -9,6 +9,8 @@
 
 #include "MOXAuthoringServer.h"
 #include "MOXAuthoringTestClient.h"
+#include "MOXChildProcess.h"
+#include "MOXPostgresCluster.h"
 
 namespace {
 // That release's schema, as it made databases (the server holds no copy of it: this is the check).
@@ -132,4 +134,81 @@ TEST(AuthoringSchemaMigration, KeepsEveryRowOfADatabaseOfTheReleasedSchema) {
   EXPECT_EQ(Count(database, "SELECT count(*) FROM connection"), 2);
   EXPECT_EQ(Count(database, "SELECT count(*) FROM pragma_integrity_check WHERE integrity_check != 'ok'"), 0);
   EXPECT_EQ(Count(database, "SELECT count(*) FROM pragma_foreign_key_check"), 0);
+}
+
+// A team moves over: the copy command takes every row of a database of the released schema into an
+// empty PostgreSQL database with its ids and dates, and a server there answers as one on the file
+// did. A target that is not empty is refused; a copy that fails commits nothing and can be run again.
+TEST(AuthoringSchemaMigration, CopiesADatabaseOfTheReleasedSchemaIntoAnEmptyPostgresDatabase) {
+  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
+  MOX_REQUIRE_POSTGRES(cluster);
+  ScratchFolder folder;
+  ASSERT_FALSE(folder.Path().empty());
+  const auto database = folder.Path() / "authoring.sqlite";
+  ASSERT_TRUE(RunSql(database, kReleasedSchema));
+  // An attribute of no result (foreign keys were off): PostgreSQL refuses it, and the copy with it.
+  ASSERT_TRUE(RunSql(database, "INSERT INTO attribute VALUES (99, 1, 'Title', 'of nothing')"));
+  const std::string target = cluster->NewDatabase("copy");
+  const std::string name = target.substr(14, target.find('?') - 14);
+  const auto copy = [&] {
+    return MOXChildProcess(MOXChildProcess::BuiltProgram("moxdq-authoring-server").string(),
+                           {"copy", "--from", database.string(), "--to", target})
+        .Run();
+  };
+  std::string error;
+  const auto rows = [&](const char* iTable) {
+    return cluster->Sql(std::string("SELECT count(*) FROM ") + iTable, error, name).value_or("?");
+  };
+
+  MOXChildRun failed = copy();
+  EXPECT_EQ(failed.exitCode, 1) << failed.out;
+  EXPECT_NE(failed.err.find("nothing was committed"), std::string::npos) << failed.err;
+  EXPECT_EQ(rows("result") + rows("attribute") + rows("connection"), "000");
+
+  ASSERT_TRUE(RunSql(database, "DELETE FROM attribute WHERE result_id = 99"));
+  const MOXChildRun copied = copy();
+  ASSERT_EQ(copied.exitCode, 0) << copied.err;
+  EXPECT_EQ(copied.out.rfind("copied 3 results, 9 attributes and 4 connections from " + database.string(), 0), 0u)
+      << copied.out;
+  EXPECT_NE(copied.out.find("both sides hash to sha256:"), std::string::npos) << copied.out;
+  EXPECT_EQ(cluster->Sql("SELECT string_agg(id || ' ' || convert_from(name, 'UTF8') || ' ' || created || ' ' || "
+                         "modified || ' ' || convert_from(physical_id, 'UTF8'), ',' ORDER BY id) FROM result",
+                         error, name),
+            "1 r1 1767571200 1767571200 AAAA0000000000000000000000000001,"
+            "2 r2 1797944709 1797944709 AAAA0000000000000000000000000002,"
+            "3 r3 1767571200 1767571200 AAAA0000000000000000000000000003")
+      << error;
+  EXPECT_EQ(cluster->Sql("SELECT string_agg(id || ' ' || result_id || ' ' || convert_from(to_id, 'UTF8'), ',' ORDER BY id) "
+                         "FROM connection",
+                         error, name),
+            "1 2 REF,2 1 REF,3 3 REF,4 1 OTHER")
+      << error;
+
+  const MOXChildRun again = copy();
+  EXPECT_EQ(again.exitCode, 1);
+  EXPECT_NE(again.err.find("the target database is not empty (3 results, 9 attributes, 4 connections)"),
+            std::string::npos)
+      << again.err;
+
+  // Served from each side, every answer is the same, and new rows get ids after the copied ones.
+  MOXAuthoringServerOptions options;
+  options.owner = "tester";
+  options.database = database.string();
+  MOXAuthoringServer onFile(options);
+  options.database = target;
+  MOXAuthoringServer onPostgres(options);
+  ASSERT_TRUE(onFile.Start(error)) << error;
+  ASSERT_TRUE(onPostgres.Start(error)) << error;
+  for (const char* context : {"Leader.OrgA.SpaceA", "Leader.OrgB.SpaceB"}) {
+    for (const char* id : {"REF", "OTHER"}) {
+      EXPECT_EQ(MOXAuthoringTestClient(onPostgres.Url()).Post(MOXAuthoringTestClient::PrintBody(id), context).body,
+                MOXAuthoringTestClient(onFile.Url()).Post(MOXAuthoringTestClient::PrintBody(id), context).body)
+          << context << " " << id;
+    }
+  }
+  MOXAuthoringTestClient client(onPostgres.Url());
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r4"), "Leader.OrgA.SpaceA").status, 200);
+  EXPECT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r4", "REF"), "Leader.OrgA.SpaceA").status, 200);
+  EXPECT_EQ(cluster->Sql("SELECT max(id) FROM result", error, name), "4");
+  EXPECT_EQ(cluster->Sql("SELECT max(id) FROM connection", error, name), "5");
 }

@@ -24,7 +24,7 @@ constexpr Word kWords[] = {
     // may carry (\u0000) and SQLite keeps; compared byte by byte, as SQLite's texts are.
     {"text", "TEXT", "bytea"},
     // 32 upper-case hex digits from 16 random bytes (PostgreSQL's from a random UUID).
-    {"random_id", "upper(hex(randomblob(16)))", "upper(replace(gen_random_uuid()::text, '-', ''))"},
+    {"random_id", "upper(hex(randomblob(16)))", "convert_to(upper(replace(gen_random_uuid()::text, '-', '')), 'UTF8')"},
     // A write transaction. SQLite: the write lock at once, so that writers never deadlock. PostgreSQL:
     // read committed, each statement below written to be right under it (rows locked where read).
     {"begin_write", "BEGIN IMMEDIATE", "BEGIN"},
@@ -33,6 +33,12 @@ constexpr Word kWords[] = {
     // A result found in a write is locked against a concurrent delete until the write ends; SQLite
     // has one writer at a time anyway.
     {"lock", "", " FOR UPDATE"},
+    // No writer in the tables while a copy fills them (SQLite's write transaction excludes them already).
+    {"lock_for_copy", "SELECT 1", "LOCK TABLE result, attribute, connection IN EXCLUSIVE MODE"},
+    // New rows get ids after those copied (SQLite's rowids follow the largest by themselves).
+    {"follow_copied_ids", "SELECT 1",
+     "SELECT setval(pg_get_serial_sequence('result', 'id'), coalesce((SELECT max(id) FROM result), 0) + 1, false), "
+     "setval(pg_get_serial_sequence('connection', 'id'), coalesce((SELECT max(id) FROM connection), 0) + 1, false)"},
 };
 
 std::string_view WordIn(Dialect iDialect, std::string_view iName) {
@@ -90,6 +96,19 @@ std::vector<std::string> KeptTexts() {
       "WHERE type = ?1 AND name = ?2 AND revision = ?3 AND organization = ?4 AND space = ?5 ON CONFLICT DO NOTHING",
       "SELECT count(*) FROM connection WHERE result_id = ?1",
       "DELETE FROM result WHERE id = ?1",
+      "{lock_for_copy}",
+      "SELECT count(*) FROM result",
+      "SELECT count(*) FROM attribute",
+      "SELECT count(*) FROM connection",
+      "SELECT id, type, name, revision, policy, physical_id, owner, organization, space, created, modified "
+      "FROM result ORDER BY id",
+      "SELECT result_id, position, name, value FROM attribute ORDER BY result_id, position, name",
+      "SELECT id, result_id, relation, to_id FROM connection ORDER BY id",
+      "INSERT INTO result (id, type, name, revision, policy, physical_id, owner, organization, space, created, "
+      "modified) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)",
+      "INSERT INTO attribute (result_id, position, name, value) VALUES (?1, ?2, ?3, ?4)",
+      "INSERT INTO connection (id, result_id, relation, to_id) VALUES (?1, ?2, ?3, ?4)",
+      "{follow_copied_ids}",
   };
   for (std::size_t rows = 1; rows <= kAttributeRowsPerInsert; ++rows) texts.push_back(InsertAttributes(rows));
   for (std::size_t column = 0; texts.size() < KeptCount; ++column) {
@@ -107,7 +126,7 @@ std::string ResultTable(const char* iName) {
   name {text} NOT NULL,
   revision {text} NOT NULL,
   policy {text} NOT NULL,
-  physical_id TEXT NOT NULL UNIQUE,
+  physical_id {text} NOT NULL UNIQUE,
   owner {text} NOT NULL,
   organization {text} NOT NULL,
   space {text} NOT NULL,

@@ -36,6 +36,18 @@ enum Kept : std::size_t {
   ConnectVisible,
   CountConnections,
   DeleteResult,
+  // The copy from one database into another: every row in a fixed order, and inserts that keep ids.
+  LockForCopy,
+  CountResults,
+  CountAttributes,
+  CountAllConnections,
+  ReadResults,
+  ReadAttributes,
+  ReadConnections,
+  CopyResult,
+  CopyAttribute,
+  CopyConnection,
+  FollowCopiedIds,
   FirstInsertAttributes,
   FirstAttached = FirstInsertAttributes + kAttributeRowsPerInsert,
   KeptCount = FirstAttached + static_cast<std::size_t>(AttachedColumn::Attribute) + 1

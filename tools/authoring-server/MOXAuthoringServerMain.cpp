@@ -6,9 +6,28 @@
 #include <pthread.h>
 #include <string>
 
+#include "MOXAuthoringCopy.h"
+#include "MOXAuthoringDatabaseUri.h"
 #include "MOXAuthoringDefaults.h"
 #include "MOXAuthoringServer.h"
 #include "MOXAuthoringServerCommandLine.h"
+
+namespace {
+int Copy(const std::string& iFrom, const std::string& iTo) {
+  try {
+    const MOXAuthoringCopyReport report = MOXAuthoringCopyDatabase(iFrom, iTo);
+    std::printf("copied %lld results, %lld attributes and %lld connections from %s into %s; both sides hash to "
+                "sha256:%s\n",
+                static_cast<long long>(report.results), static_cast<long long>(report.attributes),
+                static_cast<long long>(report.connections), iFrom.c_str(),
+                MOXAuthoringDatabaseUri::Shown(iTo).c_str(), report.checksum.c_str());
+    return 0;
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "moxdq-authoring-server copy: %s\n", MOXAuthoringDatabaseUri::Scrubbed(e.what(), iTo).c_str());
+    return 1;
+  }
+}
+}  // namespace
 
 int main(int argc, char** argv) {
   MOXAuthoringServerOptions options;
@@ -31,6 +50,14 @@ int main(int argc, char** argv) {
       ->capture_default_str();
   MOXAuthoringServerCommandLine::AddTuning(app, options);
   app.add_flag("-q,--quiet", quiet, "Do not log requests on stderr");
+  std::string copyFrom;
+  std::string copyTo;
+  CLI::App* copy = app.add_subcommand(
+      "copy", "Copy every result and connection of an SQLite database, with its ids and dates, into an empty "
+              "PostgreSQL database, in one transaction that commits only when the counts and checksums of both "
+              "sides agree (run it again after a failure)");
+  copy->add_option("--from", copyFrom, "SQLite database file to copy (read only; not changed)")->required();
+  copy->add_option("--to", copyTo, "PostgreSQL URI of an empty database")->required();
   try {
     app.parse(argc, argv);
   } catch (const CLI::CallForHelp& help) {
@@ -45,6 +72,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   options.logRequests = !quiet;
+  if (copy->parsed()) return Copy(copyFrom, copyTo);
 
   // Signals are taken by sigwait below; every thread the server starts inherits this mask.
   sigset_t stopSignals;

@@ -131,6 +131,30 @@ MOXAuthoringSqliteBackend::MOXAuthoringSqliteBackend(const std::string& iPath, M
   }
 }
 
+MOXAuthoringSqliteBackend::MOXAuthoringSqliteBackend(const std::string& iPath, ReadOnly)
+    : mKept(Schema::KeptCount, nullptr) {
+  if (sqlite3_open_v2(iPath.c_str(), &mDb, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
+    const std::string message = mDb ? sqlite3_errmsg(mDb) : "out of memory";
+    sqlite3_close(mDb);
+    throw std::runtime_error("cannot open " + iPath + ": " + message);
+  }
+  try {
+    sqlite3_busy_timeout(mDb, kBusyTimeoutMs);
+    MOXAuthoringStatement version(mDb, "PRAGMA user_version");
+    const std::int64_t found = version.Step() ? version.Integer(0) : 0;
+    version.Run();
+    if (found > Schema::kVersion) throw std::runtime_error(Schema::NewerVersionMessage(found));
+    MOXAuthoringStatement tables(mDb, "SELECT count(*) FROM sqlite_schema WHERE type = 'table' AND name = 'result'");
+    if (!tables.Step() || tables.Integer(0) == 0) throw std::runtime_error(iPath + " holds no results of this server");
+  } catch (const MOXAuthoringSqlError& e) {
+    Close();
+    throw std::runtime_error("cannot read " + iPath + ": " + e.what());
+  } catch (...) {
+    Close();
+    throw;
+  }
+}
+
 MOXAuthoringSqliteBackend::~MOXAuthoringSqliteBackend() { Close(); }
 
 void MOXAuthoringSqliteBackend::Close() {

@@ -21,6 +21,10 @@ class MOXAuthoringSqliteBackend final : public MOXAuthoringBackend, private MOXA
   // std::runtime_error when it cannot.
   MOXAuthoringSqliteBackend(const std::string& iPath, MOXAuthoringDurability iDurability,
                             std::chrono::milliseconds iLockWait, const std::function<void(const std::string&)>& iNotice);
+  // Opens an existing file only to read it, as it is (of this schema version or an older one whose
+  // tables have the same columns); changes nothing in it.
+  struct ReadOnly {};
+  MOXAuthoringSqliteBackend(const std::string& iPath, ReadOnly);
   ~MOXAuthoringSqliteBackend() override;
 
   void Transact(bool iWrite, const std::function<void(MOXAuthoringConnection&)>& iWork) override;
