@@ -21,6 +21,7 @@
 #include "MOXDqEmbeddedTest.h"
 #include "MOXDqExamples.h"
 #include "MOXDqProcess.h"
+#include "MOXPostgresCluster.h"
 
 namespace fs = std::filesystem;
 
@@ -210,3 +211,40 @@ TEST_F(MoxdqEmbedded, ServeOnAPortInUseSaysWhy) {
 }
 
 }  // namespace
+
+// serve and the server moxdq runs inside itself take a PostgreSQL URI as the standalone server does:
+// on the command line, or in MOXDQ_DATABASE; one whose password is wrong is refused without showing it.
+TEST_F(MoxdqEmbedded, ServeAndTheEmbeddedServerTakeAPostgresUri) {
+  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
+  MOX_REQUIRE_POSTGRES(cluster);
+  const std::string uri = cluster->NewDatabase("moxdq");
+  const std::string name = uri.substr(14, uri.find('?') - 14);
+  std::string error;
+
+  const std::unique_ptr<MOXDqChild> child = Moxdq({"serve", "--port", "0", "--database", uri}).Start();
+  const std::string line = child->ReadLine();
+  ASSERT_EQ(line.rfind("listening on http://127.0.0.1:", 0), 0u) << line;
+  const std::string url = line.substr(std::string("listening on ").size());
+  const MOXDqRun created = MOXDqProcess({"--url", url, "--session", MOXDqExamples::Session().string(), "create",
+                                         "--content", MOXDqExamples::Content().string(), "--attach", kGearbox})
+                               .Run();
+  EXPECT_EQ(created.exitCode, 0) << created.err;
+  child->Signal(SIGTERM);
+  EXPECT_EQ(child->Finish("").exitCode, 0);
+
+  // Without --url, over the same database: the result is there, and no file was made.
+  MOXDqProcess listed = Moxdq({"list", "--json", kGearbox});
+  listed.Set("MOXDQ_DATABASE", uri);
+  const MOXDqRun run = listed.Run();
+  EXPECT_EQ(run.exitCode, 0) << run.err;
+  EXPECT_NE(run.out.find("\"name\""), std::string::npos) << run.out;
+  EXPECT_FALSE(fs::exists(Database()));
+  EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, name), "1") << error;
+
+  const MOXDqRun refused =
+      Moxdq({"serve", "--port", "0", "--database", "postgresql://nobody:pass-seven@/" + name + "?host=/nonexistent"})
+          .Run();
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_EQ(refused.err.find("pass-seven"), std::string::npos) << refused.err;
+  EXPECT_NE(refused.err.find("postgresql://nobody:****@/"), std::string::npos) << refused.err;
+}

@@ -33,8 +33,9 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
       ->capture_default_str()
       ->check(CLI::Range(0, 65535));
   ioCommand.add_option("-d,--database", oOptions.database,
-                       "SQLite database file (default: $XDG_DATA_HOME/moxdq/authoring.sqlite, else "
-                       "~/.local/share/moxdq/authoring.sqlite)");
+                       "SQLite database file, :memory:, or a PostgreSQL URI postgresql://... (default: MOXDQ_DATABASE, "
+                       "else $XDG_DATA_HOME/moxdq/authoring.sqlite, else ~/.local/share/moxdq/authoring.sqlite); give a "
+                       "URI's password in ~/.pgpass or MOXDQ_DATABASE, not on the command line");
   ioCommand.add_option("-u,--user,--owner", oOptions.user, "the user the server acts for (default: the account running it)");
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
   MOXAuthoringServerCommandLine::AddTuning(ioCommand, oOptions.tuning);

@@ -40,6 +40,8 @@ fs::path MOXDqPaths::DataFolder() {
 }
 
 fs::path MOXDqPaths::EmbeddedDatabase() {
+  // A file or a PostgreSQL URI; in the environment a URI's password stays out of the process list.
+  if (fs::path chosen = FromEnvironment("MOXDQ_DATABASE"); !chosen.empty()) return chosen;
   const fs::path folder = DataFolder();
   return folder.empty() ? fs::path() : folder / "authoring.sqlite";
 }

@@ -13,7 +13,8 @@ class MOXDqPaths {
   // $XDG_DATA_HOME/moxdq, else ~/.local/share/moxdq; empty when neither is known.
   static std::filesystem::path DataFolder();
 
-  // The embedded server's database in the data folder.
+  // The embedded server's database: MOXDQ_DATABASE (an SQLite file or a PostgreSQL URI) when set,
+  // else authoring.sqlite in the data folder.
   static std::filesystem::path EmbeddedDatabase();
 
   // The folder of the running program.
