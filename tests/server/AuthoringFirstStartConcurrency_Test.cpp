@@ -35,13 +35,18 @@ std::vector<MOXRunningChild> StartTogether(const std::string& iDatabase) {
   return children;
 }
 
-// Each child's first line (where it listens, or why it could not), all within kPatience.
+// Each child's first line that is not a note that it waits for the others (where it listens, or why
+// it could not), all within kPatience.
 std::vector<std::string> FirstLines(std::vector<MOXRunningChild>& ioChildren) {
   const auto deadline = std::chrono::steady_clock::now() + kPatience;
   std::vector<std::string> lines;
   for (MOXRunningChild& child : ioChildren) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    lines.push_back(child.ReadLine(std::max(left, std::chrono::milliseconds(0))));
+    std::string line;
+    do {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      line = child.ReadLine(std::max(left, std::chrono::milliseconds(0)));
+    } while (line.rfind("waiting for the database ", 0) == 0);
+    lines.push_back(line);
   }
   return lines;
 }

@@ -20,7 +20,7 @@ constexpr int kBusyTimeoutMs = 5000;
 // While opening, SQLite waits this long at most before the open loop looks at the time again.
 constexpr int kOpeningBusyTimeoutMs = 50;
 // Opening says that it waits once it has waited this long.
-constexpr std::chrono::milliseconds kQuietWait{1000};
+constexpr std::chrono::milliseconds kQuietWait{2000};
 
 bool IsBusy(int iCode) {
   const int primary = iCode & 0xff;
