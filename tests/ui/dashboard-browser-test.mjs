@@ -273,6 +273,25 @@ async function main() {
   assert.ok((await page.$$eval('#checks td.title', (ts) => ts.map((t) => t.textContent))).includes(hostileCheck));
   await noPlantedScript('the checks page');
 
+  step('sort the overview by score and by trend, from the keyboard');
+  // The housing gets the second content: 78.9%, below the gearbox's latest (the hostile one, 79.3%).
+  await run(moxdq, moxdqArgs(['create', '--title', 'Housing check', '--profile', release, '--content', contents.second,
+    '--attach', 'HSG-1100 Housing']));
+  const order = () => page.$$eval('#objects tbody tr td.name', (cells) => cells.map((c) => c.textContent));
+  await page.goto(origin + '/', { waitUntil: 'load' });
+  assert.deepEqual(await order(), ['GBX-1000 Gearbox', 'HSG-1100 Housing']);
+  const sortBy = async (label) => {
+    await page.$$eval('a.sort', (links, wanted) => links.find((l) => l.textContent === wanted).setAttribute('data-test', 'sort'), label);
+    await Promise.all([page.waitForNavigation(), keyboard('a.sort[data-test="sort"]')]);
+  };
+  await sortBy('Score');
+  assert.deepEqual(await order(), ['GBX-1000 Gearbox', 'HSG-1100 Housing'], 'highest score first');
+  await sortBy('Score');
+  assert.deepEqual(await order(), ['HSG-1100 Housing', 'GBX-1000 Gearbox'], 'lowest score first');
+  await sortBy('Trend');
+  assert.deepEqual(await order(), ['HSG-1100 Housing', 'GBX-1000 Gearbox'], 'the gearbox fell, the housing stayed');
+  assert.equal(await text('#objects tbody tr:last-child .change'), '-1.4');
+
   step('what is not there gets a 404 that says so');
   for (const [address, says] of [
     ['/object/NO-SUCH-ID', /no object with the physical id "NO-SUCH-ID"/],
