@@ -149,3 +149,75 @@ TEST(AuthoringPostgres, AnswersServiceUnavailableWhileTheDatabaseIsDownAndServes
   EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body,
             "\"PLMCoreReference REF\\n    " + kTitle + " = kept\"");
 }
+
+// A write that meets another transaction (a serialization failure, a deadlock) runs again: one that
+// gets through on a later attempt is answered 200 and stored once; one that never does is answered
+// 503 with Retry-After after 5 attempts, and nothing of it is stored.
+TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
+  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
+  MOX_REQUIRE_POSTGRES(cluster);
+  MOXAuthoringServerOptions options;
+  options.database = cluster->NewDatabase("conflict");
+  MOXAuthoringServerFixture server(options);
+  ASSERT_TRUE(server.IsRunning());
+  const std::string name = NameOf(options.database);
+  std::string error;
+  // Counts every attempt (a sequence is not rolled back) and fails those the rule says.
+  const auto failWhen = [&](const std::string& iRule, const char* iState) {
+    return cluster->Sql("DROP TRIGGER IF EXISTS meet ON result; DROP SEQUENCE IF EXISTS tries; CREATE SEQUENCE tries; "
+                        "CREATE OR REPLACE FUNCTION meet() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN IF " +
+                            iRule + " THEN RAISE EXCEPTION 'in the way' USING ERRCODE = '" + iState +
+                            "'; END IF; RETURN NEW; END $$; CREATE TRIGGER meet BEFORE INSERT ON result "
+                            "FOR EACH ROW EXECUTE FUNCTION meet()",
+                        error, name)
+        .has_value();
+  };
+  const auto tries = [&] { return cluster->Sql("SELECT last_value FROM tries", error, name).value_or("?"); };
+  const auto stored = [&](const char* iName) {
+    return cluster->Sql(std::string("SELECT count(*) FROM result WHERE name = convert_to('") + iName + "', 'UTF8')",
+                        error, name)
+        .value_or("?");
+  };
+  MOXAuthoringTestClient client(server.Url());
+
+  for (const char* state : {"40001", "40P01"}) {
+    ASSERT_TRUE(failWhen("nextval('tries') < 3", state)) << error;
+    const std::string late = std::string("late") + state;
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(late)).status, 200) << state;
+    EXPECT_EQ(tries(), "3") << state;
+    EXPECT_EQ(stored(late.c_str()), "1") << state;
+
+    ASSERT_TRUE(failWhen("nextval('tries') > 0", state)) << error;
+    const std::string never = std::string("never") + state;
+    const MOXAuthoringTestAnswer answer = client.Post(MOXAuthoringTestClient::CreateBody(never));
+    EXPECT_EQ(answer.status, 503) << state;
+    EXPECT_EQ(answer.retryAfter, "1") << state;
+    EXPECT_EQ(answer.body, "{\"error\":\"the database stayed busy with other writes; ask again shortly\"}") << state;
+    EXPECT_EQ(tries(), "5") << state;
+    EXPECT_EQ(stored(never.c_str()), "0") << state;
+  }
+}
+
+// Connections the database ended between requests (an administrator, a restart, a failover) are
+// opened anew on the next request, which is served as if nothing had happened.
+TEST(AuthoringPostgres, OpensAgainAConnectionTheDatabaseEnded) {
+  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
+  MOX_REQUIRE_POSTGRES(cluster);
+  MOXAuthoringServerOptions options;
+  options.database = cluster->NewDatabase("ended");
+  MOXAuthoringServerFixture server(options);
+  ASSERT_TRUE(server.IsRunning());
+  const std::string name = NameOf(options.database);
+  MOXAuthoringTestClient client(server.Url());
+  std::string error;
+  for (const char* result : {"r1", "r2", "r3"}) {
+    EXPECT_EQ(cluster->Sql("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity WHERE datname = '" + name +
+                               "' AND application_name = 'moxdq-authoring-server'",
+                           error),
+              "t")
+        << error;
+    EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(result)).status, 200) << result;
+    EXPECT_EQ(client.Get("/health").status, 200);
+  }
+  EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, name), "3");
+}
