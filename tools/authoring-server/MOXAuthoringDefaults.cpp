@@ -6,10 +6,11 @@
 #include <cstdlib>
 
 namespace {
+// Empty when neither HOME nor the account's entry names one.
 std::string HomeFolder() {
   if (const char* home = std::getenv("HOME"); home && *home) return home;
   if (const passwd* entry = getpwuid(geteuid()); entry && entry->pw_dir) return entry->pw_dir;
-  return ".";
+  return {};
 }
 }  // namespace
 
@@ -18,7 +19,8 @@ std::string MOXAuthoringDefaults::DatabasePath() {
   if (const char* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/') {
     return std::string(data) + "/moxdq/authoring.sqlite";
   }
-  return HomeFolder() + "/.local/share/moxdq/authoring.sqlite";
+  const std::string home = HomeFolder();
+  return home.empty() ? std::string() : home + "/.local/share/moxdq/authoring.sqlite";
 }
 
 std::string MOXAuthoringDefaults::UserName() {

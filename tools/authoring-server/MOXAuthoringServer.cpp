@@ -81,6 +81,10 @@ MOXAuthoringServer::~MOXAuthoringServer() { Stop(); }
 bool MOXAuthoringServer::Start(std::string& oError) {
   if (mImpl->loop.joinable()) return true;
   const MOXAuthoringServerOptions& options = mImpl->options;
+  if (options.database.empty()) {
+    oError = "no folder for the database: set XDG_DATA_HOME or HOME, or give --database";
+    return false;
+  }
   if (options.maxInFlightBytes < options.maxBodyBytes) {
     oError = "the in-flight limit (" + std::to_string(options.maxInFlightBytes) +
              " bytes) is smaller than the largest body (" + std::to_string(options.maxBodyBytes) + " bytes)";

@@ -10,7 +10,6 @@
 #include "MOXDqContext.h"
 #include "MOXDqEmbeddedServer.h"
 #include "MOXDqFailure.h"
-#include "MOXDqPaths.h"
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
 #include "MOXAuthoringServerCommandLine.h"
 #endif
@@ -59,7 +58,7 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
   settings.tuning = &iOptions.tuning;
 #endif
-  settings.database = iOptions.database.empty() ? MOXDqPaths::EmbeddedDatabase() : std::filesystem::path(iOptions.database);
+  settings.database = iOptions.database.empty() ? MOXDqEmbeddedServer::DefaultDatabase() : std::filesystem::path(iOptions.database);
   if (settings.database.empty())
     throw MOXDqFailure::Usage("no data folder for the database: set XDG_DATA_HOME or HOME, or give --database");
   {

@@ -1,11 +1,18 @@
 #include "MOXDqEmbeddedServer.h"
 
+#include <cstdlib>
+
 #include "MOXDqFailure.h"
 
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
 #include "MOXAuthoringDatabaseUri.h"
 #include "MOXAuthoringDefaults.h"
 #include "MOXAuthoringServer.h"
+
+std::filesystem::path MOXDqEmbeddedServer::DefaultDatabase() {
+  if (const char* chosen = std::getenv("MOXDQ_DATABASE"); chosen && *chosen) return chosen;
+  return MOXAuthoringDefaults::DatabasePath();
+}
 
 MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
   MOXAuthoringServerOptions options;
@@ -30,6 +37,8 @@ MOXDqEmbeddedServer::~MOXDqEmbeddedServer() {
 }
 #else
 class MOXAuthoringServer {};
+
+std::filesystem::path MOXDqEmbeddedServer::DefaultDatabase() { return {}; }
 
 MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings&) {
   throw MOXDqFailure::Operation("this moxdq was built without the reference authoring server: give --url");

@@ -19,6 +19,11 @@ class MOXDqEmbeddedServer {
     const MOXAuthoringServerOptions* tuning = nullptr;
   };
 
+  // MOXDQ_DATABASE (an SQLite file or a PostgreSQL URI; in the environment a URI's password stays out
+  // of the process list) when set, else the server's own default (MOXAuthoringDefaults); empty when
+  // neither is set and no home folder is known.
+  static std::filesystem::path DefaultDatabase();
+
   explicit MOXDqEmbeddedServer(const Settings& iSettings);
   ~MOXDqEmbeddedServer();
   MOXDqEmbeddedServer(const MOXDqEmbeddedServer&) = delete;

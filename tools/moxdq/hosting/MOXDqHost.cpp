@@ -6,7 +6,6 @@
 #include "MOXDqFailure.h"
 #include "MOXDqGlobalOptions.h"
 #include "MOXDqHostArguments.h"
-#include "MOXDqPaths.h"
 #include "MOXDqSecurityContext.h"
 #include "MOXDqServerAddress.h"
 #include "MOXDqTerminal.h"
@@ -46,7 +45,7 @@ void MOXDqHost::Connect() {
     mUrl = MOXDqServerAddress::Normal(*url);
   } else {
     MOXDqEmbeddedServer::Settings settings;
-    settings.database = MOXDqPaths::EmbeddedDatabase();
+    settings.database = MOXDqEmbeddedServer::DefaultDatabase();
     if (settings.database.empty())
       throw MOXDqFailure::Usage("no data folder for the embedded server: set XDG_DATA_HOME or HOME, or give --url");
     mServer = std::make_unique<MOXDqEmbeddedServer>(settings);
