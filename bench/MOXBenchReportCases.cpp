@@ -13,6 +13,7 @@
 #include "MOXDqReportFormat.h"
 #include "MOXDqReportWeights.h"
 #include "MOXIKweHierarchyObject.h"
+#include "MOXKweQualityRulesUtilities.h"
 #if MOX_BENCH_HAVE_UI
 #include "MOXDqUiHtml.h"
 #include "MOXDqUiPages.h"
@@ -48,7 +49,7 @@ struct ReportData {
         result(MOXBenchPlugin::Result(MOXUnicodeString(tree.Content()))),
         profile(tree.Profile()),
         format(iFormat) {
-    MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+    MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
   }
 
   MOXIKweHierarchyObject_var Rebuild() {

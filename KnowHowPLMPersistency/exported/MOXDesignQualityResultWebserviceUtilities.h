@@ -22,7 +22,10 @@ class MOXDQ_API MOXDesignQualityResultWebserviceUtilities : public MOXBaseUnknow
   // Sends iBody to the server's authoring service; MOX_E_FAIL, nothing sent, without a Url; else the
   // exchange's code, with the answer (also that of a refusal) in oAnswer.
   MOXResult CallWebservice(RequestMode iMode, const MOXUnicodeString& iBody, MOXUnicodeString& oAnswer);
-  // The same to iAddress; iHeader is not read: the security line is always built afresh.
+  // The same to iAddress. iHeader is NOT read: the request carries the security line that
+  // GetSecurityContext builds at the moment of the call, so that no caller can send a context other
+  // than the host's. Kept, with its signature, for hosts built against it; call the form above.
+  [[deprecated("iHeader is ignored; call CallWebservice(RequestMode, body, answer)")]]
   MOXResult CallWebservice(const MOXUnicodeString& iAddress, RequestMode iMode, const MOXUnicodeString& iHeader,
                            const MOXUnicodeString& iBody, MOXUnicodeString& oAnswer);
 };

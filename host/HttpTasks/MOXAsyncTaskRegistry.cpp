@@ -33,10 +33,10 @@ MOXAsyncTaskRegistry::~MOXAsyncTaskRegistry() {
   for (auto& [key, task] : mTasks) {
     MOXAsyncTaskContext_NG context;
     context.RequestType = MOXAsyncRequest_HTTP;
-    if (task.CallBack) {
-      task.CallBack->OnTaskDiscarded(context);
-      task.CallBack->Release();
+    if (task.callBack) {
+      task.callBack->OnTaskDiscarded(context);
+      task.callBack->Release();
     }
-    task.Request->Release();
+    task.request->Release();
   }
 }

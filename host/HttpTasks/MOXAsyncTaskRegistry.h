@@ -11,8 +11,8 @@ class MOXAsyncTaskRegistry {
  public:
   // A registered task holds one reference on its request and on its call-back.
   struct Task {
-    MOXAsyncHttpRequest* Request = nullptr;
-    MOXIAsyncTaskCompletionCallBackBase* CallBack = nullptr;
+    MOXAsyncHttpRequest* request = nullptr;
+    MOXIAsyncTaskCompletionCallBackBase* callBack = nullptr;
   };
 
   static MOXAsyncTaskRegistry& OfThisThread();

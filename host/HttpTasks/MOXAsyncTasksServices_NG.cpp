@@ -33,7 +33,7 @@ std::string Refusal(const MOXAsyncHttpRequest::Params& iParams) {
 MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId) {
   MOXAsyncTaskRegistry::Task task;
   if (!MOXAsyncTaskRegistry::OfThisThread().Take(iTaskId, task)) return MOX_E_FAIL;
-  const MOXAsyncHttpRequest::Params& params = task.Request->GetParams();
+  const MOXAsyncHttpRequest::Params& params = task.request->GetParams();
 
   MOXHttpExchangeDetail detail;
   detail.Method = MethodOf(params._RequestType);
@@ -52,7 +52,7 @@ MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId
     exchange.Headers.reserve(params._RequestHeaders.size());
     for (const MOXUnicodeString& line : params._RequestHeaders) exchange.Headers.push_back(line.UTF8());
     exchange.Body = params._PostArgument;
-    exchange.KeepBody = task.Request->_KeepFullAnswer;
+    exchange.KeepBody = task.request->_KeepFullAnswer;
     exchange.Options = MOXHttpOptions::FromHostArguments();
     MOXHttpCurlTransport::Perform(exchange);
 
@@ -76,10 +76,10 @@ MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId
   context.RequestType = MOXAsyncRequest_HTTP;
   context._CtxExtension = &extension;
   context.TaskId = &iTaskId;
-  if (task.CallBack) {
-    task.CallBack->OnTaskCompleted(context);
-    task.CallBack->Release();
+  if (task.callBack) {
+    task.callBack->OnTaskCompleted(context);
+    task.callBack->Release();
   }
-  task.Request->Release();
+  task.request->Release();
   return code;
 }

@@ -246,8 +246,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
     if (performed != CURLE_OK || !IsRedirect(status) ||
         curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location) != CURLE_OK || !location)
       break;
-    if (hop == MOXHttpOptions::MaxRedirects) {
-      refusal = "more than " + std::to_string(MOXHttpOptions::MaxRedirects) + " redirects";
+    if (hop == MOXHttpOptions::kMaxRedirects) {
+      refusal = "more than " + std::to_string(MOXHttpOptions::kMaxRedirects) + " redirects";
       break;
     }
     if (hop == 0) origin = OriginOf(ioExchange.URL.c_str());

@@ -12,10 +12,15 @@
 // A value that is not a positive integer keeps the default, so no exchange can run without limit.
 class MOXHOST_API MOXHttpOptions {
  public:
-  static constexpr long DefaultConnectTimeoutMs = 10000;
-  static constexpr long DefaultTimeoutMs = 120000;
-  static constexpr std::int64_t DefaultMaxAnswerBytes = std::int64_t{1} << 30;
-  static constexpr long MaxRedirects = 5;
+  static constexpr long kDefaultConnectTimeoutMs = 10000;
+  static constexpr long kDefaultTimeoutMs = 120000;
+  static constexpr std::int64_t kDefaultMaxAnswerBytes = std::int64_t{1} << 30;
+  static constexpr long kMaxRedirects = 5;
+  // The names before the constants took the k of every constant; kept for hosts built against them.
+  [[deprecated("use kDefaultConnectTimeoutMs")]] static constexpr long DefaultConnectTimeoutMs = kDefaultConnectTimeoutMs;
+  [[deprecated("use kDefaultTimeoutMs")]] static constexpr long DefaultTimeoutMs = kDefaultTimeoutMs;
+  [[deprecated("use kDefaultMaxAnswerBytes")]] static constexpr std::int64_t DefaultMaxAnswerBytes = kDefaultMaxAnswerBytes;
+  [[deprecated("use kMaxRedirects")]] static constexpr long MaxRedirects = kMaxRedirects;
 
   static MOXHttpOptions FromHostArguments();
 
@@ -27,8 +32,8 @@ class MOXHOST_API MOXHttpOptions {
   };
   static std::optional<Setting> FirstMalformed();
 
-  long ConnectTimeoutMs = DefaultConnectTimeoutMs;
-  long TimeoutMs = DefaultTimeoutMs;
-  std::int64_t MaxAnswerBytes = DefaultMaxAnswerBytes;
+  long ConnectTimeoutMs = kDefaultConnectTimeoutMs;
+  long TimeoutMs = kDefaultTimeoutMs;
+  std::int64_t MaxAnswerBytes = kDefaultMaxAnswerBytes;
   std::string CAFile;
 };

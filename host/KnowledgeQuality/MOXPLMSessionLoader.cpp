@@ -12,8 +12,8 @@ namespace {
 using JsonValue = rapidjson::Value;
 
 struct SessionError {
-  std::string mPointer;
-  std::string mWhat;
+  std::string pointer;
+  std::string what;
 };
 
 // Walks a parsed session, keeping the JSON pointer of the value being read for messages.
@@ -258,7 +258,7 @@ MOXResult MOXPLMSessionLoader::LoadText(std::string_view iText, const std::strin
   try {
     SessionReader(*session).Read(document);
   } catch (const SessionError& error) {
-    oError = iSourceName + ": at " + error.mPointer + ": " + error.mWhat;
+    oError = iSourceName + ": at " + error.pointer + ": " + error.what;
     return MOX_E_FAIL;
   }
   oSession = std::move(session);

@@ -52,11 +52,15 @@ INSTANTIATE_TEST_SUITE_P(Modes, WebserviceRequestModes,
                          ::testing::Values(ModeCase{0, "POST"}, ModeCase{1, "PUT"}, ModeCase{2, "POST"},
                                            ModeCase{7, "POST"}));
 
+// The form with a header is deprecated (it ignores the header) and kept for hosts built against it.
 TEST_F(WebserviceUtilities, SendsTheSecurityLineOfTheMomentWhateverHeaderIsPassed) {
   MOXUnicodeString answer;
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
   ASSERT_MOXRC(utilities.CallWebservice(server.BaseURL().c_str(), Utilities::Post, "SecurityContext: Other.Org.Space",
                                         "{}", answer),
                MOX_S_OK);
+#pragma GCC diagnostic pop
   ASSERT_EQ(server.Requests().size(), 1u);
   EXPECT_EQ(server.Requests()[0].Header("SecurityContext"), "Designer.Acme.Standard");
 }

@@ -5,6 +5,7 @@
 #include "MOXIQualityProfileFactory.h"
 #include "MOXMetaObjectSupport.h"
 #include "MOXPLMID.h"
+#include "MOXQualityProfileFactory.h"
 
 namespace {
 
@@ -131,7 +132,7 @@ MOXResult MOXDesignQualityResult::GetProfile(MOXBaseUnknown_var& oProfile) {
 
   void* factoryPointer = nullptr;
   const MOXResult created =
-      MOXInstantiateComponent("MOXQualityProfileFactory", IID_MOXIQualityProfileFactory, &factoryPointer);
+      MOXInstantiateComponent(MOXQualityProfileFactory::kComponentName, IID_MOXIQualityProfileFactory, &factoryPointer);
   // Adopted before the result is judged, so that a pointer handed back with a failure is released.
   const auto factory = MOXIQualityProfileFactory_var::Adopt(static_cast<MOXIQualityProfileFactory*>(factoryPointer));
   if (MOXFailed(created) || !factory) return MOX_E_FAIL;

@@ -30,7 +30,7 @@ template <class Tie, MOXBaseUnknown* (*CreateTie)(MOXBaseUnknown*, MOXBaseUnknow
 MOXOMModule& RegisterTie() {
   MOXFillDictionary::Register(
       Tie::ImplementationClass::MetaObject(),
-      hlm::internal::fct_RetrieveInterfaceMetaObject(Tie::ExposedInterface::InterfaceId(), Tie::InterfaceName), CreateTie,
+      hlm::internal::fct_RetrieveInterfaceMetaObject(Tie::ExposedInterface::InterfaceId(), Tie::kInterfaceName), CreateTie,
       nullptr, 1);
   return Module();
 }

@@ -11,6 +11,7 @@
 #include "MOXIInstance.h"
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXIValue.h"
+#include "MOXKweQualityRulesUtilities.h"
 #include "MOXOmxJson.h"
 #include "MOXUuid.h"
 
@@ -96,7 +97,7 @@ MOXResult MOXDesignQualityResultServices::AttachDesignQualityResult(const MOXBas
 
   if (!ReadsAttribute(iObject, "revision") || !ReadsAttribute(iObject, "PLM_ExternalID")) return MOX_E_FAIL;
   MOXIKweQualityRulesUtilities_var rules;
-  MOXInstantiateComponent("MOXKweQualityRulesUtilities", rules);
+  MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, rules);
   if (!rules) return MOX_E_FAIL;
   const MOXIInstance_var instance(iObject);
   if (!instance) return MOX_E_FAIL;

@@ -4,6 +4,8 @@
 #include "MOXElementCheckMatcher.h"
 #include "MOXIKweManageInstance_HierarchyObject.h"
 #include "MOXIKweQualityRulesUtilities.h"
+#include "MOXKweManageInstance_HierarchyObject.h"
+#include "MOXKweQualityRulesUtilities.h"
 #include "MOXReportTreeBuilder.h"
 #include "MOXResultContentLoader.h"
 
@@ -12,10 +14,10 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
                                                                                 MOXIKweHierarchyObject_var& ioRoot) {
   if (!iResult) return MOX_E_FAIL;
   MOXIKweQualityRulesUtilities_var utilities;
-  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
   if (!utilities) return MOX_E_FAIL;
   MOXIKweManageInstance_HierarchyObject_var rootManager;
-  const MOXResult created = MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", rootManager);
+  const MOXResult created = MOXInstantiateComponent(MOXKweManageInstance_HierarchyObject::kComponentName, rootManager);
   if (!rootManager || MOXFailed(created)) return MOX_E_FAIL;
 
   const MOXResultContentSource text(iResult);
@@ -24,7 +26,7 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   if (MOXFailed(MOXResultContentLoader::Load(text, content))) return MOX_E_FAIL;
 
   MOXIKweManageInstance_HierarchyObject_var nodeManager;
-  MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", nodeManager);
+  MOXInstantiateComponent(MOXKweManageInstance_HierarchyObject::kComponentName, nodeManager);
   if (!nodeManager) return MOX_E_FAIL;
 
   MOXReportTreeBuilder tree(utilities, rootManager, nodeManager, ioRoot);

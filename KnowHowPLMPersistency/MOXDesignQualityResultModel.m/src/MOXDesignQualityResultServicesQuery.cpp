@@ -11,6 +11,7 @@
 #include "MOXDesignQualityResultWebserviceUtilities.h"
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
+#include "MOXKweQualityRulesUtilities.h"
 #include "MOXModifiedDateReader.h"
 #include "MOXPrintAnswerLayout.h"
 #include "MOXResultContentLoader.h"
@@ -162,7 +163,7 @@ MOXResult MOXDesignQualityResultServices::GetListOfAttachedDesignQualityResult(
   if (!webservice) return MOX_E_FAIL;
 
   MOXIKweQualityRulesUtilities_var utilities;
-  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
   if (!utilities) return MOX_E_FAIL;
   const MOXIInstance_var queried(!iReference ? iObject : iReference);
   if (!queried) return MOX_E_FAIL;

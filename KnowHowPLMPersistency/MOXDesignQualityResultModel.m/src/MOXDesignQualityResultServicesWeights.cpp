@@ -6,6 +6,7 @@
 #include "MOXDictionary.h"
 #include "MOXIKweQualityRulesUtilities.h"
 #include "MOXJsonObjectViewWalk.h"
+#include "MOXKweQualityRulesUtilities.h"
 #include "MOXResultContentLoader.h"
 #include "MOXResultContentText.h"
 
@@ -44,7 +45,7 @@ MOXResult MOXDesignQualityResultServices::GetObjectWeightFromDesignQualityResult
                                                                                  const MOXBaseUnknown_var& iObject,
                                                                                  int& oWeight) {
   MOXIKweQualityRulesUtilities_var utilities;
-  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
   if (!utilities) return MOX_E_FAIL;
   const MOXIInstance_var instance(iObject);
   if (!instance) return MOX_E_FAIL;

@@ -12,6 +12,8 @@ class MOXDesignQualityResultWebserviceAsyncTaskCB : public MOXAsyncTaskCompletio
   void OnTaskCompleted(const MOXAsyncTaskContext_NG& iAsyncTaskContext) override;
   void OnTaskDiscarded(const MOXAsyncTaskContext_NG& iAsyncTaskContext) override;
 
+  // A copy of the answer, kept as part of the call-back's interface; the library's own call uses
+  // TakeAnswer, which does not copy (no caller of the library reaches this class).
   MOXUnicodeString GetAnswer() const;
   // Hands the answer over without copying it; the call-back holds an empty text afterwards.
   MOXUnicodeString TakeAnswer() noexcept;

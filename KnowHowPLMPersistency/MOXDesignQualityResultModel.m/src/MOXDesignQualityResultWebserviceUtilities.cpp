@@ -23,6 +23,41 @@ class MOXDesignQualityResultWebserviceRequest : public MOXAsyncHttpRequest {
   ~MOXDesignQualityResultWebserviceRequest() override = default;
 };
 
+// One exchange with the authoring service at iAddress, with the security line of the moment.
+MOXResult Send(MOXDesignQualityResultWebserviceUtilities& ioUtilities, const MOXUnicodeString& iAddress,
+               MOXDesignQualityResultWebserviceUtilities::RequestMode iMode, const MOXUnicodeString& iBody,
+               MOXUnicodeString& oAnswer) {
+  MOXAsyncTasksFactory_NG factory;
+  MOXAsyncTasksServices_NG services;
+  const MOXUuid taskId;
+
+  auto* callBack = new MOXDesignQualityResultWebserviceAsyncTaskCB;
+  if (!callBack) return MOX_E_FAIL;
+
+  MOXUnicodeString header;
+  ioUtilities.GetSecurityContext(header);
+  MOXAsyncHttpRequest::Params params;
+  params._RequestType = iMode == MOXDesignQualityResultWebserviceUtilities::Put ? 1 : 0;
+  params._URL = iAddress.UTF8();
+  params._RequestHeaders.push_back(header);
+  params._PostArgument = iBody.UTF8();
+
+  auto* request = new MOXDesignQualityResultWebserviceRequest(params);
+  if (!request) {
+    callBack->Release();
+    return MOX_E_FAIL;
+  }
+  request->_KeepFullAnswer = true;
+  factory._CreatePhysicalTask(taskId, request, callBack, MOXUuid(static_cast<const char*>(nullptr)), nullptr);
+  request->Release();
+
+  const MOXResult code = services.StartAsyncTaskAndWait(taskId);
+  // The call-back is done with once the wait has returned: its answer moves out, it is not copied.
+  oAnswer = callBack->TakeAnswer();
+  callBack->Release();
+  return code;
+}
+
 }  // namespace
 
 MOXDesignQualityResultWebserviceUtilities::MOXDesignQualityResultWebserviceUtilities() = default;
@@ -54,43 +89,12 @@ MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(RequestMode 
   GetServerURL(address);
   if (address.IsEmpty()) return MOX_E_FAIL;
   address += MOXAuthoringWire::kServicePath;
-  MOXUnicodeString header;
-  GetSecurityContext(header);
-  return CallWebservice(address, iMode, header, iBody, oAnswer);
+  return Send(*this, address, iMode, iBody, oAnswer);
 }
 
 MOXResult MOXDesignQualityResultWebserviceUtilities::CallWebservice(const MOXUnicodeString& iAddress,
                                                                     RequestMode iMode, const MOXUnicodeString&,
                                                                     const MOXUnicodeString& iBody,
                                                                     MOXUnicodeString& oAnswer) {
-  MOXAsyncTasksFactory_NG factory;
-  MOXAsyncTasksServices_NG services;
-  const MOXUuid taskId;
-
-  auto* callBack = new MOXDesignQualityResultWebserviceAsyncTaskCB;
-  if (!callBack) return MOX_E_FAIL;
-
-  // The header argument is not read: the line is always built from the security parameters now.
-  MOXUnicodeString header;
-  GetSecurityContext(header);
-  MOXAsyncHttpRequest::Params params;
-  params._RequestType = iMode == Put ? 1 : 0;
-  params._URL = iAddress.UTF8();
-  params._RequestHeaders.push_back(header);
-  params._PostArgument = iBody.UTF8();
-
-  auto* request = new MOXDesignQualityResultWebserviceRequest(params);
-  if (!request) {
-    callBack->Release();
-    return MOX_E_FAIL;
-  }
-  request->_KeepFullAnswer = true;
-  factory._CreatePhysicalTask(taskId, request, callBack, MOXUuid(static_cast<const char*>(nullptr)), nullptr);
-  request->Release();
-
-  const MOXResult code = services.StartAsyncTaskAndWait(taskId);
-  // The call-back is done with once the wait has returned: its answer moves out, it is not copied.
-  oAnswer = callBack->TakeAnswer();
-  callBack->Release();
-  return code;
+  return Send(*this, iAddress, iMode, iBody, oAnswer);
 }

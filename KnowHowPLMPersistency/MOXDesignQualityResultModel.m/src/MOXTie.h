@@ -8,7 +8,7 @@
 // The tie behind one interface on one implementation class: a reference-counted object that
 // exposes TieInterface and forwards its operations to the implementation object. ConcreteTie is the
 // tie class itself (which expands the interface's operation list with MOX_TIE_FORWARD) and gives the
-// interface's name as ConcreteTie::InterfaceName. (The parameters are not named Interface and
+// interface's name as ConcreteTie::kInterfaceName. (The parameters are not named Interface and
 // Implementation: those are kinds of class, ENUMTypeOfClass.)
 template <class TieInterface, class TieImplementation, class ConcreteTie>
 class MOXTie : public TieInterface {
@@ -34,8 +34,8 @@ class MOXTie : public TieInterface {
     return MOXMetaObjectOnFirstUse(sMetaObject, [] {
       // The guard is held here; it is recursive, so the implementation's metaclass may be made now.
       return hlm::internal::Tie_InitMetaObject(
-          TieInterface::InterfaceId(), ConcreteTie::InterfaceName,
-          hlm::internal::fct_RetrieveInterfaceMetaObject(TieInterface::InterfaceId(), ConcreteTie::InterfaceName),
+          TieInterface::InterfaceId(), ConcreteTie::kInterfaceName,
+          hlm::internal::fct_RetrieveInterfaceMetaObject(TieInterface::InterfaceId(), ConcreteTie::kInterfaceName),
           TieImplementation::MetaObject(), TIE);
     });
   }

@@ -8,7 +8,7 @@
 class TIEMOXIDesignQualityResultMOXDesignQualityResult final
     : public MOXTie<MOXIDesignQualityResult, MOXDesignQualityResult, TIEMOXIDesignQualityResultMOXDesignQualityResult> {
  public:
-  static constexpr const char* InterfaceName = "MOXIDesignQualityResult";
+  static constexpr const char* kInterfaceName = "MOXIDesignQualityResult";
   MOXDQ_API static MOXMetaClass* MetaObject();
 
   MOX_IDESIGNQUALITYRESULT_OPERATIONS(MOX_TIE_FORWARD)

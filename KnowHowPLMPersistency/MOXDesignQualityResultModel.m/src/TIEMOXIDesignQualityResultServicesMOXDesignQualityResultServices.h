@@ -9,7 +9,7 @@ class TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices final
     : public MOXTie<MOXIDesignQualityResultServices, MOXDesignQualityResultServices,
                     TIEMOXIDesignQualityResultServicesMOXDesignQualityResultServices> {
  public:
-  static constexpr const char* InterfaceName = "MOXIDesignQualityResultServices";
+  static constexpr const char* kInterfaceName = "MOXIDesignQualityResultServices";
   MOXDQ_API static MOXMetaClass* MetaObject();
 
   MOX_IDESIGNQUALITYRESULTSERVICES_OPERATIONS(MOX_TIE_FORWARD)

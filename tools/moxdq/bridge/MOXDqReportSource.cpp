@@ -10,6 +10,7 @@
 #include "MOXDqReportWeights.h"
 #include "MOXDqResultRow.h"
 #include "MOXDqResultServices.h"
+#include "MOXKweQualityRulesUtilities.h"
 #include "MOXTextEscape.h"
 
 MOXDqReportSource::MOXDqReportSource(MOXDqContext& ioContext, const std::string& iAttachedTo, const std::string& iProfile)
@@ -64,7 +65,7 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   content = MOXUnicodeString();
   const MOXIKweHierarchyObject_var root = mContext.Services().BuildTree(iResult, profile);
   MOXIKweQualityRulesUtilities_var utilities;
-  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
   MOXDqReportBuilder::Build(root, utilities, weights, report);
   return report;
 }

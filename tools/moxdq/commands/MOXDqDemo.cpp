@@ -11,7 +11,6 @@
 #include "MOXDqCommandLine.h"
 #include "MOXDqContent.h"
 #include "MOXDqContext.h"
-#include "MOXTextEscape.h"
 #include "MOXDqFailure.h"
 #include "MOXDqHost.h"
 #include "MOXDqReport.h"
@@ -19,8 +18,10 @@
 #include "MOXDqReportWeights.h"
 #include "MOXDqResultServices.h"
 #include "MOXDqSession.h"
+#include "MOXKweQualityRulesUtilities.h"
 #include "MOXOmxJsonObject.h"
 #include "MOXResultContentText.h"
+#include "MOXTextEscape.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +59,7 @@ MOXDqSession::Profile BestProfile(const MOXDqSession& iSession, const std::strin
   MOXDqSession::Profile best;
   int bestCount = -1;
   MOXIKweQualityRulesUtilities_var utilities;
-  MOXInstantiateComponent("MOXKweQualityRulesUtilities", utilities);
+  MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
   for (const MOXDqSession::Profile& profile : iSession.Profiles()) {
     const MOXIQualityProfile_var loaded = MOXDqSession::LoadProfile(profile.id);
     if (!loaded) continue;
