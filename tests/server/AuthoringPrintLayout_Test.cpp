@@ -93,7 +93,7 @@ TEST_P(AuthoringPrintLayout, IsTheHeaderAloneWhenNothingIsAttached) {
   Create("r1", "T1", "{}", "w");
   Connect("r1", "OTHER");
   EXPECT_EQ(Print("REF"), "\"PLMCoreReference REF\"");
-  EXPECT_EQ(Print("REF", {{}}), "\"PLMCoreReference REF\"");
+  EXPECT_EQ(Print("REF", std::vector<std::string>{}), "\"PLMCoreReference REF\"");
 }
 
 TEST_P(AuthoringPrintLayout, ListsOnlyConnectionsOfTheQueriedRelation) {
