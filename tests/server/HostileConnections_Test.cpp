@@ -119,29 +119,38 @@ TEST(HostileConnections, RefusesBodiesBeyondTheInFlightBudgetWith503AndLosesNoth
   options.maxBodyBytes = 1 << 20;
   options.maxInFlightBytes = 1 << 20;
   MOXAuthoringServerFixture server(options);
-  // A body of 900 KB arrives but for its last bytes, and is held while it does.
-  const std::string slowBody = MOXAuthoringTestClient::CreateBody("slow", "t", std::string(900000, 'c'));
-  const std::string slow = MOXRawHttpConnection::Post(slowBody);
-  MOXRawHttpConnection first(server.Port());
-  ASSERT_TRUE(first.Send(slow.substr(0, slow.size() - 10)));
-  // Another of 200 KB does not fit beside it (once the server has read the first's bytes: until
-  // then each try is served, under a name of its own).
+  // A body of 900 KB arrives but for its last bytes, and is held while it does; another of 200 KB
+  // does not fit beside it. Bytes are held as they arrive, so which of the two passes the budget
+  // first depends on the order the server reads them in: a round where the slow one was refused
+  // instead is played again, under names of its own.
   const std::string otherBody = MOXAuthoringTestClient::CreateBody("other", "t", std::string(200000, 'c'));
-  MOXRawHttpAnswer refused;
-  for (int attempt = 0; refused.status != 503 && attempt < 100; ++attempt) {
-    MOXRawHttpConnection second(server.Port());
-    ASSERT_TRUE(second.Send(MOXRawHttpConnection::Post(
-        MOXAuthoringTestClient::CreateBody("try" + std::to_string(attempt), "t", std::string(200000, 'c')))));
-    refused = second.Read();
+  std::string slowName;
+  for (int round = 0; slowName.empty() && round < 5; ++round) {
+    const std::string name = "slow" + std::to_string(round);
+    const std::string slow = MOXRawHttpConnection::Post(MOXAuthoringTestClient::CreateBody(name, "t", std::string(900000, 'c')));
+    MOXRawHttpConnection first(server.Port());
+    ASSERT_TRUE(first.Send(slow.substr(0, slow.size() - 10)));
+    MOXRawHttpAnswer refused;
+    for (int attempt = 0; refused.status != 503 && attempt < 100; ++attempt) {
+      MOXRawHttpConnection second(server.Port());
+      ASSERT_TRUE(second.Send(MOXRawHttpConnection::Post(MOXAuthoringTestClient::CreateBody(
+          "try" + std::to_string(round) + "-" + std::to_string(attempt), "t", std::string(200000, 'c')))));
+      refused = second.Read();
+    }
+    // The first completes.
+    first.Send(slow.substr(slow.size() - 10));
+    const MOXRawHttpAnswer completed = first.Read();
+    if (completed.status == 503) continue;
+    EXPECT_EQ(completed.status, 200) << completed.body;
+    EXPECT_EQ(refused.status, 503) << refused.body;
+    EXPECT_EQ(refused.headers["retry-after"], "1");
+    EXPECT_NE(refused.body.find("\"error\""), std::string::npos);
+    slowName = name;
   }
-  EXPECT_EQ(refused.status, 503) << refused.body;
-  EXPECT_EQ(refused.headers["retry-after"], "1");
-  EXPECT_NE(refused.body.find("\"error\""), std::string::npos);
-  // The first completes; then the second fits.
-  ASSERT_TRUE(first.Send(slow.substr(slow.size() - 10)));
-  EXPECT_EQ(first.Read().status, 200);
+  ASSERT_FALSE(slowName.empty()) << "the slow body was refused in every round";
+  // Then the second fits, and the first was stored.
   EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(otherBody).status, 200);
-  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::DeleteBody("slow")).status, 200);
+  EXPECT_EQ(MOXAuthoringTestClient(server.Url()).Post(MOXAuthoringTestClient::DeleteBody(slowName)).status, 200);
 }
 
 TEST(HostileConnections, AnswersOrEndsMalformedHttpAndServesOn) {
