@@ -76,34 +76,30 @@ void MarkupTo(Write&& iWrite, std::string_view iText) {
 std::string MOXTextEscape::ForTerminal(std::string_view iText) {
   std::string out;
   out.reserve(iText.size());
-  while (!iText.empty()) {
-    const MOXUtf8::Sequence sequence = MOXUtf8::First(iText);
-    if (!sequence.wellFormed) out += MOXUtf8::kReplacement;
-    else if (sequence.codePoint < 0x20 || sequence.codePoint == 0x7F) AppendEscape(out, "\\x%02X", sequence.codePoint);
-    else if (Steers(sequence.codePoint)) AppendEscape(out, "\\u%04X", sequence.codePoint);
-    else out.append(iText.substr(0, sequence.length));
-    iText.remove_prefix(sequence.length);
-  }
+  MOXUtf8::Walk(
+      iText, [](unsigned char iByte) { return iByte >= 0x20 && iByte < 0x7F; },
+      [&](std::string_view iRun) { out.append(iRun); },
+      [&](const MOXUtf8::Sequence& iSequence, std::string_view iBytes) {
+        if (!iSequence.wellFormed) out += MOXUtf8::kReplacement;
+        else if (iSequence.codePoint < 0x20 || iSequence.codePoint == 0x7F) AppendEscape(out, "\\x%02X", iSequence.codePoint);
+        else if (Steers(iSequence.codePoint)) AppendEscape(out, "\\u%04X", iSequence.codePoint);
+        else out.append(iBytes);
+      });
   return out;
 }
 
 std::string MOXTextEscape::ForJsonOutput(std::string_view iJson) {
   std::string out;
   out.reserve(iJson.size());
-  while (!iJson.empty()) {
-    // The writer escapes C0 controls inside strings itself; outside them they are its layout. A run
-    // of ASCII below DEL goes out as it is, at once.
-    std::size_t ascii = 0;
-    while (ascii < iJson.size() && static_cast<unsigned char>(iJson[ascii]) < 0x7F) ++ascii;
-    out.append(iJson.substr(0, ascii));
-    iJson.remove_prefix(ascii);
-    if (iJson.empty()) break;
-    const MOXUtf8::Sequence sequence = MOXUtf8::First(iJson);
-    if (!sequence.wellFormed) out += "\\ufffd";
-    else if (sequence.codePoint == 0x7F || Steers(sequence.codePoint)) AppendEscape(out, "\\u%04x", sequence.codePoint);
-    else out.append(iJson.substr(0, sequence.length));
-    iJson.remove_prefix(sequence.length);
-  }
+  // The writer escapes C0 controls inside strings itself; outside them they are its layout: ASCII
+  // below DEL goes out as it is.
+  MOXUtf8::Walk(
+      iJson, [](unsigned char iByte) { return iByte < 0x7F; }, [&](std::string_view iRun) { out.append(iRun); },
+      [&](const MOXUtf8::Sequence& iSequence, std::string_view iBytes) {
+        if (!iSequence.wellFormed) out += "\\ufffd";
+        else if (iSequence.codePoint == 0x7F || Steers(iSequence.codePoint)) AppendEscape(out, "\\u%04x", iSequence.codePoint);
+        else out.append(iBytes);
+      });
   return out;
 }
 

@@ -62,16 +62,9 @@ bool MOXUtf8::IsValid(std::string_view iText) noexcept {
 }
 
 void MOXUtf8::AppendRepaired(std::string& ioOut, std::string_view iText) {
-  while (!iText.empty()) {
-    std::size_t ascii = 0;
-    while (ascii < iText.size() && static_cast<unsigned char>(iText[ascii]) < 0x80) ++ascii;
-    ioOut.append(iText.substr(0, ascii));
-    iText.remove_prefix(ascii);
-    if (iText.empty()) break;
-    const Sequence sequence = First(iText);
-    ioOut.append(sequence.wellFormed ? iText.substr(0, sequence.length) : kReplacement);
-    iText.remove_prefix(sequence.length);
-  }
+  Walk(
+      iText, [](unsigned char iByte) { return iByte < 0x80; }, [&](std::string_view iRun) { ioOut.append(iRun); },
+      [&](const Sequence& iSequence, std::string_view iBytes) { ioOut.append(iSequence.wellFormed ? iBytes : kReplacement); });
 }
 
 std::string MOXUtf8::Repaired(std::string_view iText) {

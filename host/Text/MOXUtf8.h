@@ -23,6 +23,22 @@ MOXHOST_API Sequence First(std::string_view iText) noexcept;
 
 MOXHOST_API bool IsValid(std::string_view iText) noexcept;
 
+// Walks iText once: each run of bytes for which iPlain(byte) holds (they must be ASCII) goes to
+// iRun(run) whole, and each other sequence to iEach(sequence, its bytes).
+template <class Plain, class Run, class Each>
+void Walk(std::string_view iText, Plain&& iPlain, Run&& iRun, Each&& iEach) {
+  while (!iText.empty()) {
+    std::size_t plain = 0;
+    while (plain < iText.size() && iPlain(static_cast<unsigned char>(iText[plain]))) ++plain;
+    if (plain > 0) iRun(iText.substr(0, plain));
+    iText.remove_prefix(plain);
+    if (iText.empty()) break;
+    const Sequence sequence = First(iText);
+    iEach(sequence, iText.substr(0, sequence.length));
+    iText.remove_prefix(sequence.length);
+  }
+}
+
 // iText with each maximal ill-formed subpart replaced by U+FFFD, appended to ioOut.
 MOXHOST_API void AppendRepaired(std::string& ioOut, std::string_view iText);
 MOXHOST_API std::string Repaired(std::string_view iText);
