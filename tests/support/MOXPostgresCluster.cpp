@@ -119,6 +119,9 @@ void RemoveLeftovers(const fs::path& iRoot) {
 }
 
 fs::path TemporaryRoot() {
+  // As root the server runs as another account, which must reach the folder: /tmp, whatever TMPDIR
+  // says (root's own folders are closed to others).
+  if (geteuid() == 0) return "/tmp";
   // Short: a socket's path must fit in about 100 bytes.
   const char* tmp = std::getenv("TMPDIR");
   return tmp && *tmp && std::strlen(tmp) < 60 ? fs::path(tmp) : fs::path("/tmp");
