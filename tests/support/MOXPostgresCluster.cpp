@@ -133,6 +133,12 @@ bool MOXPostgresOptional() {
   return value && std::string(value) == "1";
 }
 
+int MOXPostgresCluster::RunProgram(const std::vector<std::string>& iArguments, const fs::path& iLog,
+                                   std::chrono::milliseconds iWithin) {
+  const pid_t child = Spawn(iArguments, iLog, SIGKILL);
+  return child < 0 ? -1 : WaitFor(child, iWithin);
+}
+
 std::optional<fs::path> MOXPostgresCluster::Programs() {
   const std::string configured = Output("pg_config --bindir 2>/dev/null");
   if (!configured.empty() && HasServer(configured)) return fs::path(configured);
@@ -186,10 +192,9 @@ bool MOXPostgresCluster::Make(std::string& oError) {
     return false;
   }
   const fs::path log = mFolder / "initdb.log";
-  const pid_t initdb = Spawn({(*programs / "initdb").string(), "-D", DataDirectory().string(), "-U", kUser,
-                              "--auth=trust", "-E", "UTF8", "--locale=C", "--no-sync", "--no-instructions"},
-                             log, SIGKILL);
-  if (initdb < 0 || WaitFor(initdb, std::chrono::seconds(120)) != 0) {
+  if (RunProgram({(*programs / "initdb").string(), "-D", DataDirectory().string(), "-U", kUser, "--auth=trust", "-E",
+                  "UTF8", "--locale=C", "--no-sync", "--no-instructions"},
+                 log, std::chrono::seconds(120)) != 0) {
     std::ifstream in(log);
     std::stringstream text;
     text << in.rdbuf();

@@ -27,6 +27,11 @@ class MOXPostgresCluster {
   static std::optional<std::filesystem::path> Programs();
   // One line that says why no cluster can be made here, for the test output.
   static std::string MissingLine();
+  // Runs one of PostgreSQL's programs (iArguments[0] a path, e.g. Programs() / "pg_basebackup") as
+  // the account the servers run as, its output appended to iLog; its exit status, or -1 when it had
+  // to be killed after iWithin.
+  static int RunProgram(const std::vector<std::string>& iArguments, const std::filesystem::path& iLog,
+                        std::chrono::milliseconds iWithin);
 
   // Makes the folder; nothing runs until Start.
   explicit MOXPostgresCluster(Settings iSettings = {});
