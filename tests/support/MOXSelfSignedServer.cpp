@@ -6,19 +6,15 @@
 #include <chrono>
 #include <filesystem>
 
-#include "MOXChildProcess.h"
+#include "MOXSelfSignedCertificate.h"
 
 MOXSelfSignedServer::MOXSelfSignedServer() {
   std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-tls-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return;
   mFolder = pattern;
-  const MOXChildRun made =
-      MOXChildProcess("openssl", {"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-                                  "-days", "2", "-subj", "/CN=127.0.0.1", "-addext", "subjectAltName=IP:127.0.0.1",
-                                  "-keyout", KeyFile(), "-out", CertificateFile()})
-          .Input(MOXChildProcess::Stream::Null)
-          .Run();
-  if (made.exitCode != 0) return;
+  MOXSelfSignedCertificate made;
+  std::string ignored;
+  if (!MOXMakeSelfSignedCertificate(mFolder, made, ignored)) return;
   mServer = std::make_unique<httplib::SSLServer>(CertificateFile().c_str(), KeyFile().c_str());
   if (!mServer->is_valid()) return;
   mServer->Post(".*", [this](const httplib::Request&, httplib::Response& oResponse) {
