@@ -118,6 +118,13 @@ void RemoveLeftovers(const fs::path& iRoot) {
   }
 }
 
+std::string Text(const fs::path& iFile) {
+  std::ifstream in(iFile);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 fs::path TemporaryRoot() {
   // As root the server runs as another account, which must reach the folder: /tmp, whatever TMPDIR
   // says (root's own folders are closed to others).
@@ -167,6 +174,8 @@ std::string MOXPostgresCluster::MissingLine() {
   return "PostgreSQL: the test cluster did not start (see the lines above)";
 }
 
+MOXPostgresCluster::MOXPostgresCluster() : MOXPostgresCluster(Settings()) {}
+
 MOXPostgresCluster::MOXPostgresCluster(Settings iSettings) : mSettings(std::move(iSettings)) {
   const fs::path root = TemporaryRoot();
   RemoveLeftovers(root);
@@ -192,13 +201,17 @@ bool MOXPostgresCluster::Make(std::string& oError) {
     return false;
   }
   const fs::path log = mFolder / "initdb.log";
-  if (RunProgram({(*programs / "initdb").string(), "-D", DataDirectory().string(), "-U", kUser, "--auth=trust", "-E",
-                  "UTF8", "--locale=C", "--no-sync", "--no-instructions"},
-                 log, std::chrono::seconds(120)) != 0) {
-    std::ifstream in(log);
-    std::stringstream text;
-    text << in.rdbuf();
-    oError = "initdb failed: " + text.str();
+  const MOXPostgresCluster* primary = mSettings.standbyOf;
+  const std::vector<std::string> make =
+      primary ? std::vector<std::string>{(*programs / "pg_basebackup").string(), "-h",
+                                         primary->SocketDirectory().string(), "-p", std::to_string(primary->Port()),
+                                         "-U", kUser, "-D", DataDirectory().string(), "-R", "-X", "stream", "-c",
+                                         "fast", "--no-sync"}
+              : std::vector<std::string>{(*programs / "initdb").string(), "-D", DataDirectory().string(), "-U",
+                                         kUser, "--auth=trust", "-E", "UTF8", "--locale=C", "--no-sync",
+                                         "--no-instructions"};
+  if (RunProgram(make, log, std::chrono::seconds(120)) != 0) {
+    oError = std::string(primary ? "pg_basebackup" : "initdb") + " failed: " + Text(log);
     return false;
   }
   std::ofstream conf(DataDirectory() / "postgresql.conf", std::ios::app);
@@ -277,6 +290,15 @@ void MOXPostgresCluster::KillPostmaster() {
   kill(mPostmaster, SIGKILL);
   WaitFor(mPostmaster, kStopWithin);
   mPostmaster = -1;
+}
+
+bool MOXPostgresCluster::Promote(std::string& oError) {
+  const fs::path log = mFolder / "promote.log";
+  if (RunProgram({(*Programs() / "pg_ctl").string(), "promote", "-w", "-D", DataDirectory().string()}, log,
+                 kReadyWithin) == 0)
+    return true;
+  oError = "pg_ctl promote failed: " + Text(log);
+  return false;
 }
 
 std::string MOXPostgresCluster::Uri(const std::string& iDatabase) const {

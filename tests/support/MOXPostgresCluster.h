@@ -20,6 +20,10 @@ class MOXPostgresCluster {
     std::vector<std::string> configLines;
     // Lines put before those of pg_hba.conf (the first line that matches a connection decides).
     std::vector<std::string> hbaLines;
+    // Made by pg_basebackup -R from this running cluster instead of by initdb: a standby that
+    // streams from it. The copied postgresql.conf and pg_hba.conf come first; the lines above, and
+    // this cluster's own socket, go after them.
+    const MOXPostgresCluster* standbyOf = nullptr;
   };
 
   // The folder of PostgreSQL's server programs (pg_config --bindir, else the newest
@@ -34,7 +38,8 @@ class MOXPostgresCluster {
                         std::chrono::milliseconds iWithin);
 
   // Makes the folder; nothing runs until Start.
-  explicit MOXPostgresCluster(Settings iSettings = {});
+  MOXPostgresCluster();
+  explicit MOXPostgresCluster(Settings iSettings);
   ~MOXPostgresCluster();  // stops the server at once and removes the folder
   MOXPostgresCluster(const MOXPostgresCluster&) = delete;
   MOXPostgresCluster& operator=(const MOXPostgresCluster&) = delete;
@@ -48,6 +53,9 @@ class MOXPostgresCluster {
   void Stop(Mode iMode = Mode::Fast);
   // kill -9 of the postmaster alone; its backends notice and end by themselves.
   void KillPostmaster();
+  // A standby made primary: pg_ctl promote, which waits until it takes writes. False, with pg_ctl's
+  // words, when it did not.
+  bool Promote(std::string& oError);
   bool Running() const noexcept { return mPostmaster > 0; }
   pid_t PostmasterPid() const noexcept { return mPostmaster; }
 
