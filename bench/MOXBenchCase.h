@@ -13,6 +13,9 @@ struct MOXBenchPair {
   // One call of each, for the peak memory; empty when the side cannot be measured alone.
   std::function<void()> oursOnce;
   std::function<void()> anchorOnce;
+  // A second anchor, when the case has one: a floor that our side's time is split against (the host
+  // calls alone, beside the parse of the first anchor). Timed in the same rounds.
+  std::function<void(benchmark::State&)> floor;
   // Checks that both sides agree; runs after the memory is measured, so that it warms nothing
   // before. Gives the disagreement, or an empty text.
   std::function<std::string()> verify;
@@ -39,6 +42,9 @@ struct MOXBenchCase {
   double growthLimit = 0;   // when set, our time at most this many times that of the family's size before
   std::string anchorName;
   std::string unitName;     // what a unit is, for MaxSecondsPerUnit
+  // With a floor: our time at most this many times the anchor's and the floor's together (0: shown).
+  double floorLimit = 0;
+  std::string floorName;
   // Timed by the wall clock (calls that wait on another process); otherwise by the process's CPU
   // time, which a loaded machine disturbs far less.
   bool wallClock = false;

@@ -110,13 +110,19 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
   if (pair.verify) result.error = pair.verify();
   double ours = std::numeric_limits<double>::infinity();
   double anchor = std::numeric_limits<double>::infinity();
+  double floorBest = std::numeric_limits<double>::infinity();
   const int rounds = std::max(mRounds, iCase.minRounds);
   for (int round = 0; round < rounds && result.error.empty(); ++round) {
     const double o = Time(pair.ours, iCase.wallClock, result.error);
     const double a = Time(pair.anchor, iCase.wallClock, result.error);
     if (o > 0) ours = std::min(ours, o);
     if (a > 0) anchor = std::min(anchor, a);
+    if (pair.floor) {
+      const double f = Time(pair.floor, iCase.wallClock, result.error);
+      if (f > 0) floorBest = std::min(floorBest, f);
+    }
   }
+  if (floorBest < std::numeric_limits<double>::infinity()) result.floorSeconds = floorBest;
   result.oursSeconds = ours;
   result.anchorSeconds = anchor;
   result.ok = result.error.empty() && ours < std::numeric_limits<double>::infinity() &&
@@ -147,7 +153,7 @@ MOXBenchResult MOXBenchRunner::Run(const MOXBenchCase& iCase) const {
       wire.ok = here.ok ? 1 : 0;
       std::strncpy(wire.error, here.error.c_str(), sizeof wire.error - 1);
       const double numbers[7] = {here.oursSeconds, here.anchorSeconds, here.oursPeakBytes, here.anchorPeakBytes,
-                                 here.referenceBytes, here.units, 0};
+                                 here.referenceBytes, here.units, here.floorSeconds};
       std::copy(std::begin(numbers), std::end(numbers), wire.numbers);
     } catch (const std::exception& e) {
       std::strncpy(wire.error, e.what(), sizeof wire.error - 1);
@@ -174,5 +180,6 @@ MOXBenchResult MOXBenchRunner::Run(const MOXBenchCase& iCase) const {
   result.anchorPeakBytes = wire.numbers[3];
   result.referenceBytes = wire.numbers[4];
   result.units = wire.numbers[5];
+  result.floorSeconds = wire.numbers[6];
   return result;
 }

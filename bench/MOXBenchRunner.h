@@ -9,6 +9,7 @@ struct MOXBenchResult {
   std::string error;
   double oursSeconds = 0;    // per operation
   double anchorSeconds = 0;  // per operation
+  double floorSeconds = -1;  // per operation; -1 when the case has no floor
   double oursPeakBytes = -1;
   double anchorPeakBytes = -1;
   double referenceBytes = 0;

@@ -34,6 +34,7 @@ bool MOXBenchTable::Met(const Row& iRow) {
   const MOXBenchResult& r = iRow.result;
   const MOXBenchCase& c = iRow.benchCase;
   if (!r.ok) return false;
+  if (!FloorMet(iRow)) return false;
   if (c.memoryLimit > 0 && !(r.oursPeakBytes >= 0 && r.oursPeakBytes <= c.memoryLimit * r.referenceBytes)) return false;
   if (c.limit == 0) return true;
   switch (c.kind) {
@@ -76,6 +77,12 @@ std::string MOXBenchTable::Target(const MOXBenchCase& iCase) {
   return target.empty() ? "shown" : target;
 }
 
+bool MOXBenchTable::FloorMet(const Row& iRow) {
+  const MOXBenchResult& r = iRow.result;
+  if (iRow.benchCase.floorLimit == 0) return true;
+  return r.floorSeconds > 0 && r.oursSeconds <= iRow.benchCase.floorLimit * (r.anchorSeconds + r.floorSeconds);
+}
+
 bool MOXBenchTable::AllMet() const {
   for (std::size_t i = 0; i < mRows.size(); ++i) {
     if (!Met(mRows[i]) || !GrowthMet(i)) return false;
@@ -100,7 +107,32 @@ void MOXBenchTable::Print(std::ostream& oOut) const {
          << Memory(r.oursPeakBytes, r.referenceBytes) << " | " << Memory(r.anchorPeakBytes, r.referenceBytes) << " | "
          << c.anchorName << " |\n";
   }
+  PrintSplit(oOut);
   PrintGrowth(oOut);
+}
+
+void MOXBenchTable::PrintSplit(std::ostream& oOut) const {
+  bool header = false;
+  for (const Row& row : mRows) {
+    const MOXBenchResult& r = row.result;
+    const MOXBenchCase& c = row.benchCase;
+    if (!r.ok || r.floorSeconds < 0 || r.units <= 0) continue;
+    if (!header) {
+      oOut << "\nTime per " << c.unitName << " split three ways: the anchor's part (" << c.anchorName << "), the floor's ("
+           << c.floorName << ") and the rest, ours alone:\n\n"
+           << "| case | size | ours us | anchor us | floor us | rest us | ours / (anchor + floor) | target | met |\n"
+           << "|---|---:|---:|---:|---:|---:|---:|---|---|\n";
+      header = true;
+    }
+    const double perUnit = 1e6 / r.units;
+    const bool held = c.floorLimit > 0;
+    oOut << Format("| %s | %d | %.3f | %.3f | %.3f | %.3f | %.2fx | %s | %s |\n", c.family.c_str(), c.size,
+                   r.oursSeconds * perUnit, r.anchorSeconds * perUnit, r.floorSeconds * perUnit,
+                   (r.oursSeconds - r.anchorSeconds - r.floorSeconds) * perUnit,
+                   r.oursSeconds / (r.anchorSeconds + r.floorSeconds),
+                   held ? Format("<= %.2fx", c.floorLimit).c_str() : "shown",
+                   held ? (FloorMet(row) ? "yes" : "**no**") : "-");
+  }
 }
 
 bool MOXBenchTable::Growth(std::size_t iRow, double& oOurs, double& oAnchor) const {

@@ -26,6 +26,9 @@ class MOXBenchTable {
   bool Growth(std::size_t iRow, double& oOurs, double& oAnchor) const;
   bool GrowthMet(std::size_t iRow) const;
   void PrintGrowth(std::ostream& oOut) const;
+  // Cases with a floor: our time per unit as the anchor's, the floor's and the rest.
+  void PrintSplit(std::ostream& oOut) const;
+  static bool FloorMet(const Row& iRow);
 
   std::vector<Row> mRows;
 };
