@@ -40,6 +40,8 @@ struct MOXBenchCase {
   double limit = 0;         // 0: shown beside its anchor, not held to a target
   double memoryLimit = 0;   // when set, our peak memory at most this many times the reference bytes
   double growthLimit = 0;   // when set, our time at most this many times that of the family's size before
+  // When set, our growth from the family's size before at most this many times the anchor's growth.
+  double growthOverAnchorLimit = 0;
   std::string anchorName;
   std::string unitName;     // what a unit is, for MaxSecondsPerUnit
   // With a floor: our time at most this many times the anchor's and the floor's together (0: shown).
@@ -51,6 +53,9 @@ struct MOXBenchCase {
   // At least this many rounds, whatever --rounds says: a case whose call outlasts the minimum time is
   // timed once per round, and by the wall clock one sample is at the mercy of a loaded run queue.
   int minRounds = 0;
+  // At most this many rounds (0: no bound): a case whose call takes seconds is timed once, so that a
+  // full run stays a few minutes.
+  int maxRounds = 0;
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
 };
 

@@ -56,8 +56,10 @@ MOXBenchHostCalls::MOXBenchHostCalls(const std::string& iContent, const MOXIQual
 }
 
 std::uint32_t MOXBenchHostCalls::Text(std::string_view iText) {
-  mTexts.emplace_back(iText);
-  return static_cast<std::uint32_t>(mTexts.size() - 1);
+  // Each text once: a million elements' ids and titles would take gigabytes otherwise.
+  const auto [at, added] = mTextPlaces.emplace(std::string(iText), static_cast<std::uint32_t>(mTexts.size()));
+  if (added) mTexts.emplace_back(iText);
+  return at->second;
 }
 
 void MOXBenchHostCalls::Plan(const std::string& iContent) {
@@ -115,6 +117,7 @@ void MOXBenchHostCalls::Plan(const std::string& iContent) {
   mPlanFound = MOXIInstance_var();
   mPlanElement = MOXIInstance_var();
   mPlanNodeInstances.clear();
+  mTextPlaces.clear();
 }
 
 void MOXBenchHostCalls::PlanElement(const void* iElement) {

@@ -7,6 +7,7 @@
 // no building of its own. The rebuild's time less this and the parse is what the library adds.
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 #include "MOXICheckReport.h"
 #include "MOXIKweHierarchyObject.h"
@@ -56,6 +57,7 @@ class MOXBenchHostCalls {
   MOXIKweManageInstance_HierarchyObject_var mNodeManager;
   std::vector<Step> mSteps;
   std::vector<MOXUnicodeString> mTexts;
+  std::unordered_map<std::string, std::uint32_t> mTextPlaces;  // while planning
   std::size_t mNodes = 0;
   std::size_t mSlots = 0;
   // The planning's view of the host state it walks through, as the rebuild sees it.

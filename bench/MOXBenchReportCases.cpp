@@ -164,7 +164,8 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
     std::vector<int> sizes;
   };
   const Entry entries[] = {
-      {"html", {10000, 100000}}, {"sarif", {100000}}, {"junit", {100000}}, {"json", {100000}}, {"text", {100000}},
+      {"html", {10000, 100000}}, {"sarif", {100000}}, {"junit", {100000}}, {"json", {100000, 1000000}},
+      {"text", {100000}},
   };
   std::vector<MOXBenchCase> cases;
   for (const Entry& entry : entries) {
@@ -172,9 +173,15 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
       MOXBenchCase c;
       c.family = std::string("report ") + entry.format;
       c.size = elements;
-      c.limit = 3.0;
+      c.limit = 1.5;
       // The rebuild the report reads holds about 6.5 times the content by itself.
       c.memoryLimit = 8.0;
+      if (elements == 1000000) {
+        // 1.3 GB of content: grows as the rebuild does, holds no more per byte than at 100,000.
+        c.growthOverAnchorLimit = 1.05;
+        c.memoryLimit = 6.5;
+        c.maxRounds = 1;
+      }
       c.anchorName = "tree rebuild, same content";
       c.prepare = [elements, format = MOXDqReportFormat::Find(entry.format)] { return Prepare(elements, *format); };
       cases.push_back(std::move(c));

@@ -111,7 +111,8 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
   double ours = std::numeric_limits<double>::infinity();
   double anchor = std::numeric_limits<double>::infinity();
   double floorBest = std::numeric_limits<double>::infinity();
-  const int rounds = std::max(mRounds, iCase.minRounds);
+  int rounds = std::max(mRounds, iCase.minRounds);
+  if (iCase.maxRounds > 0) rounds = std::min(rounds, iCase.maxRounds);
   for (int round = 0; round < rounds && result.error.empty(); ++round) {
     const double o = Time(pair.ours, iCase.wallClock, result.error);
     const double a = Time(pair.anchor, iCase.wallClock, result.error);

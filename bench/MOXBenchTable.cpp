@@ -146,10 +146,20 @@ bool MOXBenchTable::Growth(std::size_t iRow, double& oOurs, double& oAnchor) con
 }
 
 bool MOXBenchTable::GrowthMet(std::size_t iRow) const {
-  const double limit = mRows[iRow].benchCase.growthLimit;
+  const MOXBenchCase& c = mRows[iRow].benchCase;
   double ours = 0, anchor = 0;
-  if (limit == 0) return true;
-  return Growth(iRow, ours, anchor) && ours <= limit;
+  if (c.growthLimit == 0 && c.growthOverAnchorLimit == 0) return true;
+  if (!Growth(iRow, ours, anchor)) return false;
+  return (c.growthLimit == 0 || ours <= c.growthLimit) &&
+         (c.growthOverAnchorLimit == 0 || ours <= c.growthOverAnchorLimit * anchor);
+}
+
+std::string MOXBenchTable::GrowthTarget(const MOXBenchCase& iCase) {
+  std::string target;
+  if (iCase.growthLimit > 0) target = Format("<= %.0fx", iCase.growthLimit);
+  if (iCase.growthOverAnchorLimit > 0)
+    target += Format("%s<= %.2fx the anchor's", target.empty() ? "" : ", ", iCase.growthOverAnchorLimit);
+  return target.empty() ? "shown" : target;
 }
 
 void MOXBenchTable::PrintGrowth(std::ostream& oOut) const {
@@ -159,9 +169,8 @@ void MOXBenchTable::PrintGrowth(std::ostream& oOut) const {
     double ours = 0, anchor = 0;
     if (!Growth(i, ours, anchor)) continue;
     const MOXBenchCase& c = mRows[i].benchCase;
-    const bool held = c.growthLimit > 0;
+    const bool held = c.growthLimit > 0 || c.growthOverAnchorLimit > 0;
     oOut << Format("| %s | %d -> %d | %.2fx | %.2fx | %s | %s |\n", c.family.c_str(), mRows[i - 1].benchCase.size, c.size,
-                   ours, anchor, held ? Format("<= %.0fx", c.growthLimit).c_str() : "shown",
-                   held ? (GrowthMet(i) ? "yes" : "**no**") : "-");
+                   ours, anchor, GrowthTarget(c).c_str(), held ? (GrowthMet(i) ? "yes" : "**no**") : "-");
   }
 }

@@ -25,6 +25,7 @@ class MOXBenchTable {
   // Our time at the row's size over our time at the size before it, when the row has one.
   bool Growth(std::size_t iRow, double& oOurs, double& oAnchor) const;
   bool GrowthMet(std::size_t iRow) const;
+  static std::string GrowthTarget(const MOXBenchCase& iCase);
   void PrintGrowth(std::ostream& oOut) const;
   // Cases with a floor: our time per unit as the anchor's, the floor's and the rest.
   void PrintSplit(std::ostream& oOut) const;

@@ -102,7 +102,7 @@ MOXBenchPair Prepare(int iElements) {
 
 std::vector<MOXBenchCase> MOXBenchTreeCases() {
   std::vector<MOXBenchCase> cases;
-  for (const int elements : {1000, 10000, 100000}) {
+  for (const int elements : {1000, 10000, 100000, 1000000}) {
     MOXBenchCase c;
     c.family = "tree rebuild";
     c.size = elements;
@@ -112,6 +112,12 @@ std::vector<MOXBenchCase> MOXBenchTreeCases() {
     c.anchorName = "simdjson DOM parse + walk of every check";
     c.floorLimit = 1.25;
     c.floorName = "host calls alone";
+    if (elements == 1000000) {
+      // 1.3 GB of content: grows as the parse does, holds no more per byte than at 100,000.
+      c.growthOverAnchorLimit = 1.05;
+      c.memoryLimit = 5.6;
+      c.maxRounds = 1;
+    }
     c.prepare = [elements] { return Prepare(elements); };
     cases.push_back(std::move(c));
   }

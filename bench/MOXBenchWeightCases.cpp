@@ -60,10 +60,13 @@ MOXBenchPair Prepare(int iElements, bool iEscaped, bool iExact) {
 }  // namespace
 
 std::vector<MOXBenchCase> MOXBenchWeightCases() {
+  constexpr int kMillion = 1000000;
   std::vector<MOXBenchCase> cases;
   for (const bool escaped : {false, true}) {
     for (const bool exact : {true, false}) {
-      for (const int elements : {1000, 10000, 100000}) {
+      for (const int elements : {1000, 10000, 100000, kMillion}) {
+        // A million elements (1.3 GB of content) for the plain exact weight only.
+        if (elements == kMillion && (escaped || !exact)) continue;
         MOXBenchCase c;
         c.family = std::string("weight ") + (escaped ? "escaped" : "plain") + (exact ? " exact" : " non-exact");
         c.size = elements;
@@ -71,6 +74,12 @@ std::vector<MOXBenchCase> MOXBenchWeightCases() {
         // The parse's own memory is about three times the text: a copy of the text is all there is room for.
         if (!escaped && elements >= 10000) c.memoryLimit = 3.5;
         if (elements == 100000) c.growthLimit = 11;
+        // Plain exact grows as the parse does: within 5 % of the anchor's growth.
+        if (!escaped && exact && elements >= 100000) c.growthOverAnchorLimit = 1.05;
+        if (elements == kMillion) {
+          c.memoryLimit = 3.1;  // no more than at 100,000
+          c.maxRounds = 1;
+        }
         c.anchorName = "simdjson DOM parse + walk, plain";
         c.prepare = [elements, escaped, exact] { return Prepare(elements, escaped, exact); };
         cases.push_back(std::move(c));
