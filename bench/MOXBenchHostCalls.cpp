@@ -118,6 +118,9 @@ void MOXBenchHostCalls::Plan(const std::string& iContent) {
   mPlanElement = MOXIInstance_var();
   mPlanNodeInstances.clear();
   mTextPlaces.clear();
+  mGroupCount = mPlanGroups.size();
+  mGroupPlaces.clear();
+  mPlanGroups.clear();
 }
 
 void MOXBenchHostCalls::PlanElement(const void* iElement) {
@@ -133,16 +136,24 @@ void MOXBenchHostCalls::PlanElement(const void* iElement) {
     std::size_t start = 0;
     const std::string_view groupName = Field(member, start);
     if (groupName.empty()) continue;
-    // The processing group: looked up unless the element has found it missing before.
+    // The processing group: unless the element has found it missing before, looked up once in the
+    // rebuild and taken from there after.
     MOXIQualityProcessingGroup_var group;
-    if (!missingGroups.count(std::string(groupName)) && !!mProfile) {
-      std::uint32_t read = 0;
-      for (int i = 1; i <= groups.Size() && !group; ++i) {
-        ++read;
-        const MOXIRuleSet_var ruleSet = groups[i] ? groups[i]->GetRuleSet() : MOXIRuleSet_var();
-        if (!!ruleSet && ruleSet->GetName().View() == groupName) group = groups[i];
+    if (!missingGroups.count(std::string(groupName))) {
+      const auto [place, added] = mGroupPlaces.emplace(std::string(groupName), static_cast<std::uint32_t>(mPlanGroups.size()));
+      if (added) {
+        std::uint32_t read = 0;
+        for (int i = 1; i <= groups.Size() && !group; ++i) {
+          ++read;
+          const MOXIRuleSet_var ruleSet = groups[i] ? groups[i]->GetRuleSet() : MOXIRuleSet_var();
+          if (!!ruleSet && ruleSet->GetName().View() == groupName) group = groups[i];
+        }
+        mPlanGroups.push_back(group);
+        if (!!mProfile) mSteps.push_back({Op::FindGroup, false, 0, Text(groupName), read, place->second});
+      } else {
+        group = mPlanGroups[place->second];
       }
-      mSteps.push_back({Op::FindGroup, !!group, 0, Text(groupName), read});
+      mSteps.push_back({Op::UseGroup, false, 0, 0, 0, place->second});
     }
     if (!group) missingGroups.insert(std::string(groupName));
     // The rulesets that the entry's further names designate.
@@ -193,6 +204,7 @@ MOXIKweHierarchyObject_var MOXBenchHostCalls::Run() {
   MOXIKweHierarchyObject_var current;
   MOXIInstance_var found, element;
   MOXIQualityProcessingGroup_var group;
+  std::vector<MOXIQualityProcessingGroup_var> rebuildGroups(mGroupCount);
   MOXIRuleSet_var ruleSet;
   std::vector<MOXICheck_var> checks;
   checks.reserve(mSlots);
@@ -233,17 +245,20 @@ MOXIKweHierarchyObject_var MOXBenchHostCalls::Run() {
         objects.RemoveAll();
         break;
       case Op::FindGroup: {
-        group = MOXIQualityProcessingGroup_var();
-        ruleSet = MOXIRuleSet_var();
         const MOXListVal<MOXIQualityProcessingGroup_var> groups = mProfile->GetProcessingGroups();
+        MOXIQualityProcessingGroup_var& found = rebuildGroups[step.group];
         for (int i = 1; i <= static_cast<int>(step.number); ++i) {
           const MOXIQualityProcessingGroup_var& candidate = groups[i];
           if (!candidate) continue;
           const MOXIRuleSet_var groupRuleSet = candidate->GetRuleSet();
-          if (!!groupRuleSet && groupRuleSet->GetName() == text) group = candidate;
+          if (!!groupRuleSet && groupRuleSet->GetName() == text) found = candidate;
         }
         break;
       }
+      case Op::UseGroup:
+        group = rebuildGroups[step.group];
+        ruleSet = MOXIRuleSet_var();
+        break;
       case Op::GroupRuleSet:
         if (const MOXIRuleSet_var groupRuleSet = group->GetRuleSet(); !!groupRuleSet)
           if (MOXIRuleSet_var inner = groupRuleSet->FindRuleSet(text, 0); !!inner) ruleSet = std::move(inner);

@@ -35,6 +35,7 @@ class MOXBenchHostCalls {
     RegisterRoot,      // RegisterRootHierarchyObject of the current node
     StartElement,      // the element's own memory of the matcher is forgotten
     FindGroup,         // GetProcessingGroups, then each group's ruleset and name up to the one named
+    UseGroup,          // the group found before for that name in this rebuild
     GroupRuleSet,      // the group's ruleset, then FindRuleSet(name) in it
     InnerRuleSet,      // FindRuleSet(name) in the ruleset found before
     Outcome,           // one check outcome's calls
@@ -45,6 +46,7 @@ class MOXBenchHostCalls {
     std::uint8_t status = 0;  // Outcome: 0 failed, 1 passed, 2 other
     std::uint32_t text = 0;   // an id, a name or a title in mTexts
     std::uint32_t number = 0; // Enter/MakeNode: the node; FindGroup: groups read; Outcome: the check's slot
+    std::uint32_t group = 0;  // FindGroup/UseGroup: the group's place among those of this rebuild
   };
 
   void Plan(const std::string& iContent);
@@ -60,6 +62,9 @@ class MOXBenchHostCalls {
   std::unordered_map<std::string, std::uint32_t> mTextPlaces;  // while planning
   std::size_t mNodes = 0;
   std::size_t mSlots = 0;
+  std::size_t mGroupCount = 0;
+  std::unordered_map<std::string, std::uint32_t> mGroupPlaces;  // while planning
+  std::vector<MOXIQualityProcessingGroup_var> mPlanGroups;      // while planning
   // The planning's view of the host state it walks through, as the rebuild sees it.
   MOXIInstance_var mPlanFound;
   MOXIInstance_var mPlanElement;

@@ -29,6 +29,11 @@ MOXTupleIndex::Entry* MOXTupleIndex::Find(Key iKey, int iStatus) noexcept {
   }
 }
 
+void MOXTupleIndex::Prefetch(std::uint64_t iOrder, int iStatus) const noexcept {
+  if (mSlots.empty()) return;
+  __builtin_prefetch(&mSlots[Start(Key{nullptr, iOrder}, iStatus)]);
+}
+
 void MOXTupleIndex::Insert(Key iKey, int iStatus, std::size_t iPlace, MOXIReportObject* iTuple) {
   if (iPlace >= kFree) throw std::bad_alloc();  // beyond what a slot holds
   if (2 * (mCount + 1) > mSlots.size()) Grow();

@@ -33,6 +33,9 @@ class MOXHOST_API MOXTupleIndex {
 
   // The entry stored for the key, or null; valid until the next Insert.
   Entry* Find(Key iKey, int iStatus) noexcept;
+  // Asks the memory for the slot where the key of that order would be looked up first, so that a
+  // lookup soon after finds it in the cache. Changes nothing; any order is allowed.
+  void Prefetch(std::uint64_t iOrder, int iStatus) const noexcept;
   // Stores an entry for a key that is not there yet. Throws std::bad_alloc when the table cannot grow
   // or the place does not fit.
   void Insert(Key iKey, int iStatus, std::size_t iPlace, MOXIReportObject* iTuple);

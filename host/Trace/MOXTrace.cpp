@@ -111,7 +111,7 @@ MOXTraceChannelState* Channel(const char* iName) {
 }  // namespace
 
 MOXTrace::MOXTrace(const char* iName, const char* iDescription, int, const char*, int)
-    : mChannel(Channel(iName)), mDescription(iDescription ? iDescription : "") {}
+    : mChannel(Channel(iName)), mActive(&mChannel->active), mDescription(iDescription ? iDescription : "") {}
 
 MOXTrace::~MOXTrace() = default;
 
@@ -120,8 +120,6 @@ int MOXTrace::TraPutLN(const char* iText) {
   mChannel->Put(iText ? iText : "");
   return 0;
 }
-
-bool MOXTrace::IsActive() const noexcept { return mChannel->active.load(std::memory_order_relaxed); }
 
 const char* MOXTrace::GetName() const noexcept { return mChannel->name.c_str(); }
 

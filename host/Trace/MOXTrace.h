@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <string>
 #include <vector>
 #include "MOXHostExport.h"
@@ -21,7 +22,9 @@ class MOXHOST_API MOXTrace {
   int TraPutLN(const char* iText);
   int TraPutLN(const MOXUnicodeString& iText) { return TraPutLN(iText.ConvertToChar()); }
 
-  bool IsActive() const noexcept;
+  // Inline: the library asks before every line it might write, several times per check outcome of a
+  // rebuild, where a call into this library for each cost a tenth of the rebuild's own matching.
+  bool IsActive() const noexcept { return mActive->load(std::memory_order_relaxed); }
   const char* GetName() const noexcept;
   const char* GetDescription() const noexcept;
 
@@ -29,6 +32,7 @@ class MOXHOST_API MOXTrace {
 
  private:
   MOXTraceChannelState* mChannel;
+  const std::atomic<bool>* mActive;  // the channel's own flag
   std::string mDescription;
 };
 

@@ -36,6 +36,7 @@ MOXAddTuple AddTupleFor(int iStatus) {
 void MOXElementCheckMatcher::StartElement(const MOXIKweHierarchyObject_var& iNode) {
   mNode = &iNode;
   mMissingGroups.clear();
+  if (!mMissingIndex.empty()) mMissingIndex = {};
   mCheckKeyBits = 0;
   mChecks.clear();
   mCheckIndex.clear();
@@ -108,24 +109,47 @@ MOXIRuleSet_var MOXElementCheckMatcher::DescendRuleSets(const MOXIQualityProcess
 }
 
 MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::string_view iName) {
-  if (const auto known = mMissingGroups.find(iName); known != mMissingGroups.end()) {
+  if (MissingBefore(iName)) {
     MOX_MATCH_TRACE("PG already fetched");
-    return known->second;
+    return MOXIQualityProcessingGroup_var();
   }
-  const MOXUnicodeString name(iName);
-  MOX_MATCH_TRACE("new pg found on result " + name);
+  MOX_MATCH_TRACE("new pg found on result " + MOXUnicodeString(iName));
+  const MOXIQualityProcessingGroup_var& group = ProfileGroup(iName);
+  if (!!group) return group;
+  MOX_MATCH_TRACE(" " + MOXUnicodeString(iName) + " not found on profile stream .. it will be created");
+  RememberMissing(iName);
+  return group;
+}
+
+bool MOXElementCheckMatcher::MissingBefore(std::string_view iName) const {
+  if (!mMissingIndex.empty()) return mMissingIndex.count(iName) != 0;
+  for (const std::string_view missing : mMissingGroups)
+    if (missing == iName) return true;
+  return false;
+}
+
+void MOXElementCheckMatcher::RememberMissing(std::string_view iName) {
+  mMissingGroups.push_back(iName);
+  if (mMissingGroups.size() <= kScanLimit) return;
+  if (mMissingIndex.empty()) mMissingIndex.insert(mMissingGroups.begin(), mMissingGroups.end());
+  mMissingIndex.insert(iName);
+}
+
+const MOXIQualityProcessingGroup_var& MOXElementCheckMatcher::ProfileGroup(std::string_view iName) {
+  if (const auto known = mGroups.find(iName); known != mGroups.end()) return known->second;
+  MOXIQualityProcessingGroup_var found;
   // A null profile is taken as a profile without processing groups: every name is then "not found".
   if (!!mProfile) {
+    const MOXUnicodeString name(iName);
     const MOXListValMOXIQualityProcessingGroup_var groups = mProfile->GetProcessingGroups();
-    for (int i = 1; i <= groups.Size(); ++i) {
+    for (int i = 1; i <= groups.Size() && !found; ++i) {
       const MOXIQualityProcessingGroup_var& group = groups[i];
       if (!group) continue;
       const MOXIRuleSet_var groupRuleSet = group->GetRuleSet();
-      if (!!groupRuleSet && groupRuleSet->GetName() == name) return group;
+      if (!!groupRuleSet && groupRuleSet->GetName() == name) found = group;
     }
   }
-  MOX_MATCH_TRACE(" " + name + " not found on profile stream .. it will be created");
-  return mMissingGroups.emplace(std::string(iName), MOXIQualityProcessingGroup_var()).first->second;
+  return mGroups.emplace(std::string(iName), std::move(found)).first->second;
 }
 
 void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey,

@@ -1,10 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 #include "MOXICheck.h"
@@ -45,8 +45,22 @@ class MOXElementCheckMatcher {
 
   const MOXIKweHierarchyObject_var* mNode = nullptr;  // the element's node, during Match
   const MOXIQualityProfile_var& mProfile;
-  // Both keyed by bytes; lookups by view avoid a copy per entry.
-  std::map<std::string, MOXIQualityProcessingGroup_var, std::less<>> mMissingGroups;
+  // The group names this element has found missing (views into the element), for its trace: a list
+  // scanned while it is short, a hash index past kScanLimit.
+  bool MissingBefore(std::string_view iName) const;
+  void RememberMissing(std::string_view iName);
+  std::vector<std::string_view> mMissingGroups;
+  std::unordered_set<std::string_view> mMissingIndex;
+  // The profile's group of each name looked up during this rebuild (null for a name it lacks): a
+  // profile does not change while a tree is rebuilt, and reading its groups for every entry of every
+  // element cost a list of them each time. Keyed by bytes; lookups by view avoid a copy per entry.
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view iName) const noexcept { return std::hash<std::string_view>{}(iName); }
+  };
+  std::unordered_map<std::string, MOXIQualityProcessingGroup_var, NameHash, std::equal_to<>> mGroups;
+  // The profile's group whose ruleset is named iName, or null.
+  const MOXIQualityProcessingGroup_var& ProfileGroup(std::string_view iName);
   // The checks found in this element by key. An element holds a few dozen check keys at most as a
   // rule: a list scanned in order costs far less than a tree of nodes; past kScanLimit a hash index
   // takes over so that a large element stays linear. The keys are views into the element, which
