@@ -223,10 +223,12 @@ TEST_F(KnowledgeQualityProfile, FindsTheTupleOfEachOfManyObjectsAndStatuses) {
     MOXPLMObject* reference = mSession->AddReference(("MANYREF" + std::to_string(i)).c_str());
     parts.emplace_back(mSession->AddInstance(("MANY" + std::to_string(i)).c_str(), top, reference));
   }
-  // Every object judged both ways, twice, in and out of the order the objects were made.
-  for (int round = 0; round < 2; ++round) {
+  // Every object judged both ways, three times: in the order the objects were made, out of it, and
+  // backwards (a check asks for the slot of the next object ahead of time, from the step between the
+  // last two: a step that changes or turns negative must not matter).
+  for (int round = 0; round < 3; ++round) {
     for (int k = 0; k < 5000; ++k) {
-      const int i = round == 0 ? k : (k * 2654435761u) % 5000;
+      const int i = round == 0 ? k : round == 1 ? static_cast<int>((k * 2654435761u) % 5000) : 4999 - k;
       report->AddPassedTuple(Objects({parts[i]}), "");
       report->AddFailedTuple(Objects({parts[i]}), "");
       const std::vector<std::string> expected{"MANY" + std::to_string(i)};

@@ -336,3 +336,29 @@ TEST_F(CheckMatching, AnElementWithManyCheckKeysTakesTheCheckFoundFirstForEach) 
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CheckMatching, AnElementWithManyMissingGroupsSearchesEachOnce) {
+  // Enough missing names that the element's list of them outgrows a short list; each named again.
+  constexpr int kGroups = 70;
+  std::string entries;
+  for (const char* ruleSet : {"A", "B"})
+    for (int i = 0; i < kGroups; ++i) entries += std::string(entries.empty() ? "" : ",") + "\"Nope" + std::to_string(i) + "/" + ruleSet + "\":{}";
+  MOXIKweHierarchyObject_var root;
+  ASSERT_MOXRC(Rebuild("{\"PMP\":{" + entries + "},\"PMP/HSG.1\":{" + entries + "}}", root), MOX_S_FALSE);
+  Lines element{"Parsing instance result"};
+  for (int i = 0; i < kGroups; ++i) {
+    const std::string name = "Nope" + std::to_string(i);
+    element.insert(element.end(), {"ruleset/Pg definition found", "new pg found on result " + name,
+                                   " " + name + " not found on profile stream .. it will be created", "no ruleset found",
+                                   "processing ruleset A", "no ruleset found", "no ruleset parent"});
+  }
+  for (int i = 0; i < kGroups; ++i)
+    element.insert(element.end(), {"ruleset/Pg definition found", "PG already fetched", "no ruleset found",
+                                   "processing ruleset B", "no ruleset found", "no ruleset parent"});
+  // The second element remembers nothing of the first.
+  EXPECT_EQ(MatchLines(), Join({element, element}));
+}
+
+}  // namespace
