@@ -210,6 +210,8 @@ MOXIKweHierarchyObject_var MOXBenchHostCalls::Run() {
   checks.reserve(mSlots);
   MOXListValMOXICkeObject_var objects;
   MOXListValMOXIReportObject_var tuples;
+  bool instanceRead = false;  // the node's instance is read once per element
+  MOXIInstance_var instance;
   const MOXIInstance* instanceSeen = nullptr;
   MOXICkeObject_var instanceObject;
   for (const Step& step : mSteps) {
@@ -240,6 +242,8 @@ MOXIKweHierarchyObject_var MOXBenchHostCalls::Run() {
       case Op::StartElement:
         ruleSet = MOXIRuleSet_var();
         checks.clear();
+        instanceRead = false;
+        instance = MOXIInstance_var();
         instanceSeen = nullptr;
         instanceObject = MOXICkeObject_var();
         objects.RemoveAll();
@@ -274,8 +278,10 @@ MOXIKweHierarchyObject_var MOXBenchHostCalls::Run() {
         }
         const MOXICheck_var& check = checks[step.number];
         const MOXICheckReport_var report(check);
-        MOXIInstance_var instance;
-        if (!!current) instance = current->GetInstance();
+        if (!instanceRead) {
+          instanceRead = true;
+          if (!!current) instance = current->GetInstance();
+        }
         if (!report || !instance) break;
         if (instance.get() != instanceSeen || !instanceObject) {
           instanceObject = MOXICkeObject_var(instance);

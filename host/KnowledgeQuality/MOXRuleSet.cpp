@@ -34,7 +34,18 @@ MOXVar<MOXRuleSet> MOXRuleSet::Make(const MOXUnicodeString& iName) {
 }
 
 MOXRuleSet* MOXRuleSet::RuleSetNamed(const MOXUnicodeString& iName) const { return Lookup(mRuleSets, mRuleSetIndex, iName); }
-MOXCheck* MOXRuleSet::CheckNamed(const MOXUnicodeString& iName) const { return Lookup(mChecks, mCheckIndex, iName); }
+MOXCheck* MOXRuleSet::CheckNamed(const MOXUnicodeString& iName) const {
+  const std::uint32_t next = mNextCheck.load(std::memory_order_relaxed);
+  MOXCheck* check = next < mChecks.size() && mChecks[next]->Name() == iName ? mChecks[next].get() : nullptr;
+  std::uint32_t at = next;
+  if (!check) {
+    at = mCheckIndex.Find(iName.View(), [this](std::uint32_t i) { return mChecks[i]->Name().View(); });
+    if (at == MOXFlatNameIndex::kAbsent) return nullptr;
+    check = mChecks[at].get();
+  }
+  mNextCheck.store(at + 1 < mChecks.size() ? at + 1 : 0, std::memory_order_relaxed);
+  return check;
+}
 
 MOXBaseUnknown_var MOXRuleSet::FindCheck(const MOXUnicodeString& iName, int) {
   MOXCheck* check = CheckNamed(iName);

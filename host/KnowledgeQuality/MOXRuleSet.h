@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <vector>
 #include "MOXCheck.h"
 #include "MOXFlatNameIndex.h"
@@ -36,6 +38,11 @@ class MOXHOST_API MOXRuleSet final : public MOXImplementation<MOXIRuleSet> {
   MOXFlatNameIndex mRuleSetIndex;
   std::vector<MOXCheck_var> mChecks;
   MOXFlatNameIndex mCheckIndex;
+  // Where the check after the one found last lies: a rebuild looks an element's checks up in the
+  // order the ruleset lists them, so the next name is most often that one's, which a comparison
+  // confirms without hashing the name (a tenth of a rebuild's host calls went on the hash). Relaxed:
+  // a stale place only costs the lookup.
+  mutable std::atomic<std::uint32_t> mNextCheck{0};
 };
 
 using MOXRuleSet_var = MOXVar<MOXRuleSet>;

@@ -122,6 +122,45 @@ TEST_F(KnowledgeQualityProfile, FindsRulesetsAndChecksDirectlyInsideARuleset) {
   EXPECT_FALSE(g->FindCheck("Check A", 0));
 }
 
+TEST_F(KnowledgeQualityProfile, FindsEachCheckByNameInAnyOrderOfLookups) {
+  // A ruleset tries the check after the one found last before it hashes a name: every order of
+  // lookups must find the same checks.
+  MOXRuleSet* many = mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->AddRuleSet("Many");
+  ASSERT_TRUE(many);
+  constexpr int kChecks = 6;
+  for (int i = 0; i < kChecks; ++i) ASSERT_TRUE(many->AddCheck(("C" + std::to_string(i)).c_str()));
+  const MOXIRuleSet_var ruleSet = Group(Profile("P1"), 1)->FindRuleSet("Many", 0);
+  ASSERT_TRUE(ruleSet);
+  const struct {
+    const char* mName;
+    std::vector<std::string> mLookups;
+  } orders[] = {
+      {"in order, twice round", {"C0", "C1", "C2", "C3", "C4", "C5", "C0", "C1", "C2", "C3", "C4", "C5"}},
+      {"backwards", {"C5", "C4", "C3", "C2", "C1", "C0"}},
+      {"each twice", {"C2", "C2", "C3", "C3", "C0", "C0"}},
+      {"missing names between", {"C0", "C1x", "C1", "", "C2", "c3", "C3", "C5", "C6", "C0"}},
+  };
+  for (const auto& order : orders) {
+    for (const std::string& name : order.mLookups) {
+      const MOXICheck_var check(ruleSet->FindCheck(MOXUnicodeString(name), 0));
+      const bool exists = name.size() == 2 && name[0] == 'C' && name[1] >= '0' && name[1] < '0' + kChecks;
+      ASSERT_EQ(static_cast<bool>(check), exists) << order.mName << ": " << name;
+      if (check) {
+        EXPECT_EQ(check->GetName(), name.c_str()) << order.mName;
+      }
+    }
+  }
+  // A ruleset with one check, and one with none.
+  MOXRuleSet* one = mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->AddRuleSet("One");
+  ASSERT_TRUE(one && one->AddCheck("Only"));
+  MOXRuleSet* none = mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->AddRuleSet("None");
+  ASSERT_TRUE(none);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_TRUE(MOXICheck_var(Group(Profile("P1"), 1)->FindRuleSet("One", 0)->FindCheck("Only", 0)));
+    EXPECT_FALSE(Group(Profile("P1"), 1)->FindRuleSet("None", 0)->FindCheck("Only", 0));
+  }
+}
+
 TEST_F(KnowledgeQualityProfile, KeepsChecksOfOneNameInDifferentRulesetsApart) {
   const MOXICheck_var inG(Group(Profile("P1"), 1)->FindRuleSet("R", 0)->FindCheck("Check A", 0));
   const MOXICheck_var inH(Group(Profile("P1"), 2)->FindRuleSet("S", 0)->FindCheck("Check A", 0));

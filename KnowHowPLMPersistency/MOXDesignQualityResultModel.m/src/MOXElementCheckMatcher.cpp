@@ -40,6 +40,8 @@ void MOXElementCheckMatcher::StartElement(const MOXIKweHierarchyObject_var& iNod
   mCheckKeyBits = 0;
   mChecks.clear();
   mCheckIndex.clear();
+  mNodeInstanceRead = false;
+  mNodeInstance = MOXIInstance_var();
   mInstanceSeen = nullptr;
   mInstanceObject = MOXICkeObject_var();
   mObjects.RemoveAll();
@@ -169,8 +171,7 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::st
   if (!check) return;
   const MOXICheckReport_var report(check);
   const MOXIKweHierarchyObject_var& node = *mNode;
-  MOXIInstance_var instance;
-  if (!!node) instance = node->GetInstance();
+  const MOXIInstance_var& instance = NodeInstance();
   if (!report || !instance) return;
 
   MOX_MATCH_TRACE("fetching check weight ");
@@ -250,6 +251,15 @@ const MOXIReportObject_var& MOXElementCheckMatcher::RecordOutcome(const MOXIChec
     }
   }
   return kNoTuple;
+}
+
+const MOXIInstance_var& MOXElementCheckMatcher::NodeInstance() {
+  // A node's instance does not change while its element is matched: asked for once.
+  if (!mNodeInstanceRead) {
+    mNodeInstanceRead = true;
+    if (!!*mNode) mNodeInstance = (*mNode)->GetInstance();
+  }
+  return mNodeInstance;
 }
 
 const MOXICkeObject_var& MOXElementCheckMatcher::InstanceObject(const MOXIInstance_var& iInstance) {

@@ -79,6 +79,10 @@ class MOXElementCheckMatcher {
   MOXListValMOXIReportObject_var mTuples;
   // The check's title, its storage reused from one check to the next.
   MOXUnicodeString mTitle;
+  // The element's node's instance, asked for on the first check found.
+  const MOXIInstance_var& NodeInstance();
+  bool mNodeInstanceRead = false;
+  MOXIInstance_var mNodeInstance;
   // The node's instance as the object a tuple holds, asked for once for the element's checks.
   const MOXIInstance* mInstanceSeen = nullptr;
   MOXICkeObject_var mInstanceObject;
