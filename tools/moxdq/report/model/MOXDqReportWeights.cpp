@@ -11,7 +11,7 @@
 namespace {
 
 namespace Content = MOXResultContentText;
-namespace ondemand = simdjson::ondemand;
+namespace dom = simdjson::dom;
 
 // The names of one object met so far, so that a name met again is passed by: the library counts a
 // repeated name where it first occurs. A few are compared in a scan, more go into an index.
@@ -83,11 +83,13 @@ class TitleTable {
   std::size_t mPlace = 0;
 };
 
-// Walks the content with the parser the library reads it with, so that both accept the same texts
-// and read their numbers alike. Only objects hold checks: the content object, its elements, their
-// ruleset entries (not the element's own attributes) and the checks in them; any other value is
-// passed by. As in the library's walk, a member named again in the same object is passed by. A check
-// is read as MOXCheckContent says.
+// Walks the content with the parser the library reads it with (its DOM parser, which picks its
+// vector code at run time where the streaming one is held to the build's generic x86-64: the walk
+// took about 0.5 s at 100,000 elements, three times the DOM parse), so that both accept the same
+// texts and read their numbers alike. Only objects hold checks: the content object, its elements,
+// their ruleset entries (not the element's own attributes) and the checks in them; any other value
+// is passed by. As in the library's walk, a member named again in the same object is passed by. A
+// check is read as MOXCheckContent says. The document goes when the walk ends.
 class CheckWalk {
  public:
   CheckWalk(MOXDqReportTextIndex& ioElements, MOXDqReportTextIndex& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
@@ -96,65 +98,45 @@ class CheckWalk {
   // false when the text is not a JSON object as the library reads one.
   bool Content(std::string_view iText) {
     const simdjson::padded_string padded(iText);
-    ondemand::parser parser;
-    ondemand::document document;
-    ondemand::object content;
-    if (parser.iterate(padded).get(document) || document.get_object().get(content)) return false;
+    dom::parser parser;
+    dom::object content;
+    if (parser.parse(padded).get_object().get(content)) return false;
     mKeys.Start();
-    for (auto member : content) {
-      std::string_view key;
-      ondemand::value element;
-      if (member.unescaped_key().get(key) || member.value().get(element)) return false;
-      if (mKeys.First(key) && !Element(key, element)) return false;
-    }
+    for (const auto [key, element] : content)
+      if (mKeys.First(key)) Element(key, element);
     return true;
   }
 
  private:
-  // Each answers false on a parse error, true when the value was read or is no object.
-  bool Element(std::string_view iKey, ondemand::value iValue) {
-    ondemand::object element;
-    if (iValue.get_object().get(element)) return true;
+  void Element(std::string_view iKey, dom::element iValue) {
+    dom::object element;
+    if (iValue.get_object().get(element)) return;
     const std::uint32_t id = Intern(mElements, MOXDqReportWeights::ElementIdOf(iKey));
     mTitles.StartElement();
     mEntryNames.Start();
-    for (auto member : element) {
-      std::string_view key;
-      if (member.unescaped_key().get(key)) return false;
-      if (Content::IsElementAttribute(key) || !mEntryNames.First(key)) continue;
-      ondemand::value entry;
-      if (member.value().get(entry) || !Entry(id, entry)) return false;
-    }
-    return true;
+    for (const auto [key, entry] : element)
+      if (!Content::IsElementAttribute(key) && mEntryNames.First(key)) Entry(id, entry);
   }
-  bool Entry(std::uint32_t iElement, ondemand::value iValue) {
-    ondemand::object entry;
-    if (iValue.get_object().get(entry)) return true;
+  void Entry(std::uint32_t iElement, dom::element iValue) {
+    dom::object entry;
+    if (iValue.get_object().get(entry)) return;
     mCheckNames.Start();
-    for (auto member : entry) {
-      std::string_view key;
-      ondemand::value check;
-      if (member.unescaped_key().get(key)) return false;
-      if (!mCheckNames.First(key)) continue;
-      if (member.value().get(check) || !Check(iElement, check)) return false;
-    }
-    return true;
+    for (const auto [key, check] : entry)
+      if (mCheckNames.First(key)) Check(iElement, check);
   }
-  bool Check(std::uint32_t iElement, ondemand::value iValue) {
-    ondemand::object check;
-    if (iValue.get_object().get(check)) return true;
+  void Check(std::uint32_t iElement, dom::element iValue) {
+    dom::object check;
+    if (iValue.get_object().get(check)) return;
     std::optional<std::uint32_t> title;
     std::optional<int> weight;
     bool titleSeen = false;
     bool weightSeen = false;
-    for (auto member : check) {
-      std::string_view key;
-      if (member.unescaped_key().get(key)) return false;
+    for (const auto [key, value] : check) {
       const bool isTitle = !titleSeen && key == Content::kCheckTitle;
       const bool isWeight = !weightSeen && key == Content::kCheckWeight;
       if (!isTitle && !isWeight) continue;
       std::string_view text;
-      const bool isText = !member.value().get_string().get(text);
+      const bool isText = !value.get_string().get(text);
       if (isTitle) {
         titleSeen = true;
         if (isText) title = mTitles.Next(text);
@@ -169,7 +151,6 @@ class CheckWalk {
     entry.title = title ? *title : mTitles.Next(std::string_view());
     entry.weight = weight.value_or(0);
     entry.hasWeight = weight.has_value();
-    return true;
   }
 
   MOXDqReportTextIndex& mElements;

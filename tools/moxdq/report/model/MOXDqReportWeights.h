@@ -13,8 +13,9 @@
 // met twice in one element yields its weights in content order (the last one again once they run out).
 // Members are read as the library reads them (a name repeated in one object counts where it first
 // occurs) and each check as MOXCheckContent says, so that a weight shown is the weight the library sums.
-// The content is walked once, with the parser the library reads it with, never held as a document:
-// a large result costs its text and one padded copy of it.
+// The content is parsed and walked once, with the parser the library reads it with; the document
+// goes before the constructor returns (a large result costs its text, one padded copy and the
+// document while it is read: less than a rebuilt tree holds).
 class MOXDqReportWeights {
  public:
   // iText: the content as the readers parse it (its backslashes removed). A text that is not JSON
