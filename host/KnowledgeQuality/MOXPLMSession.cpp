@@ -36,12 +36,19 @@ std::shared_ptr<MOXPLMSession> MOXPLMSession::Current() {
 MOXPLMObject* MOXPLMSession::Keep(MOXPLMObject_var iObject, const Attributes& iAttributes) {
   for (const auto& [name, value] : iAttributes) iObject->SetAttribute(name, value);
   MOXPLMObject* object = iObject.get();
+  // Room first, so that entering it below cannot fail once the object index holds it.
+  if (object->IsReference()) mReferenceIndex.Reserve(mReferenceCount + 1);
   mObjects.push_back(std::move(iObject));
+  const auto place = static_cast<std::uint32_t>(mObjects.size() - 1);
   try {
-    mObjectIndex.Insert(object->PhysicalId().View(), static_cast<std::uint32_t>(mObjects.size() - 1), ObjectIdAt());
+    mObjectIndex.Insert(object->PhysicalId().View(), place, ObjectIdAt());
   } catch (...) {
     mObjects.pop_back();  // not kept: the session stays as it was
     throw;
+  }
+  if (object->IsReference()) {
+    mReferenceIndex.Insert(object->PhysicalId().View(), place, ObjectIdAt());
+    ++mReferenceCount;
   }
   if (const MOXUnicodeString* externalId = object->FindAttribute("PLM_ExternalID"))
     mExternalIdIndex.emplace(*externalId, object);
@@ -170,8 +177,8 @@ MOXPLMObject* MOXPLMSession::FindObject(const MOXUnicodeString& iPhysicalId) con
 }
 
 MOXPLMObject* MOXPLMSession::FindReference(const MOXUnicodeString& iPhysicalId) const {
-  MOXPLMObject* object = FindObject(iPhysicalId);
-  return object && object->IsReference() ? object : nullptr;
+  const std::uint32_t at = mReferenceIndex.Find(iPhysicalId.View(), ObjectIdAt());
+  return at == MOXFlatNameIndex::kAbsent ? nullptr : mObjects[at].get();
 }
 
 MOXPLMObject* MOXPLMSession::FindTopLevelReference(const MOXUnicodeString& iPhysicalId) const {

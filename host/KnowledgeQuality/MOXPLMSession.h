@@ -89,6 +89,11 @@ class MOXHOST_API MOXPLMSession {
   auto ObjectIdAt() const noexcept {
     return [this](std::uint32_t i) { return mObjects[i]->PhysicalId().View(); };
   }
+  // The references' places alone: a rebuild looks every id of every path up as a reference first,
+  // and most are instances. In the index of all objects such a lookup read the object and its id
+  // (three cache misses at 100,000 elements); here a slot without the id's hash answers alone.
+  MOXFlatNameIndex mReferenceIndex;
+  std::size_t mReferenceCount = 0;
   std::unordered_map<MOXUnicodeString, MOXPLMObject*> mExternalIdIndex;
   std::vector<MOXQualityProfile_var> mProfiles;
   std::unordered_map<MOXUnicodeString, MOXQualityProfile*> mProfileIndex;
