@@ -61,11 +61,17 @@ class Checksum {
   Checksum() : mContext(EVP_MD_CTX_new(), &EVP_MD_CTX_free) { EVP_DigestInit_ex(mContext.get(), EVP_sha256(), nullptr); }
   void Add(const std::vector<MOXAuthoringValue>& iValues) {
     for (const MOXAuthoringValue& value : iValues) {
+      // Appended piece by piece: a concatenated temporary trips a false -Wrestrict of g++ 12 at -O3.
       std::string bytes;
       if (const auto* text = std::get_if<std::string_view>(&value)) {
-        bytes = "t" + std::to_string(text->size()) + ":" + std::string(*text);
+        bytes += 't';
+        bytes += std::to_string(text->size());
+        bytes += ':';
+        bytes += *text;
       } else {
-        bytes = "i" + std::to_string(std::get<std::int64_t>(value)) + ";";
+        bytes += 'i';
+        bytes += std::to_string(std::get<std::int64_t>(value));
+        bytes += ';';
       }
       EVP_DigestUpdate(mContext.get(), bytes.data(), bytes.size());
     }

@@ -120,7 +120,9 @@ class MOXAuthoringPostgresBackend::Connection final : public MOXAuthoringConnect
         types[i] = kBigintOid;
       }
     }
-    const std::string name = "k" + std::to_string(iWhich);
+    // Appended piece by piece: a concatenated temporary trips a false -Wrestrict of g++ 12 at -O3.
+    std::string name = "k";
+    name += std::to_string(iWhich);
     if (!mPrepared.at(iWhich)) {
       Result prepared(PQprepare(mConnection, name.c_str(), Schema::KeptText(kDialect, iWhich).c_str(),
                                 static_cast<int>(count), types.data()),
