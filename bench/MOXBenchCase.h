@@ -16,6 +16,10 @@ struct MOXBenchPair {
   // A second anchor, when the case has one: a floor that our side's time is split against (the host
   // calls alone, beside the parse of the first anchor). Timed in the same rounds.
   std::function<void(benchmark::State&)> floor;
+  // For a side whose work is done in another process (a server): that process's peak resident
+  // bytes, read after the timed rounds; when set, it gives the side's memory figure.
+  std::function<double()> oursPeakAfter;
+  std::function<double()> anchorPeakAfter;
   // Checks that both sides agree; runs after the memory is measured, so that it warms nothing
   // before. Gives the disagreement, or an empty text.
   std::function<std::string()> verify;
@@ -65,3 +69,4 @@ std::vector<MOXBenchCase> MOXBenchTreeCases();
 std::vector<MOXBenchCase> MOXBenchReportCases();
 std::vector<MOXBenchCase> MOXBenchNetworkCases();
 std::vector<MOXBenchCase> MOXBenchUiCases();
+std::vector<MOXBenchCase> MOXBenchTeamCases();

@@ -17,6 +17,7 @@
 #include "MOXBenchPlugin.h"
 #include "MOXBenchProductTree.h"
 #include "MOXBenchServer.h"
+#include "MOXBenchSpread.h"
 #include "MOXIInstance.h"
 #include "MOXPrintAnswerLayout.h"
 #include "MOXTrace.h"
@@ -30,27 +31,6 @@ constexpr const char* kContext = "Designer.Bench.Default";
 constexpr const char* kReferenceId = "0123456789ABCDEF0123456789ABCDEF";
 constexpr const char* kWeakRef = "BENCHPROFILE";
 constexpr int kCalls = 10000;
-
-// Runs iCall(thread, index) kCalls times in all, spread over iThreads threads; the first failure
-// of any thread is thrown here.
-template <class Call>
-void RunSpread(int iThreads, int iCalls, Call&& iCall) {
-  std::exception_ptr failure;
-  std::mutex guard;
-  std::vector<std::thread> threads;
-  for (int t = 0; t < iThreads; ++t) {
-    threads.emplace_back([&, t] {
-      try {
-        for (int i = t; i < iCalls; i += iThreads) iCall(t, i);
-      } catch (...) {
-        std::lock_guard lock(guard);
-        if (!failure) failure = std::current_exception();
-      }
-    });
-  }
-  for (std::thread& thread : threads) thread.join();
-  if (failure) std::rethrow_exception(failure);
-}
 
 // The text of a JSON string literal's inside, for the bodies the anchor sends.
 std::string Quoted(const std::string& iText) {
@@ -150,10 +130,10 @@ MOXBenchPair PrepareCreateAndAttach(int iThreads) {
   auto data = std::make_shared<NetworkData>(iThreads, 1);
   MOXBenchPair pair;
   pair.ours = [data, iThreads](benchmark::State& ioState) {
-    for (auto _ : ioState) RunSpread(iThreads, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
+    for (auto _ : ioState) MOXBenchRunSpread(iThreads, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
   };
   pair.anchor = [data, iThreads](benchmark::State& ioState) {
-    for (auto _ : ioState) RunSpread(iThreads, kCalls, [&](int t, int) { data->Post(t); });
+    for (auto _ : ioState) MOXBenchRunSpread(iThreads, kCalls, [&](int t, int) { data->Post(t); });
   };
   pair.verify = [data]() -> std::string {
     data->CreateAndAttach(0);
@@ -179,10 +159,10 @@ MOXBenchPair PrepareServerRequests() {
   auto data = std::make_shared<ServerRequestsData>();
   MOXBenchPair pair;
   pair.ours = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) RunSpread(1, kCalls, [&](int, int) { data->Post(0); });
+    for (auto _ : ioState) MOXBenchRunSpread(1, kCalls, [&](int, int) { data->Post(0); });
   };
   pair.anchor = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) RunSpread(1, kCalls, [&](int, int) { data->PostTo(data->bareClient); });
+    for (auto _ : ioState) MOXBenchRunSpread(1, kCalls, [&](int, int) { data->PostTo(data->bareClient); });
   };
   pair.units = 2.0 * kCalls;  // two requests per call
   pair.keep = data;
@@ -195,12 +175,12 @@ MOXBenchPair PrepareTracing() {
   pair.ours = [data](benchmark::State& ioState) {
     QuietStderr quiet;
     MOXTrace::SetEnabled("MOXDesignQualityResultTrace", true);
-    for (auto _ : ioState) RunSpread(1, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
+    for (auto _ : ioState) MOXBenchRunSpread(1, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
     MOXTrace::SetEnabled("MOXDesignQualityResultTrace", false);
   };
   pair.anchor = [data](benchmark::State& ioState) {
     MOXTrace::SetEnabled("MOXDesignQualityResultTrace", false);
-    for (auto _ : ioState) RunSpread(1, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
+    for (auto _ : ioState) MOXBenchRunSpread(1, kCalls, [&](int t, int) { data->CreateAndAttach(t); });
   };
   pair.keep = data;
   return pair;
@@ -212,7 +192,7 @@ enum class ReaderMode { Operation, OperationFromReferenceServer };
 
 struct ReaderData : NetworkData {
   explicit ReaderData(ReaderMode iMode) : NetworkData(1, 80) {
-    RunSpread(1, 1000, [this](int t, int) { CreateAndAttach(t); });
+    MOXBenchRunSpread(1, 1000, [this](int t, int) { CreateAndAttach(t); });
     std::string select;
     // Appended piece by piece: a concatenated temporary trips a false -Wrestrict of g++ 12 at -O3.
     for (const std::string_view expression : MOXPrintAnswerLayout::kSelects) {

@@ -124,6 +124,8 @@ MOXBenchResult MOXBenchRunner::RunHere(const MOXBenchCase& iCase) const {
     }
   }
   if (floorBest < std::numeric_limits<double>::infinity()) result.floorSeconds = floorBest;
+  if (pair.oursPeakAfter) result.oursPeakBytes = pair.oursPeakAfter();
+  if (pair.anchorPeakAfter) result.anchorPeakBytes = pair.anchorPeakAfter();
   result.oursSeconds = ours;
   result.anchorSeconds = anchor;
   result.ok = result.error.empty() && ours < std::numeric_limits<double>::infinity() &&

@@ -71,7 +71,8 @@ int main(int argc, char** argv) {
   if (!Parse(argc, argv, options)) return 1;
 
   std::vector<MOXBenchCase> cases = MOXBenchWeightCases();
-  for (auto* table : {&MOXBenchTreeCases, &MOXBenchReportCases, &MOXBenchNetworkCases, &MOXBenchUiCases}) {
+  for (auto* table : {&MOXBenchTreeCases, &MOXBenchReportCases, &MOXBenchNetworkCases, &MOXBenchUiCases,
+                      &MOXBenchTeamCases}) {
     for (MOXBenchCase& c : table()) cases.push_back(std::move(c));
   }
 

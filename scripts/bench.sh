@@ -20,7 +20,8 @@ for arg in "$@"; do
 done
 : "${output:=$root/docs/benchmarks-latest.md}"
 cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DMOX_BUILD_TESTS=OFF -DMOX_BUILD_BENCHMARKS=ON >/dev/null
-cmake --build "$build" -j "$jobs" --target mox_bench >/dev/null
+# The team server's cases run the server program itself, as instances behind HAProxy.
+cmake --build "$build" -j "$jobs" --target mox_bench moxdq-authoring-server >/dev/null
 for arg in "${args[@]+"${args[@]}"}"; do
   case "$arg" in
     --list | --help | -h) exec "$build/bin/mox_bench" "${args[@]}" ;;
