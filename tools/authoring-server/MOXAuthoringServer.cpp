@@ -78,6 +78,21 @@ MOXAuthoringServer::MOXAuthoringServer(MOXAuthoringServerOptions iOptions) : mIm
 
 MOXAuthoringServer::~MOXAuthoringServer() { Stop(); }
 
+MOXAuthoringHttpServer::Settings MOXAuthoringServer::HttpSettings(const MOXAuthoringServerOptions& iOptions) {
+  MOXAuthoringHttpServer::Settings settings;
+  settings.host = iOptions.host;
+  settings.port = iOptions.port;
+  settings.loops = iOptions.threads;
+  settings.maxConnections = iOptions.maxConnections;
+  settings.maxHeaderBytes = iOptions.maxHeaderBytes;
+  settings.maxBodyBytes = iOptions.maxBodyBytes;
+  settings.headerTimeout = std::chrono::milliseconds(iOptions.headerTimeoutMs);
+  settings.idleTimeout = std::chrono::milliseconds(iOptions.idleTimeoutMs);
+  settings.transferTimeout = std::chrono::milliseconds(iOptions.transferTimeoutMs);
+  settings.logRequests = iOptions.logRequests;
+  return settings;
+}
+
 bool MOXAuthoringServer::Start(std::string& oError) {
   if (mImpl->loop.joinable()) return true;
   const MOXAuthoringServerOptions& options = mImpl->options;
@@ -108,17 +123,7 @@ bool MOXAuthoringServer::Start(std::string& oError) {
   limits.budget = mImpl->budget.get();
   mImpl->service = std::make_unique<MOXAuthoringService>(*mImpl->store, options.owner, options.clock, limits);
 
-  MOXAuthoringHttpServer::Settings settings;
-  settings.host = options.host;
-  settings.port = options.port;
-  settings.loops = options.threads;
-  settings.maxConnections = options.maxConnections;
-  settings.maxHeaderBytes = options.maxHeaderBytes;
-  settings.maxBodyBytes = options.maxBodyBytes;
-  settings.headerTimeout = std::chrono::milliseconds(options.headerTimeoutMs);
-  settings.idleTimeout = std::chrono::milliseconds(options.idleTimeoutMs);
-  settings.transferTimeout = std::chrono::milliseconds(options.transferTimeoutMs);
-  settings.logRequests = options.logRequests;
+  MOXAuthoringHttpServer::Settings settings = HttpSettings(options);
   settings.budget = mImpl->budget.get();
   MOXAuthoringService* service = mImpl->service.get();
   MOXAuthoringStore* store = mImpl->store.get();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "MOXAuthoringHttpServer.h"
 #include "MOXAuthoringServerOptions.h"
 
 class MOXAuthoringServer {
@@ -20,6 +21,10 @@ class MOXAuthoringServer {
   std::string Url() const;
   // Finishes the requests under way and closes the database. Safe to call more than once.
   void Stop();
+
+  // The HTTP side of iOptions (address, event loops, limits, timeouts, request log), for this server
+  // and for any other service on the same HTTP stack; the byte budget is the caller's.
+  static MOXAuthoringHttpServer::Settings HttpSettings(const MOXAuthoringServerOptions& iOptions);
 
  private:
   struct Impl;

@@ -16,6 +16,14 @@ void MOXDqCommandOptions::DeclareAttachedTo(CLI::App& ioCommand, std::string& oO
       ->required();
 }
 
+void MOXDqCommandOptions::DeclareListen(CLI::App& ioCommand, Listen& oListen, const std::string& iHostNames,
+                                        const std::string& iHostHelp) {
+  ioCommand.add_option(iHostNames, oListen.host, iHostHelp)->capture_default_str();
+  ioCommand.add_option("-p,--port", oListen.port, "port to listen on; 0 picks a free one")
+      ->capture_default_str()
+      ->check(CLI::Range(0, 65535));
+}
+
 namespace {
 
 bool Digits(std::string_view iText) {

@@ -1,15 +1,14 @@
 // serve: the reference authoring server in the foreground until SIGINT or SIGTERM. Its options are
 // named as those of the standalone server (the older --listen and --owner stay as aliases).
-#include <pthread.h>
-#include <signal.h>
-
 #include <CLI/CLI.hpp>
 #include <ostream>
 
 #include "MOXDqCommand.h"
+#include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
 #include "MOXDqEmbeddedServer.h"
 #include "MOXDqFailure.h"
+#include "MOXDqStopSignals.h"
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
 #include "MOXAuthoringServerCommandLine.h"
 #endif
@@ -17,8 +16,7 @@
 namespace {
 
 struct Options {
-  std::string host = "127.0.0.1";
-  int port = 0;
+  MOXDqCommandOptions::Listen listen;
   std::string database;  // empty: the embedded default's
   std::string user;      // empty: the account running it
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
@@ -27,10 +25,7 @@ struct Options {
 };
 
 void Declare(CLI::App& ioCommand, Options& oOptions) {
-  ioCommand.add_option("--host,--listen", oOptions.host, "address to listen on")->capture_default_str();
-  ioCommand.add_option("-p,--port", oOptions.port, "port to listen on; 0 picks a free one")
-      ->capture_default_str()
-      ->check(CLI::Range(0, 65535));
+  MOXDqCommandOptions::DeclareListen(ioCommand, oOptions.listen, "--host,--listen", "address to listen on");
   ioCommand.add_option("-d,--database", oOptions.database,
                        "SQLite database file, :memory:, or a PostgreSQL URI postgresql://... (default: MOXDQ_DATABASE, "
                        "else $XDG_DATA_HOME/moxdq/authoring.sqlite, else ~/.local/share/moxdq/authoring.sqlite); give a "
@@ -42,17 +37,12 @@ void Declare(CLI::App& ioCommand, Options& oOptions) {
 }
 
 int Run(const Options& iOptions, MOXDqContext& ioContext) {
-  if (iOptions.host.empty()) throw MOXDqFailure::Usage("--host is empty: give an address to listen on");
-  // Blocked before the server's threads start, so that only sigwait below sees them.
-  sigset_t stop;
-  sigemptyset(&stop);
-  sigaddset(&stop, SIGINT);
-  sigaddset(&stop, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stop, nullptr);
+  if (iOptions.listen.host.empty()) throw MOXDqFailure::Usage("--host is empty: give an address to listen on");
+  const MOXDqStopSignals stop;
 
   MOXDqEmbeddedServer::Settings settings;
-  settings.listen = iOptions.host;
-  settings.port = iOptions.port;
+  settings.listen = iOptions.listen.host;
+  settings.port = iOptions.listen.port;
   settings.owner = iOptions.user;
   settings.logRequests = true;
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
@@ -64,10 +54,8 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   {
     MOXDqEmbeddedServer server(settings);
     ioContext.Out() << "listening on " << server.Url() << std::endl;
-    int signal = 0;
-    sigwait(&stop, &signal);
+    stop.Wait();
   }
-  pthread_sigmask(SIG_UNBLOCK, &stop, nullptr);
   return 0;
 }
 

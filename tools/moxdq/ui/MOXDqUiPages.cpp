@@ -17,6 +17,14 @@ void AddResult(MOXDqUiText::Stamp& ioStamp, const Result& iResult) {
   ioStamp.Add(iResult.profileId);
 }
 
+// An object's results, with the object and each result added to the stamp of a page that lists them.
+std::vector<Result> StampedResults(MOXDqUiData& ioData, const Object& iObject, MOXDqUiText::Stamp& ioStamp) {
+  std::vector<Result> results = ioData.Results(iObject);
+  ioStamp.Add(iObject.id);
+  for (const Result& result : results) AddResult(ioStamp, result);
+  return results;
+}
+
 std::string Value(const Query& iQuery, const char* iName) {
   const auto found = iQuery.find(iName);
   return found == iQuery.end() ? std::string() : found->second;
@@ -70,9 +78,7 @@ Overview BuildOverview(MOXDqUiData& ioData, const Query& iQuery) {
 
   MOXDqUiText::Stamp stamp;
   for (const Object& object : ioData.Objects()) {
-    const std::vector<Result> results = ioData.Results(object);
-    stamp.Add(object.id);
-    for (const Result& result : results) AddResult(stamp, result);
+    const std::vector<Result> results = StampedResults(ioData, object, stamp);
     if (results.empty()) continue;
     ++overview.withResults;
     if (!MOXDqUiText::Contains(object.label, overview.filter) && !MOXDqUiText::Contains(object.id, overview.filter))
@@ -227,9 +233,7 @@ ChecksPage BuildChecks(MOXDqUiData& ioData) {
   std::map<std::string, std::size_t, std::less<>> byTitle;
   MOXDqUiText::Stamp stamp;
   for (const Object& object : ioData.Objects()) {
-    const std::vector<Result> results = ioData.Results(object);
-    stamp.Add(object.id);
-    for (const Result& result : results) AddResult(stamp, result);
+    const std::vector<Result> results = StampedResults(ioData, object, stamp);
     if (results.empty()) continue;
     const std::vector<MOXDqUiData::TitleFigures> titles = ioData.Titles(object, results.back());
     if (titles.empty()) continue;
