@@ -80,16 +80,24 @@ const ElementWeightCase kElementWeightCases[] = {
 
 using ElementWeight = MOXPluginTest;
 
+// The weight of iId in a new result of iContent, through the services component as a host asks it.
+MOXResult WeightIn(const MOXUnicodeString& iContent, const char* iId, bool iExact, int& oWeight) {
+  MOXIDesignQualityResultServices_var services = MOXMakeServices();
+  MOXIDesignQualityResult_var result = MOXMakeResult();
+  if (!services || !result) {
+    ADD_FAILURE() << "the services or result component could not be made";
+    return MOX_E_FAIL;
+  }
+  result->SetDesignQualityResultContent(iContent);
+  return services->GetElementWeightFromDesignQualityResult(result, iId, iExact, oWeight);
+}
+
 class ElementWeights : public MOXPluginTest, public ::testing::WithParamInterface<ElementWeightCase> {};
 
 TEST_P(ElementWeights, SumTheChecksOfTheMatchingElements) {
   const ElementWeightCase& c = GetParam();
-  MOXIDesignQualityResultServices_var services = MOXMakeServices();
-  MOXIDesignQualityResult_var result = MOXMakeResult();
-  ASSERT_TRUE(!!services && !!result);
-  result->SetDesignQualityResultContent(c.mContent);
   int weight = -1;  // the operation sets it, whatever happens
-  EXPECT_MOXRC(services->GetElementWeightFromDesignQualityResult(result, c.mId, c.mExact, weight), c.mResult);
+  EXPECT_MOXRC(WeightIn(c.mContent, c.mId, c.mExact, weight), c.mResult);
   EXPECT_EQ(weight, c.mWeight);
 }
 
@@ -101,13 +109,10 @@ class ElementWeightTexts : public MOXPluginTest, public ::testing::WithParamInte
 // Each way of writing a weight, beside a check of weight 1000 that always counts.
 TEST_P(ElementWeightTexts, WeighWhatTheirTextReadsAs) {
   const MOXTestWeightText& c = GetParam();
-  MOXIDesignQualityResultServices_var services = MOXMakeServices();
-  MOXIDesignQualityResult_var result = MOXMakeResult();
-  ASSERT_TRUE(!!services && !!result);
-  result->SetDesignQualityResultContent(MOXUnicodeString(std::string(R"({"T":{"physicalid":"T","G/R":{"c":{"Weight":)") +
-                                                         c.json + R"(},"d":{"Weight":"1000"}}}})"));
+  const std::string content =
+      std::string(R"({"T":{"physicalid":"T","G/R":{"c":{"Weight":)") + c.json + R"(},"d":{"Weight":"1000"}}}})";
   int weight = -1;
-  ASSERT_MOXRC(services->GetElementWeightFromDesignQualityResult(result, "T", true, weight), MOX_S_FALSE);
+  ASSERT_MOXRC(WeightIn(MOXUnicodeString(content), "T", true, weight), MOX_S_FALSE);
   EXPECT_EQ(weight, static_cast<int>(1000u + static_cast<unsigned>(c.weighs.value_or(0))));
 }
 

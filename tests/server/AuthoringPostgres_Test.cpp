@@ -36,16 +36,29 @@ std::string NameOf(const std::string& iUri) {
   const std::size_t start = std::string("postgresql:///").size();
   return iUri.substr(start, iUri.find('?') - start);
 }
+
+MOXAuthoringServerOptions OverDatabase(const std::string& iUri) {
+  MOXAuthoringServerOptions options;
+  options.database = iUri;
+  return options;
+}
+
+// A server over a new database of the cluster, and that database's name for the test's own SQL.
+struct ServerOverNewDatabase {
+  ServerOverNewDatabase(MOXPostgresCluster& ioCluster, const char* iLabel)
+      : database(ioCluster.NewDatabase(iLabel)), name(NameOf(database)), server(OverDatabase(database)) {}
+  const std::string database;
+  const std::string name;
+  MOXAuthoringServerFixture server;
+};
 }  // namespace
 
 TEST(AuthoringPostgres, ServesAndAnswersHealth) {
   MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
   MOX_REQUIRE_POSTGRES(cluster);
-  MOXAuthoringServerOptions options;
-  options.database = cluster->NewDatabase("serves");
-  MOXAuthoringServerFixture server(options);
-  ASSERT_TRUE(server.IsRunning());
-  MOXAuthoringTestClient client(server.Url());
+  ServerOverNewDatabase served(*cluster, "serves");
+  ASSERT_TRUE(served.server.IsRunning());
+  MOXAuthoringTestClient client(served.server.Url());
 
   const MOXAuthoringTestAnswer health = client.Get("/health");
   EXPECT_EQ(health.status, 200);
@@ -156,11 +169,8 @@ TEST(AuthoringPostgres, AnswersServiceUnavailableWhileTheDatabaseIsDownAndServes
 TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
   MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
   MOX_REQUIRE_POSTGRES(cluster);
-  MOXAuthoringServerOptions options;
-  options.database = cluster->NewDatabase("conflict");
-  MOXAuthoringServerFixture server(options);
-  ASSERT_TRUE(server.IsRunning());
-  const std::string name = NameOf(options.database);
+  ServerOverNewDatabase served(*cluster, "conflict");
+  ASSERT_TRUE(served.server.IsRunning());
   std::string error;
   // Counts every attempt (a sequence is not rolled back) and fails those the rule says.
   const auto failWhen = [&](const std::string& iRule, const char* iState) {
@@ -169,16 +179,16 @@ TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
                             iRule + " THEN RAISE EXCEPTION 'in the way' USING ERRCODE = '" + iState +
                             "'; END IF; RETURN NEW; END $$; CREATE TRIGGER meet BEFORE INSERT ON result "
                             "FOR EACH ROW EXECUTE FUNCTION meet()",
-                        error, name)
+                        error, served.name)
         .has_value();
   };
-  const auto tries = [&] { return cluster->Sql("SELECT last_value FROM tries", error, name).value_or("?"); };
+  const auto tries = [&] { return cluster->Sql("SELECT last_value FROM tries", error, served.name).value_or("?"); };
   const auto stored = [&](const char* iName) {
     return cluster->Sql(std::string("SELECT count(*) FROM result WHERE name = convert_to('") + iName + "', 'UTF8')",
-                        error, name)
+                        error, served.name)
         .value_or("?");
   };
-  MOXAuthoringTestClient client(server.Url());
+  MOXAuthoringTestClient client(served.server.Url());
 
   for (const char* state : {"40001", "40P01"}) {
     ASSERT_TRUE(failWhen("nextval('tries') < 3", state)) << error;
@@ -203,21 +213,18 @@ TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
 TEST(AuthoringPostgres, OpensAgainAConnectionTheDatabaseEnded) {
   MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
   MOX_REQUIRE_POSTGRES(cluster);
-  MOXAuthoringServerOptions options;
-  options.database = cluster->NewDatabase("ended");
-  MOXAuthoringServerFixture server(options);
-  ASSERT_TRUE(server.IsRunning());
-  const std::string name = NameOf(options.database);
-  MOXAuthoringTestClient client(server.Url());
+  ServerOverNewDatabase served(*cluster, "ended");
+  ASSERT_TRUE(served.server.IsRunning());
+  MOXAuthoringTestClient client(served.server.Url());
   std::string error;
   for (const char* result : {"r1", "r2", "r3"}) {
-    EXPECT_EQ(cluster->Sql("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity WHERE datname = '" + name +
-                               "' AND application_name = 'moxdq-authoring-server'",
+    EXPECT_EQ(cluster->Sql("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity WHERE datname = '" +
+                               served.name + "' AND application_name = 'moxdq-authoring-server'",
                            error),
               "t")
         << error;
     EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(result)).status, 200) << result;
     EXPECT_EQ(client.Get("/health").status, 200);
   }
-  EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, name), "3");
+  EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, served.name), "3");
 }
