@@ -130,6 +130,10 @@ TEST(HostileConnections, RefusesBodiesBeyondTheInFlightBudgetWith503AndLosesNoth
     const std::string slow = MOXRawHttpConnection::Post(MOXAuthoringTestClient::CreateBody(name, "t", std::string(900000, 'c')));
     MOXRawHttpConnection first(server.Port());
     ASSERT_TRUE(first.Send(slow.substr(0, slow.size() - 10)));
+    // The server reads those bytes on its own loop, its buffer growing as they come: the tries
+    // below must start after the last growth, or they (rightly) win the budget first. A loaded
+    // machine reads late, so each round waits longer (0.1 s to 1.6 s).
+    std::this_thread::sleep_for(100ms * (1 << round));
     MOXRawHttpAnswer refused;
     for (int attempt = 0; refused.status != 503 && attempt < 100; ++attempt) {
       MOXRawHttpConnection second(server.Port());
