@@ -7,7 +7,8 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 sarif_version=5.7.0
-puppeteer_version=26.3.0
+# 24.x: the last line that runs on Node 18 (Debian 12's nodejs); 25 and later need Node 22.
+puppeteer_version=24.43.1
 axe_version=4.14.1
 packages=(chromium python3 python3-junitparser)
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)

@@ -37,6 +37,8 @@ command -v debootstrap >/dev/null || { echo "needs debootstrap (apt-get install 
 made=0
 if [ -z "$root" ]; then
   root=$(mktemp -d "/var/tmp/mox-chroot-$suite.XXXXXX")
+  # mktemp makes it 0700: the chroot's /, which every account in it (postgres for the tests) must enter.
+  chmod 755 "$root"
   made=1
 fi
 root=$(cd "$root" && pwd)
