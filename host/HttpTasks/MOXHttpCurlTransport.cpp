@@ -11,10 +11,13 @@
 
 namespace {
 
-// The process-wide DNS and TLS session cache behind every thread's handle. Made once and kept until
-// exit: handles of threads that outlive static destruction may still refer to it. Connections are
-// not in it: libcurl cannot hand a connection between threads safely (a shared connection cache
-// is not thread-safe), so each thread's handle keeps its own.
+// The process-wide DNS cache behind every thread's handle. Made once and kept until exit: handles
+// of threads that outlive static destruction may still refer to it. Connections are not in it:
+// libcurl cannot hand a connection between threads safely (a shared connection cache is not
+// thread-safe), so each thread's handle keeps its own. Nor are TLS sessions: OpenSSL reads a
+// session it resumes after the share's lock is released, while another thread may free it
+// (ThreadSanitizer saw free against sk_dup inside libcrypto with 8 threads over TLS), so each
+// handle keeps its own sessions too; that costs one full handshake per thread and server.
 class SharedCache {
  public:
   static SharedCache& Get() {
@@ -32,7 +35,6 @@ class SharedCache {
     curl_share_setopt(mShare, CURLSHOPT_UNLOCKFUNC, &SharedCache::Unlock);
     curl_share_setopt(mShare, CURLSHOPT_USERDATA, this);
     curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS);
-    curl_share_setopt(mShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION);
   }
   static void Lock(CURL*, curl_lock_data iData, curl_lock_access, void* iSelf) {
     static_cast<SharedCache*>(iSelf)->mLocks[Slot(iData)].lock();

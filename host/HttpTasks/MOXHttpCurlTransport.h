@@ -6,8 +6,8 @@
 #include "MOXResult.h"
 
 // Every libcurl call of the host lives here. Each thread keeps one easy handle, reset between
-// exchanges, with its own connections, so that a thread's repeated calls reuse them; all handles
-// share one DNS and TLS session cache guarded by locks.
+// exchanges, with its own connections and TLS sessions, so that a thread's repeated calls reuse
+// them; all handles share one DNS cache guarded by a lock.
 class MOXHttpCurlTransport {
  public:
   struct Exchange {
