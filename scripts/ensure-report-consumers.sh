@@ -10,7 +10,8 @@ sarif_version=5.7.0
 # 24.x: the last line that runs on Node 18 (Debian 12's nodejs); 25 and later need Node 22.
 puppeteer_version=24.43.1
 axe_version=4.14.1
-packages=(chromium python3 python3-junitparser)
+# haproxy: the balancer the team-server tests put in front of the server instances.
+packages=(chromium python3 python3-junitparser haproxy)
 command -v npm >/dev/null 2>&1 || packages+=(nodejs npm)
 bash "$root/scripts/ensure-deps.sh" "${packages[@]}"
 
