@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "MOXAuthoringRequestBody.h"
+
 namespace http = boost::beast::http;
 
 namespace {
@@ -194,7 +196,7 @@ bool MOXAuthoringHttpRequestParser::Append(std::string_view iBytes, ErrorCode& o
       Refuse(503, kBusy, oError, 1);
       return false;
     }
-    mBody.reserve(wanted);
+    mBody.reserve(wanted + MOXAuthoringRequestBody::kReadPaddingBytes);  // the reader pads in place
     mBodyHeld = wanted;
   }
   mBody.append(iBytes);

@@ -81,11 +81,6 @@ class Collector : public rapidjson::BaseReaderHandler<rapidjson::UTF8<>, Collect
 };
 }  // namespace
 
-namespace {
-// The most continuation bytes a UTF-8 sequence has.
-constexpr std::size_t kSequenceTailBytes = 3;
-}  // namespace
-
 std::optional<std::string> MOXAuthoringRequestBody::Read(std::string& ioBody,
                                                          std::span<const std::string_view> iWanted,
                                                          std::size_t iMaxDepth) {
@@ -94,11 +89,11 @@ std::optional<std::string> MOXAuthoringRequestBody::Read(std::string& ioBody,
   // Reading in place stops at the first NUL; JSON text holds none outside an escape anyway.
   if (std::memchr(ioBody.data(), '\0', ioBody.size()) != nullptr) return "the body is not JSON";
   Collector collector(mMembers, iMaxDepth);
-  // The encoding check takes a multi-byte sequence's continuation bytes without looking for the end:
-  // one cut short by the end of the body would be read on past it. Three NULs after the text stop
-  // it there (a NUL is no continuation byte), and the body keeps its length.
+  // The encoding check takes a multi-byte sequence's continuation bytes (three at most) without
+  // looking for the end: one cut short by the end of the body would be read on past it. NULs after
+  // the text stop it there (a NUL is no continuation byte), and the body keeps its length.
   const std::size_t length = ioBody.size();
-  ioBody.append(kSequenceTailBytes, '\0');
+  ioBody.append(kReadPaddingBytes, '\0');
   rapidjson::InsituStringStream stream(ioBody.data());
   rapidjson::Reader reader;
   // Iterative: depth never costs the event loop's stack.

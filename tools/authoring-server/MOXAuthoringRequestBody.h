@@ -22,6 +22,10 @@ class MOXAuthoringRequestBody {
   // Lists longer than this are refused: no action reads more than a few values.
   static constexpr std::size_t kMaxListItems = 1024;
 
+  // Bytes Read appends past a body's end while it reads (and removes again); a buffer reserved with
+  // this much room beyond the body is not reallocated for them.
+  static constexpr std::size_t kReadPaddingBytes = 3;
+
   // Reads ioBody, which it changes (strings are decoded in place) and which must outlive this.
   // iWanted are the member names kept; the first of equal names counts, as in a JSON object
   // looked up by name. Gives what is wrong when the body is not a JSON object of UTF-8 text, or
