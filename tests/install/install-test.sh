@@ -41,6 +41,10 @@ example=$work/example/mox_example_host
 out=$("$example" 2>&1) || fail "the example failed alone: $out"
 grep -q '^the object behind the handle is a MOXDesignQualityResult$' <<<"$out" || fail "the example said: $out"
 
+# The files exist before the server starts: the background job opens them only once it runs, and
+# the loop below must not read a file that is not there yet.
+: >"$work/server.out"
+: >"$work/server.err"
 "$prefix/bin/moxdq-authoring-server" --port 0 --database "$work/authoring.sqlite" >"$work/server.out" 2>"$work/server.err" &
 pid=$!
 url=""
