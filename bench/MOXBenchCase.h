@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 #include <benchmark/benchmark.h>
 
@@ -30,6 +31,23 @@ struct MOXBenchPair {
   // Keeps the case's data alive as long as the callables.
   std::shared_ptr<void> keep;
 };
+
+// A pair whose two sides are one call each on the case's data (a member function or a callable taking
+// Data&): each timed call by call and run once for its memory; the pair keeps the data alive.
+template <class Data, class Ours, class Anchor>
+MOXBenchPair MOXBenchCallPair(std::shared_ptr<Data> iData, Ours iOurs, Anchor iAnchor) {
+  MOXBenchPair pair;
+  pair.ours = [iData, iOurs](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(std::invoke(iOurs, *iData));
+  };
+  pair.anchor = [iData, iAnchor](benchmark::State& ioState) {
+    for (auto _ : ioState) benchmark::DoNotOptimize(std::invoke(iAnchor, *iData));
+  };
+  pair.oursOnce = [iData, iOurs] { std::invoke(iOurs, *iData); };
+  pair.anchorOnce = [iData, iAnchor] { std::invoke(iAnchor, *iData); };
+  pair.keep = std::move(iData);
+  return pair;
+}
 
 enum class MOXBenchTarget {
   MaxRatio,           // ours / anchor at most the limit
@@ -63,7 +81,8 @@ struct MOXBenchCase {
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
 };
 
-// The case tables, one per operation.
+// The case tables, one per operation. The report's and the dashboard's are built only with the tools
+// they measure (MOX_BENCH_HAVE_REPORT, MOX_BENCH_HAVE_UI).
 std::vector<MOXBenchCase> MOXBenchWeightCases();
 std::vector<MOXBenchCase> MOXBenchTreeCases();
 std::vector<MOXBenchCase> MOXBenchReportCases();

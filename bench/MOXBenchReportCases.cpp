@@ -1,7 +1,6 @@
 // A quality report written from the rebuilt report tree, beside the rebuild it reads: the rebuild,
 // the report model (weights read from the content, scores rolled up) and one format written out.
 #include "MOXBenchCase.h"
-#if MOX_BENCH_HAVE_REPORT
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
@@ -86,6 +85,13 @@ struct ReportData {
     return buffer.Bytes();
   }
 
+  // iFormat's report when our side is the dashboard's page, else the rebuild alone (its tree let go).
+  std::size_t Anchor() {
+    if (ui) return Written();
+    Rebuild();
+    return 0;
+  }
+
 #if MOX_BENCH_HAVE_UI
   // The dashboard's data: the one object and its one result, rebuilt as moxdq ui rebuilds it.
   class PageData : public MOXDqUiData {
@@ -126,39 +132,15 @@ struct ReportData {
 // the rebuild alone.
 MOXBenchPair Prepare(int iElements, const MOXDqReportFormat& iFormat, bool iUi = false) {
   auto data = std::make_shared<ReportData>(iElements, iFormat, iUi);
-  MOXBenchPair pair;
+  MOXBenchPair pair = MOXBenchCallPair(data, &ReportData::Ours, &ReportData::Anchor);
   pair.verify = [data]() -> std::string { return data->Ours() > static_cast<std::size_t>(data->tree.Elements()) ? "" : "the report is empty"; };
-  pair.ours = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) benchmark::DoNotOptimize(data->Ours());
-  };
-  pair.anchor = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) {
-      if (data->ui) {
-        benchmark::DoNotOptimize(data->Written());
-        continue;
-      }
-      MOXIKweHierarchyObject_var root = data->Rebuild();
-      root = MOXIKweHierarchyObject_var();
-    }
-  };
-  pair.oursOnce = [data] { data->Ours(); };
-  pair.anchorOnce = [data] {
-    if (data->ui) data->Written();
-    else data->Rebuild();
-  };
   pair.referenceBytes = static_cast<double>(data->tree.Content().size());
-  pair.keep = data;
   return pair;
 }
 
 }  // namespace
-#endif
 
 std::vector<MOXBenchCase> MOXBenchReportCases() {
-  // The tools (and with them the report library) are not built: no case.
-#if !MOX_BENCH_HAVE_REPORT
-  return {};
-#else
   struct Entry {
     const char* format;
     std::vector<int> sizes;
@@ -200,5 +182,4 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
   cases.push_back(std::move(page));
 #endif
   return cases;
-#endif
 }

@@ -3,7 +3,6 @@
 // loopback request each, measured by the network cases); each result's figures are computed once and
 // remembered, as moxdq ui does, so that this is the cost of every later page and poll.
 #include "MOXBenchCase.h"
-#if MOX_BENCH_HAVE_UI
 #include <cstdio>
 #include <string>
 
@@ -66,30 +65,17 @@ struct OverviewData {
 MOXBenchPair Prepare(int iObjects) {
   auto data = std::make_shared<OverviewData>(iObjects);
   data->Page();  // every result's figures computed once, as the first page of moxdq ui does
-  MOXBenchPair pair;
+  MOXBenchPair pair = MOXBenchCallPair(data, &OverviewData::Page, &OverviewData::Twin);
   pair.verify = [data, iObjects]() -> std::string {
     return data->Page() > static_cast<std::size_t>(iObjects) * 500 ? "" : "the overview is too small to hold every object";
   };
-  pair.ours = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) benchmark::DoNotOptimize(data->Page());
-  };
-  pair.anchor = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) benchmark::DoNotOptimize(data->Twin());
-  };
-  pair.oursOnce = [data] { data->Page(); };
-  pair.anchorOnce = [data] { data->Twin(); };
   pair.units = iObjects;
-  pair.keep = data;
   return pair;
 }
 
 }  // namespace
-#endif
 
 std::vector<MOXBenchCase> MOXBenchUiCases() {
-#if !MOX_BENCH_HAVE_UI
-  return {};
-#else
   std::vector<MOXBenchCase> cases;
   for (const int objects : {100, 1000}) {
     MOXBenchCase c;
@@ -106,5 +92,4 @@ std::vector<MOXBenchCase> MOXBenchUiCases() {
     cases.push_back(std::move(c));
   }
   return cases;
-#endif
 }

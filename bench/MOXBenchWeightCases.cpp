@@ -25,6 +25,7 @@ struct WeightData {
     }
     return weight;
   }
+  int Anchor() { return walk.Weight(id, exact); }
 
   MOXBenchProductTree tree;
   MOXBenchSimdjsonWalk walk;
@@ -37,23 +38,14 @@ struct WeightData {
 
 MOXBenchPair Prepare(int iElements, bool iEscaped, bool iExact) {
   auto data = std::make_shared<WeightData>(iElements, iEscaped, iExact);
-  MOXBenchPair pair;
+  MOXBenchPair pair = MOXBenchCallPair(data, &WeightData::Ours, &WeightData::Anchor);
   // Both sides must agree, or the comparison means nothing.
   pair.verify = [data]() -> std::string {
     const int ours = data->Ours();
-    const int anchor = data->walk.Weight(data->id, data->exact);
+    const int anchor = data->Anchor();
     return ours == anchor && ours > 0 ? "" : "weights differ: " + std::to_string(ours) + " and " + std::to_string(anchor);
   };
-  pair.ours = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) benchmark::DoNotOptimize(data->Ours());
-  };
-  pair.anchor = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) benchmark::DoNotOptimize(data->walk.Weight(data->id, data->exact));
-  };
-  pair.oursOnce = [data] { data->Ours(); };
-  pair.anchorOnce = [data] { data->walk.Weight(data->id, data->exact); };
   pair.referenceBytes = static_cast<double>(data->tree.Content().size());
-  pair.keep = data;
   return pair;
 }
 

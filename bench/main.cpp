@@ -70,9 +70,18 @@ int main(int argc, char** argv) {
   Options options;
   if (!Parse(argc, argv, options)) return 1;
 
-  std::vector<MOXBenchCase> cases = MOXBenchWeightCases();
-  for (auto* table : {&MOXBenchTreeCases, &MOXBenchReportCases, &MOXBenchNetworkCases, &MOXBenchUiCases,
-                      &MOXBenchTeamCases}) {
+  using Table = std::vector<MOXBenchCase> (*)();
+  const Table tables[] = {&MOXBenchWeightCases, &MOXBenchTreeCases,
+#if MOX_BENCH_HAVE_REPORT
+                          &MOXBenchReportCases,
+#endif
+                          &MOXBenchNetworkCases,
+#if MOX_BENCH_HAVE_UI
+                          &MOXBenchUiCases,
+#endif
+                          &MOXBenchTeamCases};
+  std::vector<MOXBenchCase> cases;
+  for (const Table table : tables) {
     for (MOXBenchCase& c : table()) cases.push_back(std::move(c));
   }
 
