@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -72,6 +73,26 @@ class LoadTest : public MOXSessionServicesTest {
     return true;
   }
 
+  // iWriters threads, each creating and attaching up to kPerThread results in turn. After each one,
+  // iWrote(whether the create was answered, the name, what was written, whether the attach was
+  // answered) says whether that writer goes on. The writers are joined when the vector goes.
+  using WroteOne = std::function<bool(bool, const std::string&, const Written&, bool)>;
+  [[nodiscard]] std::vector<std::jthread> StartWriters(int iWriters, const WroteOne& iWrote) {
+    std::vector<std::jthread> writers;
+    for (int t = 0; t < iWriters; ++t) {
+      writers.emplace_back([this, iWrote, t] {
+        for (int i = 0; i < kPerThread; ++i) {
+          std::string name;
+          Written one;
+          bool attached = false;
+          const bool created = CreateAndAttach(t, i, name, one, attached);
+          if (!iWrote(created, name, one, attached)) break;
+        }
+      });
+    }
+    return writers;
+  }
+
   // Everything attached to "T", by name.
   std::map<std::string, MOXIDesignQualityResult_var> Attached() {
     MOXListValMOXIDesignQualityResult_var list;
@@ -99,6 +120,17 @@ class LoadTest : public MOXSessionServicesTest {
     EXPECT_EQ(weight, iWritten.weight) << iName;
   }
 
+  // The result of that name is listed and intact.
+  void ExpectListedIntact(const std::map<std::string, MOXIDesignQualityResult_var>& iListed, const std::string& iName,
+                          const Written& iWritten) {
+    const auto found = iListed.find(iName);
+    if (found == iListed.end()) {
+      ADD_FAILURE() << "lost: " << iName;
+      return;
+    }
+    ExpectIntact(iName, found->second, iWritten);
+  }
+
   // 16 writers create and attach through the plugin; then every result is listed once, intact.
   void SixteenConcurrentWritersLoseNoResult(const MOXAuthoringServerOptions& iOptions) {
     MOXAuthoringServerFixture server(iOptions);
@@ -108,23 +140,17 @@ class LoadTest : public MOXSessionServicesTest {
     std::mutex mutex;
     std::map<std::string, Written> written;
     std::atomic<int> failures{0};
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-      threads.emplace_back([&, t] {
-        for (int i = 0; i < kPerThread; ++i) {
-          std::string name;
-          Written one;
-          bool attached = false;
-          if (!CreateAndAttach(t, i, name, one, attached) || !attached) {
+    std::vector<std::jthread> writers =
+        StartWriters(kThreads, [&](bool iCreated, const std::string& iName, const Written& iWritten, bool iAttached) {
+          if (!iCreated || !iAttached) {
             ++failures;
-            continue;
+            return true;
           }
           const std::lock_guard<std::mutex> lock(mutex);
-          written.emplace(name, one);
-        }
-      });
-    }
-    for (std::thread& thread : threads) thread.join();
+          written.emplace(iName, iWritten);
+          return true;
+        });
+    writers.clear();
     EXPECT_EQ(failures.load(), 0);
     ASSERT_EQ(written.size(), std::size_t{kThreads * kPerThread});
 
@@ -133,14 +159,7 @@ class LoadTest : public MOXSessionServicesTest {
     RecordProperty("threads", kThreads);
     RecordProperty("write_requests", static_cast<int>(2 * written.size()));
     RecordProperty("listed", static_cast<int>(listed.size()));
-    for (const auto& [name, one] : written) {
-      const auto found = listed.find(name);
-      if (found == listed.end()) {
-        ADD_FAILURE() << "lost: " << name;
-        continue;
-      }
-      ExpectIntact(name, found->second, one);
-    }
+    for (const auto& [name, one] : written) ExpectListedIntact(listed, name, one);
   }
 };
 
@@ -165,28 +184,21 @@ TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {
   std::map<std::string, Written> created;   // the create was answered
   std::map<std::string, bool> connected;    // ... and so was the connect
   std::atomic<int> answered{0};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kWriters; ++t) {
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < kPerThread; ++i) {
-        std::string name;
-        Written one;
-        bool attached = false;
-        if (!CreateAndAttach(t, i, name, one, attached)) break;  // the server has gone
+  std::vector<std::jthread> writers =
+      StartWriters(kWriters, [&](bool iCreated, const std::string& iName, const Written& iWritten, bool iAttached) {
+        if (!iCreated) return false;  // the server has gone
         ++answered;
         const std::lock_guard<std::mutex> lock(mutex);
-        created.emplace(name, one);
-        if (attached) connected.emplace(name, true);
-        if (!attached) break;
-      }
-    });
-  }
+        created.emplace(iName, iWritten);
+        if (iAttached) connected.emplace(iName, true);
+        return iAttached;
+      });
   // Stop the server once a third of the run has been answered (or the writers have all finished).
   for (int i = 0; i < 60000 && answered.load() < kWriters * kPerThread / 3; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   EXPECT_EQ(server.Stop(SIGTERM), 0);
-  for (std::thread& thread : threads) thread.join();
+  writers.clear();
   EXPECT_LT(answered.load(), kWriters * kPerThread) << "the stop came after the run";
 
   ASSERT_TRUE(server.Start(error)) << error;
@@ -196,14 +208,7 @@ TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {
   RecordProperty("answered_connects", static_cast<int>(connected.size()));
   RecordProperty("listed_after_restart", static_cast<int>(listed.size()));
   // Every connect that was answered is there, whole.
-  for (const auto& [name, ignored] : connected) {
-    const auto found = listed.find(name);
-    if (found == listed.end()) {
-      ADD_FAILURE() << "lost: " << name;
-      continue;
-    }
-    ExpectIntact(name, found->second, created.at(name));
-  }
+  for (const auto& [name, ignored] : connected) ExpectListedIntact(listed, name, created.at(name));
   // Nothing is listed that was not created, and nothing listed is half-written.
   for (const auto& [name, result] : listed) {
     const auto found = created.find(name);
