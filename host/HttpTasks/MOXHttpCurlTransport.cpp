@@ -50,8 +50,14 @@ class SharedCache {
   std::mutex mLocks[CURL_LOCK_DATA_LAST + 1];
 };
 
+// A thread's handle, and what its options were last set up for. The options that every exchange of
+// one scheme and CA file shares are set once: resetting the handle before each exchange freed and
+// copied again every option and the receive buffer, a tenth of a small call's time.
 struct EasyHandle {
   CURL* handle = nullptr;
+  bool setUp = false;
+  std::string scheme;
+  std::string caFile;
   EasyHandle() : handle(curl_easy_init()) {}
   ~EasyHandle() {
     if (handle) curl_easy_cleanup(handle);
@@ -60,10 +66,10 @@ struct EasyHandle {
   EasyHandle& operator=(const EasyHandle&) = delete;
 };
 
-CURL* ThreadHandle() {
+EasyHandle& ThreadHandle() {
   SharedCache::Get();  // global init before the first easy handle
   thread_local EasyHandle easy;
-  return easy.handle;
+  return easy;
 }
 
 constexpr long kReceiveBufferBytes = 512L * 1024;
@@ -173,19 +179,44 @@ struct HeaderList {
   }
 };
 
+// Sets the options every exchange of one scheme and CA file shares, from a reset handle when they
+// were set up for another (or never).
+void SetUpFor(EasyHandle& ioEasy, const std::string& iScheme, const std::string& iCAFile) {
+  if (ioEasy.setUp && ioEasy.scheme == iScheme && ioEasy.caFile == iCAFile) return;
+  CURL* curl = ioEasy.handle;
+  curl_easy_reset(curl);
+  curl_easy_setopt(curl, CURLOPT_SHARE, SharedCache::Get().Handle());
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, iScheme == "https" ? "https" : "http");
+  // Redirects are followed by Perform, not by libcurl: only to the same scheme, host and port,
+  // since the header lines carry the security context.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  curl_easy_setopt(curl, CURLOPT_POST, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  if (!iCAFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, iCAFile.c_str());
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
+  // Fewer, larger reads for large answers; a small answer still takes one read.
+  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WatchHeaders);
+  ioEasy.scheme = iScheme;
+  ioEasy.caFile = iCAFile;
+  ioEasy.setUp = true;
+}
+
 }  // namespace
 
 void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   ioExchange.Code = MOX_S_OK;
   ioExchange.HTTPStatus = 0;
   ioExchange.Answer.clear();
-  CURL* curl = ThreadHandle();
+  EasyHandle& easy = ThreadHandle();
+  CURL* curl = easy.handle;
   if (!curl) {
     ioExchange.Code = MOX_E_HTTP_TRANSPORT;
     ioExchange.Error = "no HTTP handle could be made";
     return;
   }
-  curl_easy_reset(curl);
 
   HeaderList headers;
   bool listed = true;
@@ -199,32 +230,21 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
 
   // Only the scheme the request started with.
   const std::string scheme = SchemeOf(ioExchange.URL);
+  SetUpFor(easy, scheme, ioExchange.Options.CAFile);
   Sink sink{curl, &ioExchange};
   char error[CURL_ERROR_SIZE] = {};
-  curl_easy_setopt(curl, CURLOPT_SHARE, SharedCache::Get().Handle());
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  // What belongs to this exchange alone is set for each one and cleared at its end.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, scheme == "https" ? "https" : "http");
-  // Redirects are followed here, not by libcurl: only to the same scheme, host and port, since
-  // the header lines carry the security context.
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
-  curl_easy_setopt(curl, CURLOPT_POST, 1L);
   // An empty body still needs a pointer: null would make libcurl read the body from stdin.
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ioExchange.Body.empty() ? "" : ioExchange.Body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ioExchange.Body.size()));
-  if (std::string_view(ioExchange.Method) != "POST") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, ioExchange.Method);
+  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
+                   std::string_view(ioExchange.Method) != "POST" ? ioExchange.Method : nullptr);
   curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ioExchange.Options.ConnectTimeoutMs);
   curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes));
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  if (!ioExchange.Options.CAFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, ioExchange.Options.CAFile.c_str());
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &Collect);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  // Fewer, larger reads for large answers; a small answer still takes one read.
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WatchHeaders);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
   std::string origin;  // worked out at the first redirect: most exchanges have none
@@ -289,6 +309,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   // Nothing of this exchange may outlive it in the handle.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+  curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
 }

@@ -5,9 +5,10 @@
 #include "MOXHttpOptions.h"
 #include "MOXResult.h"
 
-// Every libcurl call of the host lives here. Each thread keeps one easy handle, reset between
-// exchanges, with its own connections and TLS sessions, so that a thread's repeated calls reuse
-// them; all handles share one DNS cache guarded by a lock.
+// Every libcurl call of the host lives here. Each thread keeps one easy handle, with its own
+// connections and TLS sessions, so that a thread's repeated calls reuse them; all handles share one
+// DNS cache guarded by a lock. A handle keeps only the options that every exchange of its scheme and
+// CA file shares: whatever one exchange sets for itself is set again or cleared for the next.
 class MOXHttpCurlTransport {
  public:
   struct Exchange {

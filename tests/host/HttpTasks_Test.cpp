@@ -156,6 +156,29 @@ TEST_F(HttpTasks, ReuseOneConnectionForSuccessiveCalls) {
   for (const auto& request : requests) EXPECT_EQ(request.RemotePort, requests[0].RemotePort);
 }
 
+// A thread's handle serves every exchange of the thread: what one sets for itself (method, header
+// lines, body, answer limit) must not reach the next.
+TEST_F(HttpTasks, CarryNothingOfOneExchangeIntoTheNext) {
+  server.SetAnswer(200, "{\"ok\":true}");
+  ASSERT_MOXRC(RunTask(RequestTo(URL(), "{\"first\":1}", 1, {"SecurityContext: A.B.C"})).code, MOX_S_OK);
+  ASSERT_MOXRC(RunTask(RequestTo(URL(), "{}", 0, {"SecurityContext: D.E.F"})).code, MOX_S_OK);
+  ASSERT_MOXRC(RunTask(RequestTo(URL(), "", 0, {})).code, MOX_S_OK);
+  HLMSysTSSetArg("HttpMaxAnswerBytes", "4");
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_E_HTTP_TOOLARGE);
+  HLMSysTSClearAllArgs();
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 5u);
+  EXPECT_EQ(requests[0].Method, "PUT");
+  EXPECT_EQ(requests[1].Method, "POST");
+  EXPECT_EQ(requests[1].Header("SecurityContext"), "D.E.F");
+  EXPECT_EQ(requests[1].Body, "{}");
+  EXPECT_EQ(requests[2].Method, "POST");
+  EXPECT_FALSE(requests[2].HasHeader("SecurityContext"));
+  EXPECT_EQ(requests[2].Body, "");
+  EXPECT_EQ(requests[4].Header("SecurityContext"), "R.O.S");
+}
+
 TEST_F(HttpTasks, FollowARedirectOnTheSameSchemeKeepingThePost) {
   server.SetHandler([](const MOXTestHttpServer::Request& iRequest) {
     MOXTestHttpServer::Answer answer;

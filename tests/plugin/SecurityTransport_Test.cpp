@@ -55,6 +55,11 @@ TEST_F(SecurityTest, RefusesAServerWithASelfSignedCertificate) {
   HLMSysTSSetArg("HttpCAFile", server.CertificateFile().c_str());
   EXPECT_MOXRC(Create(), MOX_S_OK);
   EXPECT_EQ(server.Requests(), 1);
+
+  // And refused again once it is no longer named: the trust went with the setting.
+  HLMSysTSSetArg("HttpCAFile", "");
+  EXPECT_MOXRC(Create(), MOX_E_HTTP_TRANSPORT);
+  EXPECT_EQ(server.Requests(), 1);
 }
 
 TEST_F(SecurityTest, NoTraceLineCarriesTheSecurityContext) {
