@@ -73,6 +73,10 @@ std::string MOXBenchTable::Target(const MOXBenchCase& iCase) {
         break;
     }
   }
+  // The row's verdict holds the floor's target too (the split table's last column): say so here.
+  if (iCase.floorLimit > 0) {
+    target += Format("%s<= %.2fx anchor + floor", target.empty() ? "" : ", ", iCase.floorLimit);
+  }
   if (iCase.memoryLimit > 0) target += Format("%smem <= %.1fx", target.empty() ? "" : ", ", iCase.memoryLimit);
   return target.empty() ? "shown" : target;
 }
