@@ -79,6 +79,17 @@ struct MOXBenchCase {
   // full run stays a few minutes.
   int maxRounds = 0;
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
+
+  // A case held to a time per unit of work (the pair's units count them): the target and its unit's name.
+  static MOXBenchCase PerUnit(std::string iFamily, int iSize, double iSecondsPerUnit, std::string iUnitName) {
+    MOXBenchCase c;
+    c.family = std::move(iFamily);
+    c.size = iSize;
+    c.kind = MOXBenchTarget::MaxSecondsPerUnit;
+    c.limit = iSecondsPerUnit;
+    c.unitName = std::move(iUnitName);
+    return c;
+  }
 };
 
 // The case tables, one per operation. The report's and the dashboard's are built only with the tools

@@ -103,12 +103,7 @@ MOXBenchPair Prepare(int iElements) {
 std::vector<MOXBenchCase> MOXBenchTreeCases() {
   std::vector<MOXBenchCase> cases;
   for (const int elements : {1000, 10000, 100000, 1000000}) {
-    MOXBenchCase c;
-    c.family = "tree rebuild";
-    c.size = elements;
-    c.kind = MOXBenchTarget::MaxSecondsPerUnit;
-    c.limit = 0.3e-6;
-    c.unitName = "outcome";
+    MOXBenchCase c = MOXBenchCase::PerUnit("tree rebuild", elements, 0.3e-6, "outcome");
     c.anchorName = "simdjson DOM parse + walk of every check";
     c.floorLimit = 1.25;
     c.floorName = "host calls alone";

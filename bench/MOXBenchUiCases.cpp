@@ -78,12 +78,7 @@ MOXBenchPair Prepare(int iObjects) {
 std::vector<MOXBenchCase> MOXBenchUiCases() {
   std::vector<MOXBenchCase> cases;
   for (const int objects : {100, 1000}) {
-    MOXBenchCase c;
-    c.family = "ui overview, 50 results an object";
-    c.size = objects;
-    c.kind = MOXBenchTarget::MaxSecondsPerUnit;
-    c.limit = 50e-6;
-    c.unitName = "object";
+    MOXBenchCase c = MOXBenchCase::PerUnit("ui overview, 50 results an object", objects, 50e-6, "object");
     // Ten times the objects: ten times the rows, and ten times the remembered figures, whose lookups
     // miss the cache more often.
     if (objects == 1000) c.growthLimit = 13;
