@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <chrono>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -51,25 +52,36 @@ struct ServerOverNewDatabase {
   const std::string name;
   MOXAuthoringServerFixture server;
 };
+
+// A test of a running server over a new database of the shared cluster, with a client of it; without
+// the cluster it is skipped or fails, as MOX_REQUIRE_POSTGRES says.
+class AuthoringPostgresServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    cluster = MOXPostgresCluster::Shared();
+    MOX_REQUIRE_POSTGRES(cluster);
+    served.emplace(*cluster, "served");
+    ASSERT_TRUE(served->server.IsRunning());
+    client.emplace(served->server.Url());
+  }
+
+  MOXPostgresCluster* cluster = nullptr;
+  std::optional<ServerOverNewDatabase> served;
+  std::optional<MOXAuthoringTestClient> client;
+};
 }  // namespace
 
-TEST(AuthoringPostgres, ServesAndAnswersHealth) {
-  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
-  MOX_REQUIRE_POSTGRES(cluster);
-  ServerOverNewDatabase served(*cluster, "serves");
-  ASSERT_TRUE(served.server.IsRunning());
-  MOXAuthoringTestClient client(served.server.Url());
-
-  const MOXAuthoringTestAnswer health = client.Get("/health");
+TEST_F(AuthoringPostgresServer, ServesAndAnswersHealth) {
+  const MOXAuthoringTestAnswer health = client->Get("/health");
   EXPECT_EQ(health.status, 200);
   EXPECT_EQ(health.body.find("REF"), std::string::npos);
-  ASSERT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", "kept")).status, 200);
-  EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody("r1", "again")).status, 409);
-  ASSERT_EQ(client.Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
-  EXPECT_EQ(client.Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body,
+  ASSERT_EQ(client->Post(MOXAuthoringTestClient::CreateBody("r1", "kept")).status, 200);
+  EXPECT_EQ(client->Post(MOXAuthoringTestClient::CreateBody("r1", "again")).status, 409);
+  ASSERT_EQ(client->Post(MOXAuthoringTestClient::ConnectBody("r1", "REF")).status, 200);
+  EXPECT_EQ(client->Post(MOXAuthoringTestClient::PrintBody("REF", {{kTitle}})).body,
             "\"PLMCoreReference REF\\n    " + kTitle + " = kept\"");
-  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 200);
-  EXPECT_EQ(client.Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 404);
+  EXPECT_EQ(client->Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 200);
+  EXPECT_EQ(client->Post(MOXAuthoringTestClient::DeleteBody("r1")).status, 404);
 }
 
 // Each value given to --database that cannot be served: exit 1 with one line that says why, and
@@ -166,11 +178,7 @@ TEST(AuthoringPostgres, AnswersServiceUnavailableWhileTheDatabaseIsDownAndServes
 // A write that meets another transaction (a serialization failure, a deadlock) runs again: one that
 // gets through on a later attempt is answered 200 and stored once; one that never does is answered
 // 503 with Retry-After after 5 attempts, and nothing of it is stored.
-TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
-  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
-  MOX_REQUIRE_POSTGRES(cluster);
-  ServerOverNewDatabase served(*cluster, "conflict");
-  ASSERT_TRUE(served.server.IsRunning());
+TEST_F(AuthoringPostgresServer, RunsAConflictingWriteAgainAFewTimesThen503) {
   std::string error;
   // Counts every attempt (a sequence is not rolled back) and fails those the rule says.
   const auto failWhen = [&](const std::string& iRule, const char* iState) {
@@ -179,27 +187,26 @@ TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
                             iRule + " THEN RAISE EXCEPTION 'in the way' USING ERRCODE = '" + iState +
                             "'; END IF; RETURN NEW; END $$; CREATE TRIGGER meet BEFORE INSERT ON result "
                             "FOR EACH ROW EXECUTE FUNCTION meet()",
-                        error, served.name)
+                        error, served->name)
         .has_value();
   };
-  const auto tries = [&] { return cluster->Sql("SELECT last_value FROM tries", error, served.name).value_or("?"); };
+  const auto tries = [&] { return cluster->Sql("SELECT last_value FROM tries", error, served->name).value_or("?"); };
   const auto stored = [&](const char* iName) {
     return cluster->Sql(std::string("SELECT count(*) FROM result WHERE name = convert_to('") + iName + "', 'UTF8')",
-                        error, served.name)
+                        error, served->name)
         .value_or("?");
   };
-  MOXAuthoringTestClient client(served.server.Url());
 
   for (const char* state : {"40001", "40P01"}) {
     ASSERT_TRUE(failWhen("nextval('tries') < 3", state)) << error;
     const std::string late = std::string("late") + state;
-    EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(late)).status, 200) << state;
+    EXPECT_EQ(client->Post(MOXAuthoringTestClient::CreateBody(late)).status, 200) << state;
     EXPECT_EQ(tries(), "3") << state;
     EXPECT_EQ(stored(late.c_str()), "1") << state;
 
     ASSERT_TRUE(failWhen("nextval('tries') > 0", state)) << error;
     const std::string never = std::string("never") + state;
-    const MOXAuthoringTestAnswer answer = client.Post(MOXAuthoringTestClient::CreateBody(never));
+    const MOXAuthoringTestAnswer answer = client->Post(MOXAuthoringTestClient::CreateBody(never));
     EXPECT_EQ(answer.status, 503) << state;
     EXPECT_EQ(answer.retryAfter, "1") << state;
     EXPECT_EQ(answer.body, "{\"error\":\"the database stayed busy with other writes; ask again shortly\"}") << state;
@@ -210,21 +217,16 @@ TEST(AuthoringPostgres, RunsAConflictingWriteAgainAFewTimesThen503) {
 
 // Connections the database ended between requests (an administrator, a restart, a failover) are
 // opened anew on the next request, which is served as if nothing had happened.
-TEST(AuthoringPostgres, OpensAgainAConnectionTheDatabaseEnded) {
-  MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
-  MOX_REQUIRE_POSTGRES(cluster);
-  ServerOverNewDatabase served(*cluster, "ended");
-  ASSERT_TRUE(served.server.IsRunning());
-  MOXAuthoringTestClient client(served.server.Url());
+TEST_F(AuthoringPostgresServer, OpensAgainAConnectionTheDatabaseEnded) {
   std::string error;
   for (const char* result : {"r1", "r2", "r3"}) {
     EXPECT_EQ(cluster->Sql("SELECT count(pg_terminate_backend(pid)) > 0 FROM pg_stat_activity WHERE datname = '" +
-                               served.name + "' AND application_name = 'moxdq-authoring-server'",
+                               served->name + "' AND application_name = 'moxdq-authoring-server'",
                            error),
               "t")
         << error;
-    EXPECT_EQ(client.Post(MOXAuthoringTestClient::CreateBody(result)).status, 200) << result;
-    EXPECT_EQ(client.Get("/health").status, 200);
+    EXPECT_EQ(client->Post(MOXAuthoringTestClient::CreateBody(result)).status, 200) << result;
+    EXPECT_EQ(client->Get("/health").status, 200);
   }
-  EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, served.name), "3");
+  EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, served->name), "3");
 }
