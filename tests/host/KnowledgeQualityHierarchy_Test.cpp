@@ -5,22 +5,14 @@
 #include "MOXICheckReport.h"
 #include "MOXIKweManageInstance_HierarchyObject.h"
 #include "MOXKweCallRecorder.h"
-#include "MOXSessionFixture.h"
+#include "MOXSessionComponentFixture.h"
 #include "MOXTestSupport.h"
 
 namespace {
 
-class KnowledgeQualityHierarchy : public MOXSessionFixture {
+class KnowledgeQualityHierarchy : public MOXSessionComponentFixture<MOXIKweManageInstance_HierarchyObject_var> {
  protected:
-  void SetUp() override {
-    MOXSessionFixture::SetUp();
-    ASSERT_MOXRC(MOXInstantiateComponent("MOXKweManageInstance_HierarchyObject", mManager), MOX_S_OK);
-    ASSERT_TRUE(mManager);
-  }
-  void TearDown() override {
-    mManager = nullptr;
-    MOXSessionFixture::TearDown();
-  }
+  KnowledgeQualityHierarchy() : MOXSessionComponentFixture("MOXKweManageInstance_HierarchyObject") {}
   MOXIKweHierarchyObject_var Node(const char* iPhysicalId, bool iChild = false) {
     MOXIKweHierarchyObject_var node;
     const MOXIInstance_var instance = iPhysicalId ? Object(iPhysicalId) : MOXIInstance_var();
@@ -34,7 +26,8 @@ class KnowledgeQualityHierarchy : public MOXSessionFixture {
     MOXListValMOXIQualityProcessingGroup_var groups = Profile("P1")->GetProcessingGroups();
     return MOXICheck_var(groups[1]->GetRuleSet()->FindRuleSet(iRuleSet, 0)->FindCheck(iName, 0));
   }
-  MOXIKweManageInstance_HierarchyObject_var mManager;
+  // The component under test.
+  MOXIKweManageInstance_HierarchyObject_var& mManager = mComponent;
 };
 
 // The instance ids of a node's children, in order.
