@@ -100,3 +100,4 @@ std::vector<MOXBenchCase> MOXBenchReportCases();
 std::vector<MOXBenchCase> MOXBenchNetworkCases();
 std::vector<MOXBenchCase> MOXBenchUiCases();
 std::vector<MOXBenchCase> MOXBenchTeamCases();
+std::vector<MOXBenchCase> MOXBenchPostgresCases();

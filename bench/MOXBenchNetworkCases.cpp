@@ -12,6 +12,7 @@
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
 #include "MOXAuthoringWire.h"
+#include "MOXBenchBodies.h"
 #include "MOXBenchCase.h"
 #include "MOXBenchCurlClient.h"
 #include "MOXBenchPlugin.h"
@@ -19,9 +20,7 @@
 #include "MOXBenchServer.h"
 #include "MOXBenchSpread.h"
 #include "MOXIInstance.h"
-#include "MOXPrintAnswerLayout.h"
 #include "MOXTrace.h"
-#include "MOXUuid.h"
 
 namespace {
 
@@ -31,22 +30,6 @@ constexpr const char* kContext = "Designer.Bench.Default";
 constexpr const char* kReferenceId = "0123456789ABCDEF0123456789ABCDEF";
 constexpr const char* kWeakRef = "BENCHPROFILE";
 constexpr int kCalls = 10000;
-
-// The text of a JSON string literal's inside, for the bodies the anchor sends.
-std::string Quoted(const std::string& iText) {
-  std::string out = "\"";
-  for (const char c : iText) {
-    if (c == '"' || c == '\\') out += '\\';
-    out += c;
-  }
-  return out + '"';
-}
-
-std::string NewName() {
-  char text[64] = {};
-  MOXUuid().UUID_to_chaine(text);
-  return text;
-}
 
 // A server, the host's settings pointing at it, a session with one reference to attach to, and one
 // services component per thread.
@@ -81,19 +64,9 @@ struct NetworkData {
   // The two bodies that create and attach sends, on the thread's kept-alive connection.
   void Post(int iThread) { PostTo(*clients[iThread]); }
   void PostTo(MOXBenchCurlClient& ioClient) const {
-    const std::string name = Quoted(NewName());
-    const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
-    ioClient.Post("{" + member(Wire::kAction) + Quoted(Wire::kCreate) + "," + member(Wire::kName) + name + "," +
-                  member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
-                  Quoted(Wire::kResultType) + "," + member(Wire::kPolicy) + Quoted(Wire::kResultPolicy) + "," +
-                  member(Wire::kAttributes) + "[" + Quoted(Wire::kTitleAttribute) + "," + name + "," +
-                  Quoted(Wire::kContentAttribute) + "," + Quoted(content) + "," +
-                  Quoted(Wire::kProfileWeakRefAttribute) + "," + Quoted(kWeakRef) + "]}");
-    ioClient.Post("{" + member(Wire::kAction) + Quoted(Wire::kConnect) + "," + member(Wire::kName) + name + "," +
-                  member(Wire::kRevision) + Quoted(Wire::kFirstRevision) + "," + member(Wire::kType) +
-                  Quoted(Wire::kResultType) + "," + member(Wire::kRelationName) + Quoted(Wire::kRelation) + "," +
-                  member(Wire::kToId) + Quoted(kReferenceId) + "," + member(Wire::kDelimiter) +
-                  Quoted(Wire::kConnectDelimiter) + "}");
+    const std::string name = MOXBenchBodies::NewName();
+    ioClient.Post(MOXBenchBodies::Create(name, content, kWeakRef));
+    ioClient.Post(MOXBenchBodies::Connect(name, kReferenceId));
   }
 
   MOXBenchServer server;
@@ -193,16 +166,7 @@ enum class ReaderMode { Operation, OperationFromReferenceServer };
 struct ReaderData : NetworkData {
   explicit ReaderData(ReaderMode iMode) : NetworkData(1, 80) {
     MOXBenchRunSpread(1, 1000, [this](int t, int) { CreateAndAttach(t); });
-    std::string select;
-    // Appended piece by piece: a concatenated temporary trips a false -Wrestrict of g++ 12 at -O3.
-    for (const std::string_view expression : MOXPrintAnswerLayout::kSelects) {
-      if (!select.empty()) select += ',';
-      select += Quoted(std::string(expression));
-    }
-    const auto member = [](const char* iName) { return Quoted(iName) + ":"; };
-    printBody = "{" + member(Wire::kAction) + Quoted(Wire::kPrint) + "," + member(Wire::kDelimiter) +
-                Quoted(Wire::kPrintDelimiter) + "," + member(Wire::kId) + Quoted(kReferenceId) + "," +
-                member(Wire::kType) + Quoted(Wire::kReferenceType) + "," + member(Wire::kSelect) + "[" + select + "]}";
+    printBody = MOXBenchBodies::Print(kReferenceId);
     answer = clients[0]->Post(printBody);
     if (iMode != ReaderMode::OperationFromReferenceServer) {
       fixed = std::make_unique<MOXBenchServer>(answer);

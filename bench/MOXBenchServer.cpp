@@ -9,11 +9,13 @@
 #include <thread>
 #include "MOXAuthoringServer.h"
 
-MOXBenchServer::MOXBenchServer() {
-  Start([](auto&& iReady, auto&& iWait) {
+MOXBenchServer::MOXBenchServer() : MOXBenchServer(Over{":memory:"}) {}
+
+MOXBenchServer::MOXBenchServer(const Over& iDatabase) {
+  Start([&iDatabase](auto&& iReady, auto&& iWait) {
     MOXAuthoringServerOptions options;
-    options.database = ":memory:";
-    options.owner = "bench";
+    options.database = iDatabase.database;
+    options.owner = kOwner;
     options.maxBodyBytes = std::size_t{256} << 20;
     MOXAuthoringServer server(options);
     std::string error;

@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
 #if MOX_BENCH_HAVE_UI
                           &MOXBenchUiCases,
 #endif
-                          &MOXBenchTeamCases};
+                          &MOXBenchPostgresCases, &MOXBenchTeamCases};
   std::vector<MOXBenchCase> cases;
   for (const Table table : tables) {
     for (MOXBenchCase& c : table()) cases.push_back(std::move(c));
