@@ -7,9 +7,12 @@
 #include <chrono>
 #include <iostream>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <thread>
 
+#include "MOXAuthoringSchema.h"
 #include "MOXAuthoringServerFixture.h"
 #include "MOXAuthoringTestClient.h"
 #include "MOXChildProcess.h"
@@ -229,4 +232,56 @@ TEST_F(AuthoringPostgresServer, OpensAgainAConnectionTheDatabaseEnded) {
     EXPECT_EQ(client->Get("/health").status, 200);
   }
   EXPECT_EQ(cluster->Sql("SELECT count(*) FROM result", error, served->name), "3");
+}
+
+// A print reaches each attached result by its id, whatever the planner knows: on a database never
+// analyzed (a new team database until autovacuum first comes by), a plan that walked the
+// (organization, space, ...) key once per connection made a print quadratic in the results
+// attached. Each attached-results statement of the server, planned as the server runs it (custom
+// and generic plans of a prepared statement), without statistics and with them.
+TEST_F(AuthoringPostgresServer, PrintReachesEachAttachedResultByItsIdWithOrWithoutStatistics) {
+  std::string error;
+  // 2,000 results of one organization and space, each attached to REF; autovacuum kept away.
+  ASSERT_TRUE(cluster->Sql(
+      "ALTER TABLE result SET (autovacuum_enabled = off); ALTER TABLE connection SET (autovacuum_enabled = off); "
+      "ALTER TABLE attribute SET (autovacuum_enabled = off); "
+      "INSERT INTO result (type, name, revision, policy, physical_id, owner, organization, space, created, modified) "
+      "SELECT convert_to('T', 'UTF8'), convert_to('r' || g, 'UTF8'), convert_to('A', 'UTF8'), convert_to('P', 'UTF8'), "
+      "convert_to(md5(g::text), 'UTF8'), convert_to('o', 'UTF8'), convert_to('Org', 'UTF8'), convert_to('Space', 'UTF8'), "
+      "0, 0 FROM generate_series(1, 2000) g; "
+      "INSERT INTO attribute (result_id, position, name, value) SELECT id, 1, convert_to('Title', 'UTF8'), name FROM result; "
+      "INSERT INTO connection (result_id, relation, to_id) SELECT id, convert_to('DesignQualityResultToReference', 'UTF8'), "
+      "convert_to('REF', 'UTF8') FROM result",
+      error, served->name))
+      << error;
+  ASSERT_EQ(cluster->Sql("SELECT count(*) FROM pg_stats WHERE tablename IN ('result', 'connection')", error, served->name), "0")
+      << error;
+
+  namespace Schema = MOXAuthoringSchema;
+  const std::regex scanOfResult(R"((Seq Scan|using (\w+)) on result\b)");
+  for (const bool analyzed : {false, true}) {
+    if (analyzed) {
+      ASSERT_TRUE(cluster->Sql("ANALYZE", error, served->name)) << error;
+    }
+    for (std::size_t which = Schema::FirstAttached; which < Schema::KeptCount; ++which) {
+      const bool attribute = which == Schema::KeptCount - 1;
+      for (const char* mode : {"force_custom_plan", "force_generic_plan"}) {
+        const std::string state = std::string(analyzed ? "analyzed" : "never analyzed") + ", statement " +
+                                  std::to_string(which) + ", " + mode;
+        const auto plan = cluster->Sql(
+            std::string("SET plan_cache_mode = ") + mode + "; PREPARE attached AS " +
+                Schema::KeptText(Schema::Dialect::Postgres, which) +
+                "; EXPLAIN (COSTS OFF) EXECUTE attached(convert_to('REF', 'UTF8'), "
+                "convert_to('DesignQualityResultToReference', 'UTF8'), convert_to('Org', 'UTF8'), "
+                "convert_to('Space', 'UTF8')" + (attribute ? ", convert_to('Title', 'UTF8')" : "") + ")",
+            error, served->name);
+        ASSERT_TRUE(plan) << state << ": " << error;
+        std::set<std::string> ways;
+        for (auto it = std::sregex_iterator(plan->begin(), plan->end(), scanOfResult); it != std::sregex_iterator(); ++it) {
+          ways.insert((*it)[2].matched ? (*it)[2].str() : "a sequential scan");
+        }
+        EXPECT_EQ(ways, std::set<std::string>{"result_pkey"}) << state << ":\n" << *plan;
+      }
+    }
+  }
 }

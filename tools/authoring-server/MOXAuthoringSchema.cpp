@@ -33,6 +33,13 @@ constexpr Word kWords[] = {
     // A result found in a write is locked against a concurrent delete until the write ends; SQLite
     // has one writer at a time anyway.
     {"lock", "", " FOR UPDATE"},
+    // The result of each connection of a print, r, reached by its id alone. PostgreSQL's planner,
+    // without statistics (a new database until autovacuum first analyzes it), chose to walk the
+    // (organization, space, ...) key once per connection: a print grew with the square of the
+    // results attached. A subquery with OFFSET is planned on its own and takes no condition from
+    // outside, so the primary key is all that can serve it, whatever the statistics say.
+    {"attached_result", "JOIN result r ON r.id = c.result_id",
+     "CROSS JOIN LATERAL (SELECT * FROM result WHERE result.id = c.result_id OFFSET 0) r"},
     // No writer in the tables while a copy fills them (SQLite's write transaction excludes them already).
     {"lock_for_copy", "SELECT 1", "LOCK TABLE result, attribute, connection IN EXCLUSIVE MODE"},
     // New rows get ids after those copied (SQLite's rowids follow the largest by themselves).
@@ -73,7 +80,7 @@ std::string AttachedQuery(AttachedColumn iColumn) {
       break;
   }
   return std::string("SELECT ") + value +
-         " FROM connection c JOIN result r ON r.id = c.result_id "
+         " FROM connection c {attached_result} "
          "WHERE c.to_id = ?1 AND c.relation = ?2 AND r.organization = ?3 AND r.space = ?4 ORDER BY c.id";
 }
 
