@@ -76,11 +76,11 @@ MOXResult MOXCheck::AddTuple(const char* iOperation, const MOXListVal<MOXICkeObj
 
 void MOXCheck::Remember(MOXTupleIndex::Key iKey, int iStatus, MOXIReportObject* iTuple) noexcept {
   // A rebuild records a check's outcomes in the order of its elements, whose orders mostly step by the
-  // same amount: the slot of the next one is asked for now, while the rest of this element is matched.
+  // same amount: the slots of the next one are asked for now, while the rest of this element is matched.
   // At 100,000 elements a check's index is megabytes, and its lookup missed the cache on nearly every
   // outcome (the largest single cost of a rebuild's host calls).
   const std::uint64_t next = iKey.order + (iKey.order - mLatestKey.order);
-  mByObject.Prefetch(next, iStatus);
+  mByObject.Prefetch(next);
   mLatestKey = iKey;
   mLatestStatus = iStatus;
   mLatestTuple = iTuple;

@@ -14,7 +14,9 @@ class MOXIReportObject;
 // a number that follows the order in which objects are looked up, when there is one (a session
 // object's serial), so that objects met one after the other find their slots side by side and a
 // large report walks its index in order instead of missing the cache once per outcome. Objects
-// without a serial take a hash of their identity as their order.
+// without a serial take a hash of their identity as their order. An object's tuples of every status
+// start side by side (passed, then the others), so that the slot asked for ahead serves whatever
+// status the object is judged with next.
 class MOXHOST_API MOXTupleIndex {
  public:
   struct Key {
@@ -33,9 +35,9 @@ class MOXHOST_API MOXTupleIndex {
 
   // The entry stored for the key, or null; valid until the next Insert.
   Entry* Find(Key iKey, int iStatus) noexcept;
-  // Asks the memory for the slot where the key of that order would be looked up first, so that a
-  // lookup soon after finds it in the cache. Changes nothing; any order is allowed.
-  void Prefetch(std::uint64_t iOrder, int iStatus) const noexcept;
+  // Asks the memory for the slots where the key of that order would be looked up first, of every
+  // status, so that a lookup soon after finds them in the cache. Changes nothing; any order is allowed.
+  void Prefetch(std::uint64_t iOrder) const noexcept;
   // Stores an entry for a key that is not there yet. Throws std::bad_alloc when the table cannot grow
   // or the place does not fit.
   void Insert(Key iKey, int iStatus, std::size_t iPlace, MOXIReportObject* iTuple);
@@ -43,7 +45,7 @@ class MOXHOST_API MOXTupleIndex {
  private:
   static constexpr std::uint32_t kFree = static_cast<std::uint32_t>(-1);
 
-  std::size_t Start(Key iKey, int iStatus) const noexcept;
+  std::size_t Start(std::uint64_t iOrder, int iStatus) const noexcept;
   void Grow();
 
   std::vector<Entry> mSlots;  // a power of two in size, at most half full

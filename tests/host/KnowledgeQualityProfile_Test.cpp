@@ -262,21 +262,24 @@ TEST_F(KnowledgeQualityProfile, FindsTheTupleOfEachOfManyObjectsAndStatuses) {
     MOXPLMObject* reference = mSession->AddReference(("MANYREF" + std::to_string(i)).c_str());
     parts.emplace_back(mSession->AddInstance(("MANY" + std::to_string(i)).c_str(), top, reference));
   }
-  // Every object judged both ways, three times: in the order the objects were made, out of it, and
-  // backwards (a check asks for the slot of the next object ahead of time, from the step between the
-  // last two: a step that changes or turns negative must not matter).
+  // Every object judged every way, three times: in the order the objects were made, out of it, and
+  // backwards (a check asks for the slots of the next object ahead of time, from the step between the
+  // last two: a step that changes or turns negative must not matter). An object's statuses start side
+  // by side in the check's index, failed and other on the same place.
   for (int round = 0; round < 3; ++round) {
     for (int k = 0; k < 5000; ++k) {
       const int i = round == 0 ? k : round == 1 ? static_cast<int>((k * 2654435761u) % 5000) : 4999 - k;
       report->AddPassedTuple(Objects({parts[i]}), "");
       report->AddFailedTuple(Objects({parts[i]}), "");
+      report->AddOtherTuple(Objects({parts[i]}), "");
       const std::vector<std::string> expected{"MANY" + std::to_string(i)};
       ASSERT_EQ(Listed(report, 3), expected) << "round " << round << ", object " << i;
       ASSERT_EQ(Listed(report, 2), expected) << "round " << round << ", object " << i;
+      ASSERT_EQ(Listed(report, 6), expected) << "round " << round << ", object " << i;
     }
   }
   EXPECT_EQ(mSession->FindProfile("P1")->ProcessingGroups()[0]->RuleSet()->RuleSetNamed("R")->CheckNamed("Check B")->Tuples().size(),
-            10000u);
+            15000u);
 }
 
 TEST_F(KnowledgeQualityProfile, AppendsTuplesToWhatTheListHolds) {

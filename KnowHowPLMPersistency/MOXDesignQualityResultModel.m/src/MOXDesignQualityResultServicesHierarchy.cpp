@@ -4,6 +4,7 @@
 #include "MOXElementCheckMatcher.h"
 #include "MOXIKweManageInstance_HierarchyObject.h"
 #include "MOXIKweQualityRulesUtilities.h"
+#include "MOXJsonObjectViewWalk.h"
 #include "MOXKweManageInstance_HierarchyObject.h"
 #include "MOXKweQualityRulesUtilities.h"
 #include "MOXReportTreeBuilder.h"
@@ -33,7 +34,7 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   MOXElementCheckMatcher matcher(iProfile);
   // A member that is not an object is matched as an element without members.
   const MOXJsonObjectView noElement;
-  content.View().VisitMembers([&](std::string_view iKey, const MOXJsonObjectView* iElement) {
+  MOXJsonObjectViewWalk::VisitMembers(content.View(), [&](std::string_view iKey, const MOXJsonObjectView* iElement) {
     tree.Walk(iKey);
     MatchPLMProfileVolToDesignQualitySave(tree.Current(), matcher, iElement ? *iElement : noElement);
     return true;

@@ -5,6 +5,7 @@
 #include "MOXICheckReport.h"
 #include "MOXICkeObject.h"
 #include "MOXIQualityProcessingGroup.h"
+#include "MOXJsonObjectViewWalk.h"
 #include "MOXResultContentText.h"
 #include "MOXSpeedHash.h"
 #include "MOXRulesetEntrySteps.h"
@@ -52,7 +53,9 @@ void MOXElementCheckMatcher::Match(const MOXIKweHierarchyObject_var& iNode, cons
   MOX_MATCH_TRACE("Parsing instance result");
   // A member that is not an object reads as an object without members.
   static const MOXJsonObjectView kNoObject;
-  iElement.VisitMembers([this](std::string_view iMember, const MOXJsonObjectView* iChecks) {
+  // The walks are compiled in here: a call into the host for every member of every check was a
+  // tenth of the matching.
+  MOXJsonObjectViewWalk::VisitMembers(iElement, [this](std::string_view iMember, const MOXJsonObjectView* iChecks) {
     if (IsSkippedMember(iMember)) {
       MOX_MATCH_TRACE("Skipping #ele,ts and physicalid");
       return true;
@@ -68,7 +71,7 @@ void MOXElementCheckMatcher::Match(const MOXIKweHierarchyObject_var& iNode, cons
       return true;
     }
     if (!iChecks) return true;
-    iChecks->VisitMembers([this, &ruleSet](std::string_view iCheckKey, const MOXJsonObjectView* iCheck) {
+    MOXJsonObjectViewWalk::VisitMembers(*iChecks, [this, &ruleSet](std::string_view iCheckKey, const MOXJsonObjectView* iCheck) {
       MatchCheck(ruleSet, iCheckKey, iCheck ? *iCheck : kNoObject);
       return true;
     });
@@ -159,12 +162,12 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::st
   // A member that is missing, or not a text, reads as empty. The title is handed to the profile as a
   // string; the status is only compared, where it lies.
   std::string_view text;
-  if (iCheck.GetString(MOXResultContentText::kCheckTitle, text))
+  if (MOXJsonObjectViewWalk::GetString(iCheck, MOXResultContentText::kCheckTitle, text))
     mTitle.Assign(text);
   else
     mTitle.Clear();
   std::string_view status;
-  if (!iCheck.GetString(MOXResultContentText::kCheckStatus, status)) status = {};
+  if (!MOXJsonObjectViewWalk::GetString(iCheck, MOXResultContentText::kCheckStatus, status)) status = {};
   MOX_MATCH_TRACE("Processing check " + mTitle);
 
   const MOXICheck_var& check = FindCheck(iRuleSet, iCheckKey, mTitle);
