@@ -14,6 +14,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "MOXTiedFork.h"
+
 extern char** environ;
 
 namespace fs = std::filesystem;
@@ -146,9 +148,8 @@ MOXRunningChild MOXChildProcess::Start() {
   }
   if (mStreams[2].kind == Stream::WithOutput && mStreams[2].childEnd < 0) ends[2] = {ends[1][0], -1};
 
-  const pid_t child = ::fork();
-  if (child < 0) Fail("fork");
-  if (child == 0) {
+  // Killed when the test ends, however it ends.
+  const pid_t child = MOXForkTiedToTest(SIGKILL, [&] {
     // Only calls that are safe between fork and exec from here on.
     if (mGate >= 0) {
       ::close(mGateOpener);
@@ -160,7 +161,8 @@ MOXRunningChild MOXChildProcess::Start() {
       if (ends[s][0] >= 0) ::dup2(ends[s][0], s);
     ::execve(argv[0], argv.data(), envp.data());
     ::_exit(127);
-  }
+  });
+  if (child < 0) Fail("fork");
   for (int s = 0; s < 3; ++s)
     if (ends[s][0] >= 0 && !(s == 2 && ends[2][0] == ends[1][0])) ::close(ends[s][0]);
   return MOXRunningChild(child, ends[0][1], ends[1][1], ends[2][1]);

@@ -1,7 +1,8 @@
 #pragma once
 // A program that a test runs as a child process: its arguments, its environment (the test's own
 // with changes), and where its standard streams go. Every wait is bounded, so a child that hangs
-// cannot stall the suite, and a child still running when its handle goes is killed.
+// cannot stall the suite, and a child still running when its handle goes, or when the test process
+// ends however it ends (MOXTiedFork.h), is killed.
 #include <sys/types.h>
 
 #include <chrono>

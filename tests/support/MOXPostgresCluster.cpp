@@ -7,7 +7,6 @@
 #include <grp.h>
 #include <pwd.h>
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +20,8 @@
 #include <mutex>
 #include <sstream>
 #include <thread>
+
+#include "MOXTiedFork.h"
 
 namespace fs = std::filesystem;
 
@@ -60,31 +61,29 @@ bool HasServer(const fs::path& iFolder) {
   return fs::exists(iFolder / "initdb", error) && fs::exists(iFolder / "postgres", error);
 }
 
-// Starts iArguments[0] with its output into iLog, as the service account when root. In the child:
-// the parent's death sends it iDeathSignal (set after the change of user, which would clear it).
+// Starts iArguments[0] with its output into iLog, as the service account when root; it gets
+// iDeathSignal when the test process ends.
 pid_t Spawn(const std::vector<std::string>& iArguments, const fs::path& iLog, int iDeathSignal) {
   const std::optional<Account> account = RunAs();
-  const pid_t parent = getpid();
   std::vector<char*> argv;
   for (const std::string& argument : iArguments) argv.push_back(const_cast<char*>(argument.c_str()));
   argv.push_back(nullptr);
-  const pid_t pid = fork();
-  if (pid != 0) return pid;
-  // The child: only async-signal-safe calls from here to exec.
-  setpgid(0, 0);  // its own process group: a terminal's ^C goes to the tests, not to the server
-  const int log = open(iLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
-  if (log < 0 || null < 0) _exit(126);
-  dup2(null, 0);
-  dup2(log, 1);
-  dup2(log, 2);
-  if (account) {
-    if (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0 || setuid(account->uid) != 0) _exit(126);
-  }
-  prctl(PR_SET_PDEATHSIG, iDeathSignal);
-  if (getppid() != parent) _exit(126);
-  execv(argv[0], argv.data());
-  _exit(127);
+  return MOXForkTiedToTest(iDeathSignal, [&] {
+    // The child: only async-signal-safe calls from here to exec.
+    setpgid(0, 0);  // its own process group: a terminal's ^C goes to the tests, not to the server
+    const int log = open(iLog.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    const int null = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (log < 0 || null < 0) _exit(126);
+    dup2(null, 0);
+    dup2(log, 1);
+    dup2(log, 2);
+    if (account) {
+      if (setgroups(0, nullptr) != 0 || setgid(account->gid) != 0 || setuid(account->uid) != 0) _exit(126);
+      if (!MOXTieToTest(iDeathSignal)) _exit(126);  // the change of user disarmed it
+    }
+    execv(argv[0], argv.data());
+    _exit(127);
+  });
 }
 
 // Waits for a child up to iWithin; its exit status, or -1 when it had to be killed.

@@ -2,7 +2,7 @@
 // A private PostgreSQL cluster for tests: initdb into a temporary folder, a server that listens on a
 // Unix socket in that folder only (no TCP port is taken from anyone), run as the unprivileged user
 // "postgres" when the tests run as root (PostgreSQL refuses root). It goes with this object, and
-// with the test process whatever way that ends: the server gets SIGQUIT when its parent dies, and a
+// with the test process whatever way that ends: the server gets SIGQUIT when the test ends, and a
 // later run removes folders whose test process is gone.
 #include <sys/types.h>
 
