@@ -1,7 +1,32 @@
 #include "MOXAuthoringServerCommandLine.h"
 
 #include <cstdint>
+#include <limits>
 #include <string>
+
+#include "MOXByteSizeText.h"
+
+namespace {
+constexpr std::uint64_t kMostBytes = std::numeric_limits<std::size_t>::max();
+
+// A size option: bytes or a number with a unit (MOXByteSizeText), turned into bytes before CLI11
+// reads the number, so that a wrong one is told in the option's own words.
+void AddSize(CLI::App& ioApp, const char* iName, std::size_t& ioBytes, const std::string& iHelp,
+                     std::uint64_t iLeast, std::uint64_t iMost) {
+  CLI::Validator inBytes(
+      [iLeast, iMost](std::string& ioText) {
+        std::string problem;
+        const auto bytes = MOXByteSizeText::Parse(ioText, iLeast, iMost, problem);
+        if (bytes) ioText = std::to_string(*bytes);
+        return problem;
+      },
+      "");
+  ioApp.add_option(iName, ioBytes, iHelp + ": " + std::string(MOXByteSizeText::kAccepted))
+      ->transform(inBytes)
+      ->type_name("SIZE")
+      ->default_str(MOXByteSizeText::Shown(ioBytes));
+}
+}  // namespace
 
 void MOXAuthoringServerCommandLine::AddTuning(CLI::App& ioApp, MOXAuthoringServerOptions& ioOptions) {
   ioApp
@@ -27,9 +52,7 @@ void MOXAuthoringServerCommandLine::AddTuning(CLI::App& ioApp, MOXAuthoringServe
                   "PostgreSQL: connections to the database at most, shared by the threads")
       ->capture_default_str()
       ->check(CLI::Range(1, 1000));
-  ioApp.add_option("--max-header", ioOptions.maxHeaderBytes, "Largest request line and headers, in bytes (larger: 431)")
-      ->capture_default_str()
-      ->check(CLI::Range(1024, 1 << 24));
+  AddSize(ioApp, "--max-header", ioOptions.maxHeaderBytes, "Largest request line and headers (larger: 431)", 1024, 1 << 24);
   const auto seconds = [&ioApp](const char* iName, std::int64_t& ioMilliseconds, const char* iHelp) {
     ioApp
         .add_option_function<double>(
@@ -46,15 +69,11 @@ void MOXAuthoringServerCommandLine::AddTuning(CLI::App& ioApp, MOXAuthoringServe
   seconds("--transfer-timeout", ioOptions.transferTimeoutMs,
           "Seconds for a request's body to arrive, and for its answer to be taken (else closed)");
   seconds("--idle-timeout", ioOptions.idleTimeoutMs, "Seconds a kept-alive connection may wait for its next request");
-  ioApp.add_option("--max-body", ioOptions.maxBodyBytes, "Largest request body accepted, in bytes (larger: 413)")
-      ->capture_default_str();
+  AddSize(ioApp, "--max-body", ioOptions.maxBodyBytes, "Largest request body accepted (larger: 413)", 0, kMostBytes);
   ioApp.add_option("--max-depth", ioOptions.maxDepth, "Deepest nesting of a request body (deeper: 400)")
       ->capture_default_str()
       ->check(CLI::Range(2, 100000));
-  ioApp.add_option("--max-answer", ioOptions.maxAnswerBytes, "Largest \"print\" answer, in bytes (larger: 413)")
-      ->capture_default_str();
-  ioApp
-      .add_option("--max-in-flight", ioOptions.maxInFlightBytes,
-                  "Bytes of bodies and answers held at once, in bytes (more: 503 with Retry-After)")
-      ->capture_default_str();
+  AddSize(ioApp, "--max-answer", ioOptions.maxAnswerBytes, "Largest \"print\" answer (larger: 413)", 0, kMostBytes);
+  AddSize(ioApp, "--max-in-flight", ioOptions.maxInFlightBytes,
+          "Bodies and answers held at once (more: 503 with Retry-After)", 0, kMostBytes);
 }
