@@ -1,6 +1,7 @@
 // moxdq without --url: the reference server runs inside it, over a database in the data folder; and
 // the demo, which removes its own result and nothing else.
 #include <gtest/gtest.h>
+#include <httplib.h>
 #include <rapidjson/document.h>
 #include <netinet/in.h>
 #include <signal.h>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -186,6 +188,33 @@ TEST_F(MoxdqEmbedded, ServeTakesTheServersOptionNamesAndTheOlderOnes) {
     list.insert(list.end(), {"list", "--json", kGearbox});
     const MOXDqRun listed = MOXDqProcess(list).Run();
     EXPECT_NE(listed.out.find("\"owner\": \"carol\""), std::string::npos) << user << ": " << listed.out;
+    child->Signal(SIGTERM);
+    EXPECT_EQ(child->Finish("").exitCode, 0);
+  }
+}
+
+// Under --json, serve and ui say where they listen in one JSON object on one line, and that address answers.
+TEST_F(MoxdqEmbedded, ServeAndUiTellWhereTheyListenAsJsonUnderJson) {
+  using Case = std::tuple<std::vector<std::string>, const char*, const char*>;  // command, a page, the URL's end
+  for (const auto& [command, page, slash] : {Case{{"serve", "--database", ":memory:"}, "/health", ""}, Case{{"ui"}, "/", "/"}}) {
+    SCOPED_TRACE(command.front());
+    std::vector<std::string> arguments{"--json", "--port", "0"};
+    arguments.insert(arguments.begin() + 1, command.begin(), command.end());
+    const std::unique_ptr<MOXDqChild> child = Moxdq(arguments).Start();
+    const std::string line = child->ReadLine();
+    rapidjson::Document told;
+    told.Parse(line.c_str());
+    ASSERT_TRUE(told.IsObject() && told.HasMember("url") && told["url"].IsString() && told.HasMember("host") &&
+                told["host"].IsString() && told.HasMember("port") && told["port"].IsInt())
+        << line;
+    const int port = told["port"].GetInt();
+    EXPECT_EQ(told.MemberCount(), 3u) << line;
+    EXPECT_EQ(std::string(told["host"].GetString()), "127.0.0.1");
+    EXPECT_EQ(std::string(told["url"].GetString()), "http://127.0.0.1:" + std::to_string(port) + slash);
+    httplib::Client http("127.0.0.1", port);
+    const auto answer = http.Get(page);
+    ASSERT_TRUE(answer) << httplib::to_string(answer.error());
+    EXPECT_EQ(answer->status, 200);
     child->Signal(SIGTERM);
     EXPECT_EQ(child->Finish("").exitCode, 0);
   }

@@ -8,6 +8,7 @@
 #include "MOXDqContext.h"
 #include "MOXDqEmbeddedServer.h"
 #include "MOXDqFailure.h"
+#include "MOXDqListeningLine.h"
 #include "MOXDqStopSignals.h"
 #ifdef MOXDQ_HAVE_AUTHORING_SERVER
 #include "MOXAuthoringServerCommandLine.h"
@@ -53,7 +54,8 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
     throw MOXDqFailure::Usage("no data folder for the database: set XDG_DATA_HOME or HOME, or give --database");
   {
     MOXDqEmbeddedServer server(settings);
-    ioContext.Out() << "listening on " << server.Url() << std::endl;
+    if (ioContext.Json()) ioContext.Out() << MOXDqListeningLine::Json(server.Url(), settings.listen, server.Port()) << std::flush;
+    else ioContext.Out() << "listening on " << server.Url() << std::endl;
     stop.Wait();
   }
   return 0;

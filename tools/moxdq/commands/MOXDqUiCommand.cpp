@@ -9,7 +9,9 @@
 #include "MOXDqCommandOptions.h"
 #include "MOXDqContext.h"
 #include "MOXTextEscape.h"
+#include "MOXDqErrorLine.h"
 #include "MOXDqFailure.h"
+#include "MOXDqListeningLine.h"
 #include "MOXDqStopSignals.h"
 #include "MOXDqReportStyle.h"
 #include "MOXDqResultServices.h"
@@ -99,9 +101,11 @@ int Run(const Options& iOptions, MOXDqContext& ioContext) {
   site = std::make_unique<MOXDqUiSite>(data, std::move(siteSettings));
   std::thread serving([&server] { server.Run(); });
   if (iOptions.allowRemote && !Loopback(iOptions.listen.host))
-    std::cerr << "moxdq: warning: the dashboard at " << MOXTextEscape::ForTerminal(address)
-              << " shows every result of the session to any machine that reaches it\n";
-  ioContext.Out() << "dashboard at http://" << MOXTextEscape::ForTerminal(address) << "/ (Ctrl-C stops it)" << std::endl;
+    MOXDqErrorLine::Warn("the dashboard at " + address + " shows every result of the session to any machine that reaches it",
+                         ioContext.Json(), std::cerr);
+  const std::string url = "http://" + address + "/";
+  if (ioContext.Json()) ioContext.Out() << MOXDqListeningLine::Json(url, host, port) << std::flush;
+  else ioContext.Out() << "dashboard at " << MOXTextEscape::ForTerminal(url) << " (Ctrl-C stops it)" << std::endl;
   stop.Wait();
   server.Stop();
   serving.join();

@@ -30,6 +30,7 @@ MOXDqEmbeddedServer::MOXDqEmbeddedServer(const Settings& iSettings) {
     throw MOXDqFailure::Operation("cannot start the authoring server over " +
                                   MOXAuthoringDatabaseUri::Shown(options.database) + ": " + error);
   mUrl = mServer->Url();
+  mPort = mServer->Port();
 }
 
 MOXDqEmbeddedServer::~MOXDqEmbeddedServer() {

@@ -31,8 +31,10 @@ class MOXDqEmbeddedServer {
 
   // http://127.0.0.1:PORT
   const std::string& Url() const noexcept { return mUrl; }
+  int Port() const noexcept { return mPort; }
 
  private:
   std::unique_ptr<MOXAuthoringServer> mServer;
   std::string mUrl;
+  int mPort = 0;
 };

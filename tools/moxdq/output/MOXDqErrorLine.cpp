@@ -18,3 +18,8 @@ void MOXDqErrorLine::Print(const std::string& iMessage, int iExitCode, const std
               .Add("result", iResult ? std::optional<std::string>(MOXDqFailureText::Hex(*iResult)) : std::nullopt)
               .Text();
 }
+
+void MOXDqErrorLine::Warn(const std::string& iMessage, bool iJson, std::ostream& oErr) {
+  if (iJson) oErr << MOXDqJsonLine().Add("warning", iMessage).Text();
+  else oErr << "moxdq: warning: " << MOXTextEscape::ForTerminal(iMessage) << "\n";
+}
