@@ -80,6 +80,20 @@ struct MOXBenchCase {
   int maxRounds = 0;
   std::function<MOXBenchPair()> prepare;  // runs in the case's own process
 
+  // A case that waits on a server in another process, timed by the wall clock, held to at most
+  // iLimit times its anchor (0: shown).
+  static MOXBenchCase AgainstServer(std::string iFamily, int iSize, double iLimit, std::string iAnchorName,
+                                    std::function<MOXBenchPair()> iPrepare) {
+    MOXBenchCase c;
+    c.family = std::move(iFamily);
+    c.size = iSize;
+    c.limit = iLimit;
+    c.anchorName = std::move(iAnchorName);
+    c.wallClock = true;
+    c.prepare = std::move(iPrepare);
+    return c;
+  }
+
   // A case held to a time per unit of work (the pair's units count them): the target and its unit's name.
   static MOXBenchCase PerUnit(std::string iFamily, int iSize, double iSecondsPerUnit, std::string iUnitName) {
     MOXBenchCase c;

@@ -235,14 +235,9 @@ std::vector<MOXBenchCase> MOXBenchNetworkCases() {
     reader.prepare = [mode = row.mode] { return PrepareReader(mode); };
     cases.push_back(std::move(reader));
   }
-  MOXBenchCase server;
-  server.family = "reference server per request";
-  server.size = kCalls;
-  server.limit = 1.3;
-  server.anchorName = "bare cpp-httplib server with TCP_NODELAY, fixed answer";
-  server.wallClock = true;
-  server.prepare = [] { return PrepareServerRequests(); };
-  cases.push_back(std::move(server));
+  cases.push_back(MOXBenchCase::AgainstServer("reference server per request", kCalls, 1.3,
+                                              "bare cpp-httplib server with TCP_NODELAY, fixed answer",
+                                              PrepareServerRequests));
   for (const int threads : {1, 8}) {
     MOXBenchCase c;
     c.family = "create+attach " + std::to_string(threads) + " thread" + (threads > 1 ? "s" : "");

@@ -213,10 +213,14 @@ struct RequestsData : BenchCluster {
     serverClient->Post(MOXBenchBodies::Create(iName, content, kWeakRef));
     serverClient->Post(MOXBenchBodies::Connect(iName, kReferenceId));
   }
-  void Anchor(const std::string& iName) {
+  // The same bodies to the bare HTTP server.
+  void Http(const std::string& iName) {
     bareClient->Post(MOXBenchBodies::Create(iName, content, kWeakRef));
-    postgres.Create(iName, content);
     bareClient->Post(MOXBenchBodies::Connect(iName, kReferenceId));
+  }
+  // What the server's store makes of them, by libpq alone.
+  void Database(const std::string& iName) {
+    postgres.Create(iName, content);
     postgres.Connect(iName);
   }
 
@@ -241,22 +245,29 @@ struct RequestsData : BenchCluster {
   BarePostgresClient postgres;
 };
 
+// Ours: the requests to the server. The anchor: the same bodies to the bare HTTP server; the floor:
+// what the server makes of them in the database, by the bare libpq client. Each side timed on its
+// own, so that neither's waits on its peer add to the other's.
 MOXBenchPair PrepareRequests() {
   auto data = std::make_shared<RequestsData>();
+  const auto timed = [data](void (RequestsData::*iCall)(const std::string&)) {
+    return [data, iCall](benchmark::State& ioState) {
+      for (auto _ : ioState) {
+        MOXBenchRunSpread(1, kCalls, [&](int, int) { ((*data).*iCall)(MOXBenchBodies::NewName()); });
+      }
+    };
+  };
   MOXBenchPair pair;
-  pair.ours = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) MOXBenchRunSpread(1, kCalls, [&](int, int) { data->Ours(MOXBenchBodies::NewName()); });
-  };
-  pair.anchor = [data](benchmark::State& ioState) {
-    for (auto _ : ioState) MOXBenchRunSpread(1, kCalls, [&](int, int) { data->Anchor(MOXBenchBodies::NewName()); });
-  };
+  pair.ours = timed(&RequestsData::Ours);
+  pair.anchor = timed(&RequestsData::Http);
+  pair.floor = timed(&RequestsData::Database);
   pair.verify = [data]() -> std::string {
     const std::string ours = MOXBenchBodies::NewName();
-    const std::string anchor = MOXBenchBodies::NewName();
+    const std::string bare = MOXBenchBodies::NewName();
     data->Ours(ours);
-    data->Anchor(anchor);
+    data->Database(bare);
     const std::string stored = data->Stored(ours);
-    const std::string made = data->Stored(anchor);
+    const std::string made = data->Stored(bare);
     if (stored.empty() || stored != made) return "the bare client stores \"" + made + "\", the server \"" + stored + "\"";
     return "";
   };
@@ -324,29 +335,16 @@ MOXBenchPair PreparePrint() {
 }  // namespace
 
 std::vector<MOXBenchCase> MOXBenchPostgresCases() {
-  struct Row {
-    const char* family;
-    int size;
-    const char* anchorName;
-    MOXBenchPair (*prepare)();
-    int minRounds;
-  };
-  std::vector<MOXBenchCase> cases;
-  for (const Row& row :
-       {Row{"server per request on PostgreSQL", kCalls,
-            "bare cpp-httplib server + bare libpq client with the same prepared inserts", PrepareRequests, 0},
-        // One call of a few tens of milliseconds a round: a few more rounds against the loaded run queue.
-        Row{"print of attached results, PostgreSQL not analyzed yet", kAttachedResults,
-            "the same print from a copy of the database after ANALYZE", PreparePrint, 5}}) {
-    MOXBenchCase c;
-    c.family = row.family;
-    c.size = row.size;
-    c.limit = 1.3;
-    c.anchorName = row.anchorName;
-    c.wallClock = true;
-    c.minRounds = row.minRounds;
-    c.prepare = row.prepare;
-    cases.push_back(std::move(c));
-  }
-  return cases;
+  // Held against the anchor and the floor together only.
+  MOXBenchCase requests = MOXBenchCase::AgainstServer("server per request on PostgreSQL", kCalls, 0,
+                                                      "bare cpp-httplib server, the same bodies", PrepareRequests);
+  requests.floorLimit = 1.3;
+  requests.unitName = "request";
+  requests.floorName = "bare libpq client, the same prepared inserts";
+
+  MOXBenchCase print = MOXBenchCase::AgainstServer("print of attached results, PostgreSQL not analyzed yet",
+                                                   kAttachedResults, 1.3,
+                                                   "the same print from a copy of the database after ANALYZE", PreparePrint);
+  print.minRounds = 5;  // one call of a few tens of milliseconds a round, against the loaded run queue
+  return {requests, print};
 }

@@ -49,6 +49,13 @@ std::string MOXBenchTable::Measure(const Row& iRow) {
   const MOXBenchResult& r = iRow.result;
   switch (iRow.benchCase.kind) {
     case MOXBenchTarget::MaxRatio:
+      // Held only against the anchor and the floor together: that ratio, and the parts.
+      if (iRow.benchCase.limit == 0 && iRow.benchCase.floorLimit > 0 && r.units > 0) {
+        return Format("%.2fx anchor + floor (%.1f us against %.1f + %.1f per %s)",
+                      r.oursSeconds / (r.anchorSeconds + r.floorSeconds), r.oursSeconds / r.units * 1e6,
+                      r.anchorSeconds / r.units * 1e6, r.floorSeconds / r.units * 1e6,
+                      iRow.benchCase.unitName.c_str());
+      }
       if (r.units > 0) {
         return Format("%.2fx (%.1f us against %.1f per request)", r.oursSeconds / r.anchorSeconds,
                       r.oursSeconds / r.units * 1e6, r.anchorSeconds / r.units * 1e6);
@@ -104,7 +111,7 @@ void MOXBenchTable::Print(std::ostream& oOut) const {
       oOut << Format("| %s | %d | failed: %s |||||||||\n", c.family.c_str(), c.size, r.error.c_str());
       continue;
     }
-    const bool held = c.limit > 0 || c.memoryLimit > 0;
+    const bool held = c.limit > 0 || c.memoryLimit > 0 || c.floorLimit > 0;
     oOut << "| " << c.family << " | " << c.size << " | " << Milliseconds(r.oursSeconds) << " | "
          << Milliseconds(r.anchorSeconds) << " | " << Measure(row) << " | " << Target(c) << " | "
          << (held ? (Met(row) ? "yes" : "**no**") : "-") << " | " << Format("%.1f", r.load) << " | "
@@ -116,17 +123,19 @@ void MOXBenchTable::Print(std::ostream& oOut) const {
 }
 
 void MOXBenchTable::PrintSplit(std::ostream& oOut) const {
-  bool header = false;
+  // A table for each kind of split: the rows that share a unit, an anchor and a floor.
+  std::string header;
   for (const Row& row : mRows) {
     const MOXBenchResult& r = row.result;
     const MOXBenchCase& c = row.benchCase;
     if (!r.ok || r.floorSeconds < 0 || r.units <= 0) continue;
-    if (!header) {
+    const std::string kind = c.unitName + '\n' + c.anchorName + '\n' + c.floorName;
+    if (kind != header) {
       oOut << "\nTime per " << c.unitName << " split three ways: the anchor's part (" << c.anchorName << "), the floor's ("
            << c.floorName << ") and the rest, ours alone:\n\n"
            << "| case | size | ours us | anchor us | floor us | rest us | ours / (anchor + floor) | target | met |\n"
            << "|---|---:|---:|---:|---:|---:|---:|---|---|\n";
-      header = true;
+      header = kind;
     }
     const double perUnit = 1e6 / r.units;
     const bool held = c.floorLimit > 0;
