@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "MOXDqContext.h"
+#include "MOXDqFailure.h"
 #include "MOXDqReportSource.h"
 #include "MOXDqResultRow.h"
 #include "MOXDqSession.h"
@@ -44,6 +45,19 @@ std::vector<MOXDqUiData::Object> TreeOrder(const std::vector<MOXDqSession::Liste
   return order;
 }
 
+// Runs iRead; a failure to reach the server at all becomes Unreachable, any other stays as it is.
+template <typename Read>
+auto Reading(Read&& iRead) {
+  try {
+    return iRead();
+  } catch (const MOXDqFailure& e) {
+    const std::optional<MOXResult>& code = e.Result();
+    if (code && (*code == MOX_E_HTTP_TRANSPORT || *code == MOX_E_HTTP_TIMEOUT || *code == MOX_E_HTTP_REFUSED))
+      throw MOXDqUiData::Unreachable(e.what());
+    throw;
+  }
+}
+
 }  // namespace
 
 MOXDqUiSessionData::MOXDqUiSessionData(MOXDqContext& ioContext)
@@ -62,7 +76,7 @@ std::vector<MOXDqUiData::Result> MOXDqUiSessionData::Results(const Object& iObje
   std::vector<Result> results;
   auto& handles = mListed[iObject.id];
   handles.clear();
-  for (const MOXIDesignQualityResult_var& handle : source.Attached()) {
+  for (const MOXIDesignQualityResult_var& handle : Reading([&] { return source.Attached(); })) {
     const MOXDqResultRow row = MOXDqResultRow::From(handle);
     results.push_back({row.name, row.revision, row.title, row.owner, row.createdIso, row.profile,
                        mContext.Session().ProfileName(row.profile)});
@@ -75,8 +89,10 @@ std::optional<MOXDqReport> MOXDqUiSessionData::Report(const Object& iObject, con
   MOXDqReportSource source(mContext, iObject.id, "");
   const auto& handles = mListed[iObject.id];
   const auto found = handles.find({iResult.name, iResult.revision});
-  const MOXIDesignQualityResult_var handle = found != handles.end() ? found->second : source.Fetch(iResult.name, iResult.revision);
-  return source.TryBuild(handle);
+  return Reading([&] {
+    const MOXIDesignQualityResult_var handle = found != handles.end() ? found->second : source.Fetch(iResult.name, iResult.revision);
+    return source.TryBuild(handle);
+  });
 }
 
 std::string MOXDqUiSessionData::Server() const {

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <list>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -44,14 +45,23 @@ class MOXDqUiData {
     int maxWeight = 0;
   };
 
+  // The server cannot be reached at all (refused, broken off, no answer in time): no object can be
+  // read, and a page says so as a whole instead of once for each object.
+  class Unreachable : public std::runtime_error {
+   public:
+    using std::runtime_error::runtime_error;
+  };
+
   virtual ~MOXDqUiData() = default;
 
   // Every object of the session, in the product's tree order.
   virtual std::vector<Object> Objects() = 0;
   virtual std::optional<Object> FindObject(std::string_view iId) = 0;
-  // The results attached to the object, oldest first.
+  // The results attached to the object, oldest first. Throws Unreachable when the server cannot be
+  // reached, another exception when this object's results cannot be read.
   virtual std::vector<Result> Results(const Object& iObject) = 0;
-  // The result rebuilt against its own profile; nothing when the session lacks the profile.
+  // The result rebuilt against its own profile; nothing when the session lacks the profile. Throws
+  // as Results does.
   virtual std::optional<MOXDqReport> Report(const Object& iObject, const Result& iResult) = 0;
   // Where the results are kept, for the page that says it cannot be reached.
   virtual std::string Server() const = 0;

@@ -201,6 +201,10 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
   }
   page << "<h1>Design quality overview</h1>\n<p id=\"summary\">";
   page.Number(iModel.withResults) << (iModel.withResults == 1 ? " object has" : " objects have") << " results";
+  if (iModel.unreadable > 0) {
+    page << "; the results of ";
+    page.Number(iModel.unreadable) << (iModel.unreadable == 1 ? " object cannot" : " objects cannot") << " be read";
+  }
   if (!iModel.filter.empty()) {
     page << "; ";
     page.Number(static_cast<long long>(iModel.rows.size())) << " shown for “";
@@ -219,7 +223,7 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
                          << "\"> <button type=\"submit\">Apply</button></form>\n";
   page << "<p class=\"hint\">The gate is kept in the page's address, so a bookmark keeps it.</p>\n";
   if (iModel.rows.empty()) {
-    page << "<p id=\"empty\">" << (iModel.withResults == 0 ? "No object of the session has a result yet." : "No object matches the filter.")
+    page << "<p id=\"empty\">" << (iModel.withResults + iModel.unreadable == 0 ? "No object of the session has a result yet." : "No object matches the filter.")
          << "</p>\n";
     Close(page, iFrame);
     return page.Take();
@@ -241,10 +245,16 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
   sortLink("trend", "Trend");
   page << "<th scope=\"col\">Gate</th><th scope=\"col\">Newly failing</th></tr></thead>\n<tbody>\n";
   for (const MOXDqUiPages::OverviewRow& row : iModel.rows) {
-    page << "<tr class=\"object\" data-id=\"";
+    page << "<tr class=\"object" << (row.unreadable.empty() ? "" : " unreadable") << "\" data-id=\"";
     page.Text(row.object.id) << "\"><td class=\"name depth-";
     page.Number(std::min(row.object.depth, 8)) << "\"><a href=\"" << ObjectPath(row.object) << "\">";
-    page.Text(row.object.label) << "</a></td><td><a href=\"" << ResultPath(row.object, row.latest.result) << "\">";
+    page.Text(row.object.label) << "</a></td>";
+    if (!row.unreadable.empty()) {
+      page << "<td colspan=\"6\" class=\"failed\">✘ Its results cannot be read: ";
+      page.Text(row.unreadable) << "</td></tr>\n";
+      continue;
+    }
+    page << "<td><a href=\"" << ResultPath(row.object, row.latest.result) << "\">";
     page.Text(Date(row.latest.result.created)) << "</a> <span class=\"dim\">(";
     page.Number(row.results) << (row.results == 1 ? " result" : " results") << ")</span></td><td class=\"score\">";
     Bar(page, row.latest.figures.Score());

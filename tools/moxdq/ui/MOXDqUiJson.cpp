@@ -107,11 +107,18 @@ std::string Overview(const MOXDqUiPages::Overview& iModel) {
   Json json;
   json.StartObject().Member("page", "overview").Member("stamp", iModel.stamp).Member("gate", iModel.gate).Member("sort", iModel.sort);
   json.Member("order", iModel.descending ? "desc" : "asc").Member("filter", iModel.filter);
-  json.Member("objectsWithResults", iModel.withResults).Member("belowGate", iModel.belowGate).StartArray("objects");
+  json.Member("objectsWithResults", iModel.withResults).Member("objectsUnreadable", iModel.unreadable);
+  json.Member("belowGate", iModel.belowGate).StartArray("objects");
   for (const MOXDqUiPages::OverviewRow& row : iModel.rows) {
     json.StartObject();
     ObjectMembers(json, row.object);
-    json.Member("results", row.results).Key("latest");
+    if (!row.unreadable.empty()) {
+      // The same members as a row that was read, with nothing known.
+      json.Member("unreadable", row.unreadable).Key("results").Null().Key("latest").Null().StartArray("trend").EndArray();
+      json.Key("change").Null().Key("passesGate").Null().StartArray("newlyFailing").EndArray().EndObject();
+      continue;
+    }
+    json.Key("unreadable").Null().Member("results", row.results).Key("latest");
     ResultObject(json, row.object, row.latest.result, &row.latest.figures);
     json.StartArray("trend");
     for (const Point& point : row.trend) ResultObject(json, row.object, point.result, &point.figures);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <exception>
 
 #include "MOXDqUiText.h"
 
@@ -62,6 +63,27 @@ std::optional<std::pair<std::string, std::string>> SplitRef(const std::string& i
   return std::make_pair(std::move(*name), std::move(*revision));
 }
 
+// An object's row of the overview, without the gate; with its count of results alone unless iWhole.
+OverviewRow OverviewRowOf(MOXDqUiData& ioData, const Object& iObject, MOXDqUiText::Stamp& ioStamp, bool iWhole) {
+  OverviewRow row;
+  row.object = iObject;
+  const std::vector<Result> results = StampedResults(ioData, iObject, ioStamp);
+  row.results = static_cast<int>(results.size());
+  if (results.empty() || !iWhole) return row;
+  const std::size_t first = results.size() > kTrendResults ? results.size() - kTrendResults : 0;
+  for (std::size_t i = first; i < results.size(); ++i) row.trend.push_back({results[i], ioData.FiguresOf(iObject, results[i])});
+  row.latest = row.trend.back();
+  const std::optional<double> latest = row.latest.figures.Score();
+  for (const Point& point : row.trend) {
+    if (const auto score = point.figures.Score()) {
+      if (latest) row.change = *latest - *score;
+      break;
+    }
+  }
+  if (results.size() >= 2) row.newlyFailing = ioData.NewlyFailing(iObject, results[results.size() - 2], results.back());
+  return row;
+}
+
 }  // namespace
 
 std::string ResultRef(const Result& iResult) { return MOXDqUiText::Encode(iResult.name) + "/" + MOXDqUiText::Encode(iResult.revision); }
@@ -77,31 +99,35 @@ Overview BuildOverview(MOXDqUiData& ioData, const Query& iQuery) {
   overview.filter = Value(iQuery, "q");
 
   MOXDqUiText::Stamp stamp;
+  bool anyRead = false;
+  std::exception_ptr firstFailure;
   for (const Object& object : ioData.Objects()) {
-    const std::vector<Result> results = StampedResults(ioData, object, stamp);
-    if (results.empty()) continue;
-    ++overview.withResults;
-    if (!MOXDqUiText::Contains(object.label, overview.filter) && !MOXDqUiText::Contains(object.id, overview.filter))
-      continue;
-    OverviewRow& row = overview.rows.emplace_back();
-    row.object = object;
-    row.results = static_cast<int>(results.size());
-    const std::size_t first = results.size() > kTrendResults ? results.size() - kTrendResults : 0;
-    for (std::size_t i = first; i < results.size(); ++i) row.trend.push_back({results[i], ioData.FiguresOf(object, results[i])});
-    row.latest = row.trend.back();
-    const std::optional<double> latest = row.latest.figures.Score();
-    for (const Point& point : row.trend) {
-      if (const auto score = point.figures.Score()) {
-        if (latest) row.change = *latest - *score;
-        break;
-      }
+    const bool shown = MOXDqUiText::Contains(object.label, overview.filter) || MOXDqUiText::Contains(object.id, overview.filter);
+    OverviewRow row;
+    try {
+      row = OverviewRowOf(ioData, object, stamp, shown);
+      anyRead = true;
+    } catch (const MOXDqUiData::Unreachable&) {
+      throw;  // every other object would fail the same way, each after its own wait
+    } catch (const std::exception& e) {
+      if (!firstFailure) firstFailure = std::current_exception();
+      row = OverviewRow{};
+      row.object = object;
+      row.unreadable = e.what();
+      stamp.Add(object.id);
+      stamp.Add(row.unreadable);
+      ++overview.unreadable;
     }
-    if (results.size() >= 2) row.newlyFailing = ioData.NewlyFailing(object, results[results.size() - 2], results.back());
-    if (overview.gate && latest) {
-      row.passesGate = *latest >= *overview.gate;
+    if (row.unreadable.empty() && row.results == 0) continue;
+    if (row.unreadable.empty()) ++overview.withResults;
+    if (!shown) continue;
+    if (overview.gate && row.latest.figures.Score()) {
+      row.passesGate = *row.latest.figures.Score() >= *overview.gate;
       if (!*row.passesGate) ++overview.belowGate;
     }
+    overview.rows.push_back(std::move(row));
   }
+  if (!anyRead && firstFailure) std::rethrow_exception(firstFailure);
   if (overview.sort != "tree") {
     // Rows without a figure go last whichever way it sorts; equal ones keep the tree's order.
     const bool byScore = overview.sort == "score";

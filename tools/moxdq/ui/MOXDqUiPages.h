@@ -43,6 +43,8 @@ struct Point {
 
 struct OverviewRow {
   Object object;
+  // Why the object's results cannot be read; empty when they were. Such a row has nothing else.
+  std::string unreadable;
   int results = 0;
   Point latest;
   std::vector<Point> trend;             // the last kTrendResults, oldest first
@@ -56,6 +58,7 @@ struct Overview {
   bool descending = false;
   std::string filter;          // part of the object's label or id
   int withResults = 0;         // objects with results, before the filter
+  int unreadable = 0;          // objects whose results cannot be read, before the filter
   int belowGate = 0;
   std::vector<OverviewRow> rows;
   std::string stamp;
@@ -111,6 +114,8 @@ struct ChecksPage {
   std::string stamp;
 };
 
+// An object whose results cannot be read is a row that says why; when no object can be read (the
+// server is down, or refuses every one), the first failure is thrown as if the page had one read.
 Overview BuildOverview(MOXDqUiData& ioData, const Query& iQuery);
 ObjectPage BuildObject(MOXDqUiData& ioData, const std::string& iObjectId);
 ResultPage BuildResult(MOXDqUiData& ioData, const std::string& iObjectId, const std::string& iName,
