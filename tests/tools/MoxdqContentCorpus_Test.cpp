@@ -51,7 +51,7 @@ std::vector<std::string> CorpusFiles() {
 struct Element {
   std::string key;
   std::string physicalId;  // empty when it has none that is text
-  int checks = 0;          // check objects in its ruleset entries
+  std::vector<std::string> titles;  // of the check objects of its ruleset entries, in order ("" for none)
 };
 struct RuleSet {
   std::vector<std::string> checks;  // titles, each once
@@ -99,18 +99,18 @@ Reading Read(const std::string& iText) {
   if (content.HasParseError() || !content.IsObject()) return reading;
   ForEachFirstMember(content, [&](std::string_view iKey, const rapidjson::Value& iElement) {
     if (!iElement.IsObject()) return;
-    Element element{std::string(iKey), "", 0};
+    Element element{std::string(iKey), "", {}};
     ForEachFirstMember(iElement, [&](std::string_view iName, const rapidjson::Value& iEntry) {
       if (iName == "physicalid" && iEntry.IsString()) element.physicalId = iEntry.GetString();
       if (IsElementAttribute(iName) || !iEntry.IsObject()) return;
       RuleSet& ruleset = RuleSetOf(reading, iName);
       ForEachFirstMember(iEntry, [&](std::string_view, const rapidjson::Value& iCheck) {
         if (!iCheck.IsObject()) return;
-        ++element.checks;
+        std::string& title = element.titles.emplace_back();
         ForEachFirstMember(iCheck, [&](std::string_view iField, const rapidjson::Value& iValue) {
-          if (iField != "Title" || !iValue.IsString() || iValue.GetStringLength() == 0) return;
-          const std::string title = iValue.GetString();
-          if (std::find(ruleset.checks.begin(), ruleset.checks.end(), title) == ruleset.checks.end())
+          if (iField != "Title" || !iValue.IsString()) return;
+          title = iValue.GetString();
+          if (!title.empty() && std::find(ruleset.checks.begin(), ruleset.checks.end(), title) == ruleset.checks.end())
             ruleset.checks.push_back(title);
         });
       });
@@ -235,20 +235,22 @@ class MoxdqContentCorpus : public ::testing::TestWithParam<std::string> {
     return document;
   }
 
-  // The element whose checks make up the report's node of that id alone, when the library's exact
-  // weight of the id reads that element too: the first whose physicalid it is, the only one whose key
-  // ends in it.
+  // The last id of an element's key, a path of ids.
+  static std::string_view LastIdOf(std::string_view iKey) {
+    while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
+    return iKey.substr(iKey.rfind('/') + 1);  // from 0 when there is no slash (npos + 1)
+  }
+
+  // The element that the report's node of that id draws on alone and that the library's exact weight
+  // of the id reads: the first whose physicalid it is, its key ending in the id, no other key doing so.
   const Element* ElementShownAs(const std::string& iId) const {
     const Element* first = nullptr;
     int endingInId = 0;
     for (const Element& element : reading.elements) {
-      const std::string_view key = element.key;
-      const std::size_t last = key.find_last_not_of('/');
-      const std::size_t from = last == std::string_view::npos ? 0 : key.rfind('/', last) + 1;
-      if (last != std::string_view::npos && key.substr(from, last + 1 - from) == iId) ++endingInId;
+      if (LastIdOf(element.key) == iId) ++endingInId;
       if (!first && element.physicalId == iId) first = &element;
     }
-    return endingInId == 1 ? first : nullptr;
+    return endingInId == 1 && first && LastIdOf(first->key) == iId ? first : nullptr;
   }
 
   MOXDqScratch scratch;
@@ -299,8 +301,13 @@ TEST_P(MoxdqContentCorpus, TreeReportWeightAndScoreAgree) {
       ++counted[kind];
       judged[kind] += std::max<std::int64_t>(weight, 0);  // a negative weight weighs nothing in a score
     }
+    // Weighed where the node shows that element's checks, each under its own title: not where a check
+    // has none (no profile can name it), nor where the rebuild hangs another element's checks here
+    // (after an id of a path it cannot place) or gives a check the one of an earlier same key.
     const Element* element = ElementShownAs(id);
-    if (!element || element->checks != static_cast<int>(checks.size())) continue;  // a check the report cannot show
+    std::vector<std::string> titles;
+    for (const Check& check : checks) titles.push_back(check.title);
+    if (!element || element->titles != titles) continue;
     const MOXDqRun weight = Run({"weight", "--id", id, "--exact"});
     ASSERT_EQ(weight.exitCode, 0) << weight.err;
     const rapidjson::Document answer = Parsed(weight);
