@@ -29,7 +29,13 @@ bool Times(std::uint64_t iLeft, std::uint64_t iRight, std::uint64_t& oProduct) {
   return !__builtin_mul_overflow(iLeft, iRight, &oProduct);
 }
 
-std::string Quoted(std::string_view iText) { return "\"" + std::string(iText) + "\""; }
+// Appended piece by piece: a concatenated temporary trips a false -Wrestrict of g++ 12 at -O3.
+std::string Quoted(std::string_view iText) {
+  std::string quoted = "\"";
+  quoted += iText;
+  quoted += '"';
+  return quoted;
+}
 
 }  // namespace
 
