@@ -12,7 +12,7 @@ MOXScratchServerProgram::MOXScratchServerProgram(std::vector<std::string> iOptio
     return;
   }
   mFolder = folder;
-  mProcess = std::make_unique<MOXAuthoringServerProcess>(mFolder + "/authoring.sqlite", std::move(iOptions));
+  mProcess = std::make_unique<MOXAuthoringServerProcess>(DatabasePath(), std::move(iOptions));
   if (!mProcess->Start(mError)) return;
   const std::string url = mProcess->Url();
   mPort = std::atoi(url.c_str() + url.rfind(':') + 1);

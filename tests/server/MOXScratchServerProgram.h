@@ -22,6 +22,8 @@ class MOXScratchServerProgram {
   int Port() const { return mPort; }
   std::string Url() const { return mProcess ? mProcess->Url() : std::string(); }
   pid_t Pid() const { return mProcess ? mProcess->Pid() : -1; }
+  // The SQLite file it serves.
+  std::string DatabasePath() const { return mFolder + "/authoring.sqlite"; }
   std::string ReadLine(std::chrono::milliseconds iPatience) { return mProcess->ReadLine(iPatience); }
   // Descriptors the process holds open; -1 when they cannot be counted.
   int OpenDescriptors() const;

@@ -40,6 +40,7 @@ constexpr std::size_t kKeptBufferBytes = 4096;
 // A body is read this much at a time.
 constexpr std::size_t kReadBytes = 16384;
 constexpr std::string_view kBusy = "the server holds as many requests and answers as it may; ask again shortly";
+constexpr std::string_view kFailed = "the server failed to handle the request; its log says why";
 
 // Raises the soft limit of open files towards iWanted (within the hard limit): each connection is one.
 void AllowOpenFiles(rlim_t iWanted) {
@@ -275,9 +276,11 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
       MOXAuthoringHttpRequest request = mParser->Request();
       reply = mServer.handler(request);
     } catch (const std::exception& e) {
-      reply = ErrorReply(500, e.what(), 0);
+      LogFailure(e.what());
+      reply = ErrorReply(500, kFailed, 0);
     } catch (...) {
-      reply = ErrorReply(500, "the request could not be handled", 0);
+      LogFailure("an exception of no known kind");
+      reply = ErrorReply(500, kFailed, 0);
     }
     const bool keepAlive = mKeepAlive && !reply.close && !mServer.stopping;
     Prepare(std::move(reply), keepAlive, mVersion);
@@ -286,6 +289,14 @@ class MOXAuthoringHttpServer::Impl::Connection : public std::enable_shared_from_
     http::write(mSocket, *mSerializer, error);
     if (error == asio::error::would_block || error == asio::error::try_again) error = {};
     Send(error);
+  }
+
+  // The request's method and path and what its handler threw, on one line of stderr, whether or not
+  // requests are logged.
+  void LogFailure(std::string_view iWhat) const {
+    const std::string what = mServer.settings.logged ? mServer.settings.logged(iWhat) : std::string(iWhat);
+    std::fprintf(stderr, "%s %s failed (answered 500): %s\n", MOXTextEscape::ForTerminal(mMethod).c_str(),
+                 MOXTextEscape::ForTerminal(mTarget).c_str(), MOXTextEscape::ForTerminal(what).c_str());
   }
 
   MOXAuthoringHttpReply Refusal(const ErrorCode& iError) const {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "MOXAuthoringByteBudget.h"
 #include "MOXAuthoringHttpExchange.h"
@@ -29,8 +30,12 @@ class MOXAuthoringHttpServer {
     // What requests hold while read and handled (their bytes as they arrive, never as announced);
     // none: unbounded.
     MOXAuthoringByteBudget* budget = nullptr;
+    // Makes what a handler threw fit for the server's log (masks the secrets it may quote); none:
+    // logged as it is. Escaped for a terminal after.
+    std::function<std::string(std::string_view)> logged;
   };
-  // Called on the connection's loop for each request read whole; what it throws is answered 500.
+  // Called on the connection's loop for each request read whole. What it throws is answered 500 with
+  // a fixed message (the client learns nothing of the server's inside); what it said goes to stderr.
   using Handler = std::function<MOXAuthoringHttpReply(MOXAuthoringHttpRequest& ioRequest)>;
 
   MOXAuthoringHttpServer(Settings iSettings, Handler iHandler);

@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "MOXAuthoringByteBudget.h"
+#include "MOXAuthoringDatabaseUri.h"
 #include "MOXAuthoringDefaults.h"
 #include "MOXAuthoringHttpServer.h"
 #include "MOXAuthoringService.h"
@@ -125,6 +126,9 @@ bool MOXAuthoringServer::Start(std::string& oError) {
 
   MOXAuthoringHttpServer::Settings settings = HttpSettings(options);
   settings.budget = mImpl->budget.get();
+  // A database's message may quote its URI, password and all.
+  if (MOXAuthoringDatabaseUri::IsPostgres(options.database))
+    settings.logged = [uri = options.database](std::string_view iWhat) { return MOXAuthoringDatabaseUri::Scrubbed(iWhat, uri); };
   MOXAuthoringService* service = mImpl->service.get();
   MOXAuthoringStore* store = mImpl->store.get();
   mImpl->http = std::make_unique<MOXAuthoringHttpServer>(settings, [service, store](MOXAuthoringHttpRequest& ioRequest) {
