@@ -80,16 +80,27 @@ struct Layout {
   std::vector<int> rest;  // PostgreSQL and the writers
 };
 
-// Holds every thread of process iPid to processor iProcessor.
-void Pin(pid_t iPid, int iProcessor) {
-  const cpu_set_t set = SetOf({iProcessor});
-  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(iPid) + "/task")) {
+// Holds every thread of process iPid to iProcessors; what it starts later inherits them.
+void Pin(pid_t iPid, const std::vector<int>& iProcessors) {
+  const cpu_set_t set = SetOf(iProcessors);
+  std::error_code gone;  // a process that ended meanwhile has nothing left to hold
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(iPid) + "/task", gone)) {
     sched_setaffinity(static_cast<pid_t>(std::stol(task.path().filename().string())), sizeof set, &set);
   }
 }
 
+// PostgreSQL's server processes: the postmaster and the children it has made so far (its later
+// ones, the backends, inherit its processors).
+std::vector<pid_t> ServerProcesses(pid_t iPostmaster) {
+  std::vector<pid_t> processes{iPostmaster};
+  std::ifstream children("/proc/" + std::to_string(iPostmaster) + "/task/" + std::to_string(iPostmaster) + "/children");
+  for (pid_t child; children >> child;) processes.push_back(child);
+  return processes;
+}
+
 // While it lives, the calling thread runs on iProcessors (as before when empty), and so do the
-// processes and threads it starts: they inherit its affinity.
+// threads it starts: they inherit its affinity. (Child processes are forked on a thread of their
+// own, see MOXChildProcess::RunOn.)
 class OnProcessors {
  public:
   explicit OnProcessors(const std::vector<int>& iProcessors) {
@@ -125,13 +136,11 @@ struct Team {
       auto instance = std::make_unique<MOXAuthoringServerProcess>(iDatabaseUri);
       std::string error;
       if (!instance->Start(error)) throw std::runtime_error("an instance did not start: " + error);
-      if (!iLayout.instances.empty()) Pin(instance->Pid(), iLayout.instances[static_cast<std::size_t>(i)]);
+      if (!iLayout.instances.empty()) Pin(instance->Pid(), {iLayout.instances[static_cast<std::size_t>(i)]});
       addresses.push_back(instance->Url().substr(std::string("http://").size()));
       instances.push_back(std::move(instance));
     }
-    balancer = std::make_unique<MOXHaproxyProcess>(addresses);
-    // HAProxy runs a thread for each processor it may use when it starts.
-    const OnProcessors onItsOwn(iLayout.balancer);
+    balancer = std::make_unique<MOXHaproxyProcess>(addresses, iLayout.balancer);
     std::string error;
     if (!balancer->Start(error)) throw std::runtime_error("haproxy did not start: " + error);
   }
@@ -148,10 +157,12 @@ struct Team {
 
 struct TeamData {
   TeamData() : session(std::make_shared<MOXPLMSession>()) {
+    std::string error;
+    if (!cluster.Start(error)) throw std::runtime_error("PostgreSQL did not start: " + error);
+    if (!layout.rest.empty())
+      for (pid_t process : ServerProcesses(cluster.PostmasterPid())) Pin(process, layout.rest);
     {
       const OnProcessors onTheRest(layout.rest);
-      std::string error;
-      if (!cluster.Start(error)) throw std::runtime_error("PostgreSQL did not start: " + error);
       writers = std::make_unique<MOXBenchKeptThreads>(kWriters);
     }
     one = std::make_unique<Team>(NewDatabase("bench_one"), 1, layout);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,6 +113,11 @@ MOXChildProcess& MOXChildProcess::HeldBy(const MOXChildGate& iGate) {
   return *this;
 }
 
+MOXChildProcess& MOXChildProcess::RunOn(std::vector<int> iProcessors) {
+  mProcessors = std::move(iProcessors);
+  return *this;
+}
+
 MOXRunningChild MOXChildProcess::Start() {
   std::vector<std::string> environment;
   for (char** entry = environ; *entry; ++entry) {
@@ -148,9 +154,14 @@ MOXRunningChild MOXChildProcess::Start() {
   }
   if (mStreams[2].kind == Stream::WithOutput && mStreams[2].childEnd < 0) ends[2] = {ends[1][0], -1};
 
+  cpu_set_t processors;
+  CPU_ZERO(&processors);
+  for (int p : mProcessors) CPU_SET(p, &processors);
+
   // Killed when the test ends, however it ends.
   const pid_t child = MOXForkTiedToTest(SIGKILL, [&] {
     // Only calls that are safe between fork and exec from here on.
+    if (!mProcessors.empty()) ::sched_setaffinity(0, sizeof processors, &processors);
     if (mGate >= 0) {
       ::close(mGateOpener);
       char byte;

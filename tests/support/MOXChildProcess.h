@@ -101,6 +101,10 @@ class MOXChildProcess {
   MOXChildProcess& Output(Channel iChannel);
   MOXChildProcess& Error(Channel iChannel);
   MOXChildProcess& HeldBy(const MOXChildGate& iGate);
+  // The child, and what it starts, runs on these processors only (a benchmark gives each part
+  // processors of its own). Children are forked on a thread of their own, so they do not take the
+  // starting thread's affinity.
+  MOXChildProcess& RunOn(std::vector<int> iProcessors);
 
   // Throws std::runtime_error when no pipe or process can be made; a program that cannot be run
   // ends with exit status 127.
@@ -114,4 +118,5 @@ class MOXChildProcess {
   Channel mStreams[3] = {Stream::Pipe, Stream::Pipe, Stream::Pipe};
   int mGate = -1;
   int mGateOpener = -1;
+  std::vector<int> mProcessors;  // empty: the forking thread's
 };

@@ -92,7 +92,8 @@ std::string MOXHaproxyProcess::ShippedConfiguration() {
   return std::string(source && *source ? source : MOX_SOURCE_DIR) + "/deploy/haproxy/moxdq-authoring.cfg";
 }
 
-MOXHaproxyProcess::MOXHaproxyProcess(std::vector<std::string> iInstances) : mInstances(std::move(iInstances)) {}
+MOXHaproxyProcess::MOXHaproxyProcess(std::vector<std::string> iInstances, std::vector<int> iProcessors)
+    : mInstances(std::move(iInstances)), mProcessors(std::move(iProcessors)) {}
 
 MOXHaproxyProcess::~MOXHaproxyProcess() {
   Stop();
@@ -140,6 +141,7 @@ bool MOXHaproxyProcess::StartOnce(std::string& oError) {
     }
     // In the foreground, quiet; what it alerts goes to the test's standard error.
     mChild = std::make_unique<MOXRunningChild>(MOXChildProcess("haproxy", {"-db", "-q", "-f", configuration})
+                                                   .RunOn(mProcessors)
                                                    .Input(MOXChildProcess::Stream::Null)
                                                    .Output(MOXChildProcess::Stream::Null)
                                                    .Error(MOXChildProcess::Stream::Inherit)

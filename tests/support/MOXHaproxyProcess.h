@@ -17,8 +17,9 @@ std::string MOXHaproxyConfiguration(const std::string& iShipped, int iPort, cons
 
 class MOXHaproxyProcess {
  public:
-  // iInstances: "127.0.0.1:PORT" of each instance behind the balancer. Nothing runs until Start.
-  explicit MOXHaproxyProcess(std::vector<std::string> iInstances);
+  // iInstances: "127.0.0.1:PORT" of each instance behind the balancer. iProcessors: where it runs
+  // (it starts a thread for each); empty: anywhere. Nothing runs until Start.
+  explicit MOXHaproxyProcess(std::vector<std::string> iInstances, std::vector<int> iProcessors = {});
   ~MOXHaproxyProcess();  // stops a child still running and removes its folder
   MOXHaproxyProcess(const MOXHaproxyProcess&) = delete;
   MOXHaproxyProcess& operator=(const MOXHaproxyProcess&) = delete;
@@ -40,6 +41,7 @@ class MOXHaproxyProcess {
   bool StartOnce(std::string& oError);
 
   std::vector<std::string> mInstances;
+  std::vector<int> mProcessors;
   std::string mFolder;
   std::string mCertificateFile;
   int mPort = 0;
