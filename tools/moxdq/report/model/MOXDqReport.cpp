@@ -39,21 +39,37 @@ void MOXDqReport::OpenNode(std::string iInstance, std::string iPhysicalId, std::
   mOpen.push_back(static_cast<int>(mNodes.size()) - 1);
 }
 
-void MOXDqReport::AddCheck(std::string_view iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded) {
+std::uint32_t MOXDqReport::Title(std::string_view iTitle) {
+  const auto titleAt = [this](std::uint32_t i) { return std::string_view(mTitles[i]); };
+  const std::uint32_t hash = MOXFlatNameIndex::Hash(iTitle);
+  if (const std::uint32_t found = mTitleIndex.Find(iTitle, hash, titleAt); found != MOXFlatNameIndex::kAbsent) return found;
+  mTitles.emplace_back(iTitle);
+  const auto number = static_cast<std::uint32_t>(mTitles.size() - 1);
+  mTitleIndex.Insert(iTitle, hash, number, titleAt);
+  return number;
+}
+
+void MOXDqReport::AddCheck(std::uint32_t iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded) {
   Node& node = mNodes[mOpen.back()];
-  auto found = mTitleIndex.find(iTitle);
-  if (found == mTitleIndex.end()) {
-    found = mTitleIndex.emplace(std::string(iTitle), static_cast<std::uint32_t>(mTitles.size())).first;
-    mTitles.emplace_back(iTitle);
-  }
   Check& check = mChecks.emplace_back();
-  check.title = found->second;
+  check.title = iTitle;
   check.weight = iWeight.value_or(0);
   check.hasWeight = iWeight.has_value();
   check.recorded = iRecorded;
   check.outcome = iRecorded ? iOutcome : Outcome::Other;
   node.endCheck = static_cast<int>(mChecks.size());
   node.own.Add(check.outcome, check.weight);
+}
+
+std::uint32_t MOXDqReportTexts::Intern(std::string_view iText) {
+  const auto textAt = [this](std::uint32_t i) { return Text(i); };
+  const std::uint32_t hash = MOXFlatNameIndex::Hash(iText);
+  if (const std::uint32_t found = mIndex.Find(iText, hash, textAt); found != kAbsent) return found;
+  const std::uint32_t number = Size();
+  mBytes.append(iText);
+  mStarts.push_back(mBytes.size());
+  mIndex.Insert(iText, hash, number, textAt);
+  return number;
 }
 
 void MOXDqReport::CloseNode() {

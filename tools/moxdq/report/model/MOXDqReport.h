@@ -1,18 +1,36 @@
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
-// Texts interned by the report: looked up by view, so that a text met again costs no copy.
-struct MOXDqReportTextHash {
-  using is_transparent = void;
-  std::size_t operator()(std::string_view iText) const noexcept { return std::hash<std::string_view>{}(iText); }
+#include "MOXFlatNameIndex.h"
+
+// Texts interned by the report, each known by its number in the order it was first met: one buffer
+// for all of them and a flat index of their numbers, looked up by view, so that a text met again
+// costs neither a copy nor an allocation (100,000 element ids and 1.5 million titles in a large report).
+class MOXDqReportTexts {
+ public:
+  static constexpr std::uint32_t kAbsent = MOXFlatNameIndex::kAbsent;
+
+  // The number of iText, entered with the next number when it is new.
+  std::uint32_t Intern(std::string_view iText);
+  // The number of iText, or kAbsent.
+  std::uint32_t Find(std::string_view iText) const noexcept {
+    return mIndex.Find(iText, [this](std::uint32_t i) { return Text(i); });
+  }
+  // Valid until the next Intern.
+  std::string_view Text(std::uint32_t iNumber) const noexcept {
+    return std::string_view(mBytes).substr(mStarts[iNumber], mStarts[iNumber + 1] - mStarts[iNumber]);
+  }
+  std::uint32_t Size() const noexcept { return static_cast<std::uint32_t>(mStarts.size() - 1); }
+
+ private:
+  std::string mBytes;
+  std::vector<std::size_t> mStarts{0};  // text i: [mStarts[i], mStarts[i + 1]) of mBytes
+  MOXFlatNameIndex mIndex;
 };
-using MOXDqReportTextIndex = std::unordered_map<std::string, std::uint32_t, MOXDqReportTextHash, std::equal_to<>>;
 
 // The report model every output reads: a result rebuilt against a profile, as a tree of nodes (the
 // instances of the product structure) with each check's title, weight and outcome, and per node the
@@ -87,7 +105,13 @@ class MOXDqReport {
   void OpenNode(std::string iInstance, std::string iPhysicalId, std::string iType);
   // iWeight nothing: no decimal weight recorded. A negative weight is kept as recorded but weighs 0 in
   // the tallies, so that a score stays between 0 and 100.
-  void AddCheck(std::string_view iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded);
+  void AddCheck(std::string_view iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded) {
+    AddCheck(Title(iTitle), iWeight, iOutcome, iRecorded);
+  }
+  // The same for a title numbered before (Title), for a caller that meets the same titles again.
+  void AddCheck(std::uint32_t iTitle, std::optional<int> iWeight, Outcome iOutcome, bool iRecorded);
+  // The number of a check's title in Titles(), entered when it is new.
+  std::uint32_t Title(std::string_view iTitle);
   void CloseNode();
 
   const std::vector<Node>& Nodes() const noexcept { return mNodes; }
@@ -165,6 +189,6 @@ class MOXDqReport {
   std::vector<Node> mNodes;
   std::vector<Check> mChecks;
   std::vector<std::string> mTitles;
-  MOXDqReportTextIndex mTitleIndex;
+  MOXFlatNameIndex mTitleIndex;  // of places in mTitles
   std::vector<int> mOpen;
 };

@@ -1,5 +1,6 @@
 #include "MOXDqReportBuilder.h"
 
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -21,8 +22,51 @@ std::string Read(const MOXIInstance_var& iInstance, MOXResult (MOXIInstance::*iG
   return text.UTF8();
 }
 
+// The title of each check object, numbered for the weights and the report: read once per check, not
+// once per outcome (a large tree holds a few dozen checks and millions of outcomes). A check's name is
+// fixed when it is made; each check known is held, so that its address cannot name another one. A
+// host that hands out a fresh object for every check has its names read each time past kMostKnown.
+class CheckTitles {
+ public:
+  CheckTitles(MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) : mWeights(ioWeights), mReport(ioReport) {}
+
+  struct Numbers {
+    std::uint32_t weights = 0;
+    std::uint32_t report = 0;
+  };
+  Numbers Of(const MOXICheck_var& iCheck) {
+    const MOXICheck* const check = iCheck.get();
+    if (check == mLast) return mLastNumbers;
+    if (const auto found = mKnown.find(check); found != mKnown.end()) {
+      mLast = check;
+      mLastNumbers = found->second.numbers;
+      return mLastNumbers;
+    }
+    const MOXUnicodeString name = iCheck->GetName();
+    const Numbers numbers{mWeights.Title(name.View()), mReport.Title(name.View())};
+    if (mKnown.size() < kMostKnown) {
+      mKnown.emplace(check, Known{iCheck, numbers});
+      mLast = check;
+      mLastNumbers = numbers;
+    }
+    return numbers;
+  }
+
+ private:
+  static constexpr std::size_t kMostKnown = 4096;
+  struct Known {
+    MOXICheck_var held;
+    Numbers numbers;
+  };
+  MOXDqReportWeights& mWeights;
+  MOXDqReport& mReport;
+  std::unordered_map<const MOXICheck*, Known> mKnown;
+  const MOXICheck* mLast = nullptr;  // known, so held
+  Numbers mLastNumbers;
+};
+
 void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtilities_var& iUtilities,
-          MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) {
+          MOXDqReportWeights& ioWeights, CheckTitles& ioTitles, MOXDqReport& ioReport) {
   std::string label, type, id;
   if (MOXIInstance_var instance = iNode->GetInstance()) {
     label = Read(instance, &MOXIInstance::GetLabel);
@@ -38,9 +82,9 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     MOXICheck_var check;
     MOXIReportObject_var tuple;
     if (MOXFailed(iNode->GetCheckAt(i, check, tuple)) || !check) continue;
-    const MOXUnicodeString name = check->GetName();
-    const std::string_view title = name.View();
-    ioReport.AddCheck(title, ioWeights.Take(element, title), OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
+    const CheckTitles::Numbers title = ioTitles.Of(check);
+    ioReport.AddCheck(title.report, ioWeights.Take(element, title.weights), OutcomeOf(tuple ? tuple->GetStatus() : 0),
+                      static_cast<bool>(tuple));
   }
 }
 
@@ -55,7 +99,8 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
   };
   std::unordered_set<MOXBaseUnknown*> seen{iRoot.get()};
   std::vector<Frame> stack;
-  Open(iRoot, iUtilities, ioWeights, ioReport);
+  CheckTitles titles(ioWeights, ioReport);
+  Open(iRoot, iUtilities, ioWeights, titles, ioReport);
   stack.push_back(Frame{iRoot->GetChildren()});
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -66,7 +111,7 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
     }
     const MOXIKweHierarchyObject_var child = frame.children[frame.next++];
     if (!child || !seen.insert(child.get()).second) continue;
-    Open(child, iUtilities, ioWeights, ioReport);
+    Open(child, iUtilities, ioWeights, titles, ioReport);
     stack.push_back(Frame{child->GetChildren()});
   }
 }

@@ -46,40 +46,25 @@ class FirstNames {
   bool mIndexed = false;
 };
 
-// The table's entry for iText, made with the next index when there is none.
-MOXDqReportTextIndex::iterator Interned(MOXDqReportTextIndex& ioTable, std::string_view iText) {
-  if (const auto found = ioTable.find(iText); found != ioTable.end()) return found;
-  return ioTable.emplace(std::string(iText), static_cast<std::uint32_t>(ioTable.size())).first;
-}
-
-std::uint32_t Intern(MOXDqReportTextIndex& ioTable, std::string_view iText) { return Interned(ioTable, iText)->second; }
-
 // Titles repeat from one element to the next, mostly in the same order: the title met at the same
 // place in the element before is tried first, so that most checks cost a comparison, not a lookup.
 class TitleTable {
  public:
-  explicit TitleTable(MOXDqReportTextIndex& ioTitles) : mTitles(ioTitles) {}
+  explicit TitleTable(MOXDqReportTexts& ioTitles) : mTitles(ioTitles) {}
 
   void StartElement() noexcept { mPlace = 0; }
-  // The index of the next check's title.
+  // The number of the next check's title.
   std::uint32_t Next(std::string_view iText) {
-    if (mPlace == mRecent.size()) mRecent.emplace_back();
-    Recent& recent = mRecent[mPlace++];
-    if (recent.index == kNone || recent.text != iText) {
-      const auto at = Interned(mTitles, iText);
-      recent = Recent{at->first, at->second};  // a key of the table stays where it is
-    }
-    return recent.index;
+    if (mPlace == mRecent.size()) mRecent.push_back(kNone);
+    std::uint32_t& recent = mRecent[mPlace++];
+    if (recent == kNone || mTitles.Text(recent) != iText) recent = mTitles.Intern(iText);
+    return recent;
   }
 
  private:
-  static constexpr std::uint32_t kNone = static_cast<std::uint32_t>(-1);
-  struct Recent {
-    std::string_view text;
-    std::uint32_t index = kNone;
-  };
-  MOXDqReportTextIndex& mTitles;
-  std::vector<Recent> mRecent;
+  static constexpr std::uint32_t kNone = MOXDqReportTexts::kAbsent;
+  MOXDqReportTexts& mTitles;
+  std::vector<std::uint32_t> mRecent;
   std::size_t mPlace = 0;
 };
 
@@ -92,7 +77,7 @@ class TitleTable {
 // check is read as MOXCheckContent says. The document goes when the walk ends.
 class CheckWalk {
  public:
-  CheckWalk(MOXDqReportTextIndex& ioElements, MOXDqReportTextIndex& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
+  CheckWalk(MOXDqReportTexts& ioElements, MOXDqReportTexts& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
       : mElements(ioElements), mTitles(ioTitles), mEntries(oEntries) {}
 
   // false when the text is not a JSON object as the library reads one.
@@ -111,7 +96,7 @@ class CheckWalk {
   void Element(std::string_view iKey, dom::element iValue) {
     dom::object element;
     if (iValue.get_object().get(element)) return;
-    const std::uint32_t id = Intern(mElements, MOXDqReportWeights::ElementIdOf(iKey));
+    const std::uint32_t id = mElements.Intern(MOXDqReportWeights::ElementIdOf(iKey));
     mTitles.StartElement();
     mEntryNames.Start();
     for (const auto [key, entry] : element)
@@ -153,7 +138,7 @@ class CheckWalk {
     entry.hasWeight = weight.has_value();
   }
 
-  MOXDqReportTextIndex& mElements;
+  MOXDqReportTexts& mElements;
   TitleTable mTitles;
   std::vector<MOXDqReportWeights::Entry>& mEntries;
   FirstNames mKeys;        // of the content
@@ -184,14 +169,14 @@ MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
     return iLeft.element != iRight.element ? iLeft.element < iRight.element : iLeft.title < iRight.title;
   });
   mEntries.shrink_to_fit();
-  mStarts.assign(mElements.size() + 1, 0);
+  mStarts.assign(mElements.Size() + 1, 0);
   for (const Entry& entry : mEntries) ++mStarts[entry.element + 1];
   for (std::size_t e = 1; e < mStarts.size(); ++e) mStarts[e] += mStarts[e - 1];
 }
 
 std::uint32_t MOXDqReportWeights::Element(std::string_view iElementId) const {
-  const auto found = mElements.find(iElementId);
-  return found == mElements.end() ? kNoElement : found->second;
+  const std::uint32_t found = mElements.Find(iElementId);
+  return found == MOXDqReportTexts::kAbsent ? kNoElement : found;
 }
 
 int MOXDqReportWeights::Sum(std::uint32_t iElement) const {
@@ -203,14 +188,12 @@ int MOXDqReportWeights::Sum(std::uint32_t iElement) const {
   return static_cast<int>(sum);
 }
 
-std::optional<int> MOXDqReportWeights::Take(std::uint32_t iElement, std::string_view iTitle) {
-  if (iElement == kNoElement) return std::nullopt;
-  const auto title = mTitles.find(iTitle);
-  if (title == mTitles.end()) return std::nullopt;
+std::optional<int> MOXDqReportWeights::Take(std::uint32_t iElement, std::uint32_t iTitle) {
+  if (iElement == kNoElement || iTitle == kNoTitle) return std::nullopt;
   // Among the element's own entries only, which are sorted by title.
   const auto begin = mEntries.begin() + mStarts[iElement];
   const auto end = mEntries.begin() + mStarts[iElement + 1];
-  const auto [first, last] = std::equal_range(begin, end, title->second, [](const auto& iLeft, const auto& iRight) {
+  const auto [first, last] = std::equal_range(begin, end, iTitle, [](const auto& iLeft, const auto& iRight) {
     return TitleOf(iLeft) < TitleOf(iRight);
   });
   if (first == last) return std::nullopt;

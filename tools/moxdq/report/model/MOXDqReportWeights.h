@@ -3,7 +3,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "MOXDqReport.h"
@@ -28,7 +27,12 @@ class MOXDqReportWeights {
 
   // The next weight recorded for that check of that element; nothing when the content records no
   // such check or its "Weight" reads as no number (the library counts it as 0).
-  std::optional<int> Take(std::uint32_t iElement, std::string_view iTitle);
+  std::optional<int> Take(std::uint32_t iElement, std::string_view iTitle) { return Take(iElement, Title(iTitle)); }
+  // The same for a title numbered by Title, for a caller that meets the same titles again.
+  std::optional<int> Take(std::uint32_t iElement, std::uint32_t iTitle);
+  // A title's number, kNoTitle when no check of the content has it.
+  static constexpr std::uint32_t kNoTitle = MOXDqReportTexts::kAbsent;
+  std::uint32_t Title(std::string_view iTitle) const noexcept { return mTitles.Find(iTitle); }
 
   // The sum of the weights of every check recorded for the element (of every path that ends in its
   // id), wrapping as the library's 32-bit sum does; 0 for kNoElement.
@@ -46,8 +50,8 @@ class MOXDqReportWeights {
   };
 
  private:
-  MOXDqReportTextIndex mElements;
-  MOXDqReportTextIndex mTitles;
+  MOXDqReportTexts mElements;
+  MOXDqReportTexts mTitles;
   std::vector<Entry> mEntries;  // by element, then title, then content order
   std::vector<std::uint32_t> mStarts;  // element e's entries: [mStarts[e], mStarts[e + 1])
 };
