@@ -37,6 +37,11 @@ void MakeRoom(simdjson::dom::document& ioDocument, std::size_t iSize) {
 
 }  // namespace
 
+MOXJsonDocumentPool::MOXJsonDocumentPool() {
+  mFree.reserve(kKept);
+  MOXSpeedKept::OnIdle(&MOXJsonDocumentPool::GiveBackLarge);
+}
+
 MOXJsonDocumentPool& MOXJsonDocumentPool::Instance() {
   // Never destroyed: objects released during exit still find it.
   static MOXJsonDocumentPool* pool = new MOXJsonDocumentPool();
@@ -46,7 +51,7 @@ MOXJsonDocumentPool& MOXJsonDocumentPool::Instance() {
 std::unique_ptr<simdjson::dom::document> MOXJsonDocumentPool::Take(std::size_t iTextSize) {
   std::lock_guard<std::mutex> lock(mMutex);
   // A small text does not take the large document: the next large text would need it.
-  if (iTextSize > kLargestKept && mLarge) return std::move(mLarge);
+  if (iTextSize > kLargestKept) return std::move(mLarge);
   if (mFree.empty()) return nullptr;
   std::unique_ptr<simdjson::dom::document> document = std::move(mFree.back());
   mFree.pop_back();
@@ -54,6 +59,7 @@ std::unique_ptr<simdjson::dom::document> MOXJsonDocumentPool::Take(std::size_t i
 }
 
 std::shared_ptr<simdjson::dom::document> MOXJsonDocumentPool::Acquire(std::size_t iTextSize) {
+  if (iTextSize > kLargestKept) MOXSpeedKept::Taking();
   std::unique_ptr<simdjson::dom::document> document = Take(iTextSize);
   if (!document) document = std::make_unique<simdjson::dom::document>();
   // A document that cannot grow goes, rather than back to the pool.
@@ -65,15 +71,26 @@ std::shared_ptr<simdjson::dom::document> MOXJsonDocumentPool::Acquire(std::size_
 void MOXJsonDocumentPool::Release(simdjson::dom::document* iDocument) noexcept {
   std::unique_ptr<simdjson::dom::document> document(iDocument);
   const std::size_t capacity = document->capacity();
-  if (capacity > kLargestKeptLarge) return;
   try {
-    std::lock_guard<std::mutex> lock(mMutex);
+    std::unique_lock<std::mutex> lock(mMutex);
     if (capacity <= kLargestKept) {
       if (mFree.size() < kKept) mFree.push_back(std::move(document));
-    } else if (!mLarge && AdviseBuffers(*document, &MOXSpeedPages::MayReclaim)) {
-      mLarge = std::move(document);
+      return;
     }
+    // Of two large documents the larger stays; the other goes once the lock is released.
+    if (mLarge && mLarge->capacity() >= capacity) return;
+    if (!AdviseBuffers(*document, &MOXSpeedPages::MayReclaim)) return;
+    std::swap(mLarge, document);
   } catch (...) {
     // No room to keep it: let it go.
+    return;
   }
+  MOXSpeedKept::Kept();
+}
+
+void MOXJsonDocumentPool::GiveBackLarge() noexcept {
+  MOXJsonDocumentPool& pool = Instance();
+  std::unique_ptr<simdjson::dom::document> large;
+  std::lock_guard<std::mutex> lock(pool.mMutex);
+  large.swap(pool.mLarge);
 }

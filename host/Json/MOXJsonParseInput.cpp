@@ -7,22 +7,22 @@
 #include <new>
 
 #include "MOXSpeedBytes.h"
+#include "MOXSpeedKept.h"
 #include "MOXSpeedPages.h"
 
 namespace {
 
 // Buffers up to this size stay with their thread; larger ones are mapped on huge pages.
-constexpr std::size_t kKeptPerThread = std::size_t{16} << 20;
+constexpr std::size_t kKeptPerThread = MOXSpeedKept::kLargestSmallText;
 constexpr std::size_t kHugePage = MOXSpeedPages::kHugePage;
-// One large buffer up to this size is kept for the whole process, as pages the kernel may take back
-// (MOXSpeedPages::MayReclaim). The same bound as the large parsed document's.
-constexpr std::size_t kLargestKeptMapping = (std::size_t{1} << 28) + kHugePage;
 
 struct Mapping {
   char* data = nullptr;
   std::size_t bytes = 0;
 };
 
+// The largest mapping met is kept for the whole process, as pages the kernel may take back
+// (MOXSpeedPages::MayReclaim), until large loads have been idle for a while (MOXSpeedKept).
 class KeptMapping {
  public:
   static KeptMapping& Instance() {
@@ -31,6 +31,7 @@ class KeptMapping {
   }
   // The kept buffer when it holds iBytes, else an empty mapping.
   Mapping Take(std::size_t iBytes) noexcept {
+    MOXSpeedKept::Taking();
     std::lock_guard<std::mutex> lock(mMutex);
     if (mKept.bytes < iBytes) return {};
     const Mapping taken = mKept;
@@ -40,14 +41,26 @@ class KeptMapping {
   // Keeps the buffer when there is none yet or it is larger than the kept one; unmaps the other.
   void Give(Mapping iMapping) noexcept {
     Mapping dropped = iMapping;
-    if (iMapping.bytes <= kLargestKeptMapping && MOXSpeedPages::MayReclaim(iMapping.data, iMapping.bytes)) {
+    if (MOXSpeedPages::MayReclaim(iMapping.data, iMapping.bytes)) {
       std::lock_guard<std::mutex> lock(mMutex);
       if (mKept.bytes < iMapping.bytes) std::swap(dropped, mKept);
     }
     MOXSpeedPages::Unmap(dropped.data, dropped.bytes);
+    if (dropped.data != iMapping.data) MOXSpeedKept::Kept();
   }
 
  private:
+  KeptMapping() { MOXSpeedKept::OnIdle(&KeptMapping::GiveBack); }
+  static void GiveBack() noexcept {
+    KeptMapping& kept = Instance();
+    Mapping dropped;
+    {
+      std::lock_guard<std::mutex> lock(kept.mMutex);
+      std::swap(dropped, kept.mKept);
+    }
+    MOXSpeedPages::Unmap(dropped.data, dropped.bytes);
+  }
+
   std::mutex mMutex;
   Mapping mKept;
 };

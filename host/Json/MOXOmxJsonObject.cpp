@@ -11,18 +11,13 @@
 #include "MOXJsonDocumentPool.h"
 #include "MOXJsonLoadedObject.h"
 #include "MOXJsonParseInput.h"
+#include "MOXJsonParser.h"
 #include "MOXJsonTextWriter.h"
 #include "MOXOmxJsonArrayImpl.h"
 
 namespace {
 
 static_assert(MOXJsonParseInput::kPadding >= simdjson::SIMDJSON_PADDING, "the parser reads this far past the end");
-
-simdjson::dom::parser& ThreadParser() {
-  // One parser per thread keeps its buffers from one load to the next.
-  thread_local simdjson::dom::parser parser;
-  return parser;
-}
 
 static_assert(MOXOmxJsonObject::kRoomAfterText == MOXJsonParseInput::kPadding);
 
@@ -72,7 +67,7 @@ MOXResult MOXOmxJsonObject::Parse(const char* iText, std::size_t iSize, bool iPa
   std::shared_ptr<simdjson::dom::document> document = MOXJsonDocumentPool::Instance().Acquire(iSize);
   simdjson::dom::element root;
   simdjson::dom::object object;
-  if (ThreadParser().parse_into_document(*document, iText, iSize, !iPadded).get(root) ||
+  if (MOXJsonParser::ParseInto(*document, iText, iSize, iPadded).get(root) ||
       root.get_object().get(object)) {
     mForm.reset();
     return MOX_E_FAIL;
