@@ -121,4 +121,18 @@ TEST_F(LargeBuffersKept, NoneStayWithAnIdlePeriodOfZero) {
   }
 }
 
+// A setting that is not a whole number of milliseconds keeps the default period (seconds), and one
+// beyond the longest keeps the longest: either way the buffers stay after the call, never "0".
+class LargeBuffersKeptSetting : public LargeBuffersKept, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(LargeBuffersKeptSetting, KeepsTheBuffersAfterTheCall) {
+  HLMSysTSSetArg("LargeBuffersIdleMs", GetParam());
+  const Resident before = Now();
+  ASSERT_EQ(WeightOfLast(), 7);
+  EXPECT_GT(Now().lazyFree - before.lazyFree, kContentBytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(NotANumberOrTooLong, LargeBuffersKeptSetting,
+                         ::testing::Values("", "soon", "-5", "+20", "20ms", " 20", "0x20", "99999999999999999999999"));
+
 }  // namespace
