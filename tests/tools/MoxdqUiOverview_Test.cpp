@@ -1,6 +1,7 @@
-// The dashboard's overview when the PLM server fails for some objects: the others are shown and the
-// failing one is marked with the reason, on the page and in its JSON twin; a server that fails every
-// object, or cannot be reached, still gets the page that says the results cannot be read.
+// The dashboard's overview and checks page when the PLM server fails for some objects: the others are
+// shown and the failing one is marked with the reason, on the page and in its JSON twin; a server
+// that fails every object, or cannot be reached, still gets the page that says the results cannot
+// be read.
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <rapidjson/document.h>
@@ -101,21 +102,45 @@ TEST_F(MoxdqUiOverview, ShowsTheObjectsThatCanBeReadAndMarksTheOneThatCannot) {
   EXPECT_TRUE((*gearbox)["latest"].IsObject()) << twin->body;
   EXPECT_GE(overview["objectsUnreadable"].GetInt(), 1);
 
+  // The checks page counts the others and names the one it could not count.
+  const auto checks = browser.Get("/checks", {{"Accept", "text/html"}});
+  ASSERT_TRUE(checks);
+  EXPECT_EQ(checks->status, 200) << checks->body.substr(0, 2000);
+  EXPECT_NE(checks->body.find("Not counted"), std::string::npos) << checks->body;
+  EXPECT_NE(checks->body.find(kServerWords), std::string::npos) << checks->body;
+  const auto checksTwin = browser.Get("/api/checks");
+  ASSERT_TRUE(checksTwin);
+  EXPECT_EQ(checksTwin->status, 200) << checksTwin->body;
+  rapidjson::Document counted;
+  counted.Parse(checksTwin->body.c_str());
+  ASSERT_TRUE(counted.IsObject() && counted.HasMember("unreadable") && counted["unreadable"].IsArray() &&
+              counted["objects"].IsInt())
+      << checksTwin->body;
+  EXPECT_GE(counted["objects"].GetInt(), 1) << checksTwin->body;
+  bool housingNamed = false;
+  for (const rapidjson::Value& object : counted["unreadable"].GetArray())
+    housingNamed = housingNamed || (std::string(object["id"].GetString()) == kHousingId &&
+                                    std::string(object["unreadable"].GetString()).find(kServerWords) != std::string::npos);
+  EXPECT_TRUE(housingNamed) << checksTwin->body;
+
   // Every object refused, then the server gone: the page that says the results cannot be read.
   failing = Failing::Every;
   for (const bool reachable : {true, false}) {
     if (!reachable) proxy.Stop();
     SCOPED_TRACE(reachable ? "every object refused" : "the server gone");
-    const auto down = browser.Get("/", {{"Accept", "text/html"}});
-    ASSERT_TRUE(down);
-    EXPECT_EQ(down->status, 502) << down->body.substr(0, 2000);
-    EXPECT_NE(down->body.find("The results cannot be read"), std::string::npos) << down->body.substr(0, 2000);
-    const auto downTwin = browser.Get("/api/");
-    ASSERT_TRUE(downTwin);
-    EXPECT_EQ(downTwin->status, 502) << downTwin->body;
-    rapidjson::Document problem;
-    problem.Parse(downTwin->body.c_str());
-    EXPECT_TRUE(problem.IsObject() && problem.HasMember("error")) << downTwin->body;
+    for (const char* path : {"/", "/checks"}) {
+      SCOPED_TRACE(path);
+      const auto down = browser.Get(path, {{"Accept", "text/html"}});
+      ASSERT_TRUE(down);
+      EXPECT_EQ(down->status, 502) << down->body.substr(0, 2000);
+      EXPECT_NE(down->body.find("The results cannot be read"), std::string::npos) << down->body.substr(0, 2000);
+      const auto downTwin = browser.Get(std::string("/api") + path);
+      ASSERT_TRUE(downTwin);
+      EXPECT_EQ(downTwin->status, 502) << downTwin->body;
+      rapidjson::Document problem;
+      problem.Parse(downTwin->body.c_str());
+      EXPECT_TRUE(problem.IsObject() && problem.HasMember("error")) << downTwin->body;
+    }
   }
   dashboard->Signal(SIGTERM);
   EXPECT_EQ(dashboard->Finish("").exitCode, 0);

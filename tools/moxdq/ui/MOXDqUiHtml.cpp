@@ -516,6 +516,17 @@ std::string Checks(const MOXDqUiPages::ChecksPage& iModel, const Frame& iFrame) 
   page << "<h1>Checks across the latest results</h1>\n<p id=\"summary\">";
   page.Number(static_cast<long long>(iModel.rows.size())) << " check titles in the latest results of ";
   page.Number(iModel.objects) << (iModel.objects == 1 ? " object" : " objects") << ", most failures first.</p>\n";
+  if (!iModel.unreadable.empty()) {
+    page << "<p class=\"failed\">✘ Not counted: the results of ";
+    page.Number(static_cast<long long>(iModel.unreadable.size()))
+        << (iModel.unreadable.size() == 1 ? " object cannot" : " objects cannot") << " be read.</p>\n<ul id=\"unreadable\">";
+    for (const MOXDqUiPages::UnreadableObject& unreadable : iModel.unreadable) {
+      page << "<li><a href=\"" << ObjectPath(unreadable.object) << "\">";
+      page.Text(unreadable.object.label) << "</a>: ";
+      page.Text(unreadable.why) << "</li>";
+    }
+    page << "</ul>\n";
+  }
   if (iModel.rows.empty()) {
     Close(page, iFrame);
     return page.Take();

@@ -204,6 +204,12 @@ std::string Checks(const MOXDqUiPages::ChecksPage& iModel) {
     }
     json.EndArray().EndObject();
   }
+  json.EndArray().StartArray("unreadable");
+  for (const MOXDqUiPages::UnreadableObject& unreadable : iModel.unreadable) {
+    json.StartObject();
+    ObjectMembers(json, unreadable.object);
+    json.Member("unreadable", unreadable.why).EndObject();
+  }
   return json.EndArray().EndObject().Take();
 }
 

@@ -63,6 +63,41 @@ std::optional<std::pair<std::string, std::string>> SplitRef(const std::string& i
   return std::make_pair(std::move(*name), std::move(*revision));
 }
 
+// How a page reads object after object. The server out of reach ends the page at once (every other
+// object would fail the same way, each after its own wait); an object the server refuses is set
+// aside with why; when none could be read at all, the first refusal ends the page after all.
+class ObjectReads {
+ public:
+  // Runs iRead; false, with why, when the server refused this object.
+  template <typename Read>
+  bool Try(Read&& iRead, std::string& oWhy) {
+    try {
+      iRead();
+      mAnyRead = true;
+      return true;
+    } catch (const MOXDqUiData::Unreachable&) {
+      throw;
+    } catch (const std::exception& e) {
+      if (!mFirstRefusal) mFirstRefusal = std::current_exception();
+      oWhy = e.what();
+      return false;
+    }
+  }
+  void Finish() const {
+    if (!mAnyRead && mFirstRefusal) std::rethrow_exception(mFirstRefusal);
+  }
+
+ private:
+  bool mAnyRead = false;
+  std::exception_ptr mFirstRefusal;
+};
+
+// An unreadable object in a page's stamp: the page changes when it can be read again, or fails otherwise.
+void AddUnreadable(MOXDqUiText::Stamp& ioStamp, const Object& iObject, const std::string& iWhy) {
+  ioStamp.Add(iObject.id);
+  ioStamp.Add(iWhy);
+}
+
 // An object's row of the overview, without the gate; with its count of results alone unless iWhole.
 OverviewRow OverviewRowOf(MOXDqUiData& ioData, const Object& iObject, MOXDqUiText::Stamp& ioStamp, bool iWhole) {
   OverviewRow row;
@@ -99,23 +134,16 @@ Overview BuildOverview(MOXDqUiData& ioData, const Query& iQuery) {
   overview.filter = Value(iQuery, "q");
 
   MOXDqUiText::Stamp stamp;
-  bool anyRead = false;
-  std::exception_ptr firstFailure;
+  ObjectReads reads;
   for (const Object& object : ioData.Objects()) {
     const bool shown = MOXDqUiText::Contains(object.label, overview.filter) || MOXDqUiText::Contains(object.id, overview.filter);
     OverviewRow row;
-    try {
-      row = OverviewRowOf(ioData, object, stamp, shown);
-      anyRead = true;
-    } catch (const MOXDqUiData::Unreachable&) {
-      throw;  // every other object would fail the same way, each after its own wait
-    } catch (const std::exception& e) {
-      if (!firstFailure) firstFailure = std::current_exception();
+    std::string why;
+    if (!reads.Try([&] { row = OverviewRowOf(ioData, object, stamp, shown); }, why)) {
       row = OverviewRow{};
       row.object = object;
-      row.unreadable = e.what();
-      stamp.Add(object.id);
-      stamp.Add(row.unreadable);
+      row.unreadable = why;
+      AddUnreadable(stamp, object, why);
       ++overview.unreadable;
     }
     if (row.unreadable.empty() && row.results == 0) continue;
@@ -127,7 +155,7 @@ Overview BuildOverview(MOXDqUiData& ioData, const Query& iQuery) {
     }
     overview.rows.push_back(std::move(row));
   }
-  if (!anyRead && firstFailure) std::rethrow_exception(firstFailure);
+  reads.Finish();
   if (overview.sort != "tree") {
     // Rows without a figure go last whichever way it sorts; equal ones keep the tree's order.
     const bool byScore = overview.sort == "score";
@@ -258,10 +286,22 @@ ChecksPage BuildChecks(MOXDqUiData& ioData) {
   std::vector<CheckRow> rows;
   std::map<std::string, std::size_t, std::less<>> byTitle;
   MOXDqUiText::Stamp stamp;
+  ObjectReads reads;
   for (const Object& object : ioData.Objects()) {
-    const std::vector<Result> results = StampedResults(ioData, object, stamp);
-    if (results.empty()) continue;
-    const std::vector<MOXDqUiData::TitleFigures> titles = ioData.Titles(object, results.back());
+    std::vector<Result> results;
+    std::vector<MOXDqUiData::TitleFigures> titles;
+    std::string why;
+    const bool read = reads.Try(
+        [&] {
+          results = StampedResults(ioData, object, stamp);
+          if (!results.empty()) titles = ioData.Titles(object, results.back());
+        },
+        why);
+    if (!read) {
+      AddUnreadable(stamp, object, why);
+      page.unreadable.push_back({object, why});
+      continue;
+    }
     if (titles.empty()) continue;
     ++page.objects;
     for (const MOXDqUiData::TitleFigures& figures : titles) {
@@ -286,6 +326,7 @@ ChecksPage BuildChecks(MOXDqUiData& ioData) {
     if (iLeft.failed != iRight.failed) return iLeft.failed > iRight.failed;
     return iLeft.objectsFailing > iRight.objectsFailing;
   });
+  reads.Finish();
   page.rows = std::move(rows);
   page.stamp = stamp.Hex();
   return page;

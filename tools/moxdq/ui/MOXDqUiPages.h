@@ -108,9 +108,15 @@ struct CheckRow {
   int maxWeight = 0;
   std::vector<CheckPlace> places;  // the first kPlacesPerCheck, in tree order
 };
+// An object whose results the server refused, and why.
+struct UnreadableObject {
+  Object object;
+  std::string why;
+};
 struct ChecksPage {
   int objects = 0;  // objects with a latest result that could be rebuilt
   std::vector<CheckRow> rows;  // most failures first
+  std::vector<UnreadableObject> unreadable;  // not counted in the rows
   std::string stamp;
 };
 
@@ -122,6 +128,7 @@ ResultPage BuildResult(MOXDqUiData& ioData, const std::string& iObjectId, const 
                        const std::string& iRevision, const Query& iQuery);
 // The query names the two results as "old" and "new", each NAME/REVISION with both parts encoded.
 ComparePage BuildCompare(MOXDqUiData& ioData, const std::string& iObjectId, const Query& iQuery);
+// Objects whose results cannot be read are listed apart, as the overview marks them.
 ChecksPage BuildChecks(MOXDqUiData& ioData);
 
 // How a result is named in the compare query: NAME/REVISION, each part encoded.
