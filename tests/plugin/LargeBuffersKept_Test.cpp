@@ -1,8 +1,10 @@
 // The memory a large content's weight leaves behind, as the process's resident size shows it: the
-// large buffers stay with their pages marked free (LazyFree) while large loads go on, and are given
-// back once they have been idle for the host argument "LargeBuffersIdleMs"; with 0 nothing stays.
+// large buffers stay with their pages marked free (LazyFree, unless a kernel short of memory takes
+// them) while large loads go on, and are given back once they have been idle for the host argument
+// "LargeBuffersIdleMs"; with 0 nothing stays.
 // The loading thread is alive all along: it must keep nothing of a large text's size itself.
 #include <malloc.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,7 @@ constexpr long long kLeftBehind = 8 * kMiB;
 struct Resident {
   long long rss = -1;
   long long lazyFree = -1;
+  long long taken = 0;  // free-marked memory the kernel has taken back so far, on the whole machine
 };
 
 // Trimmed first: what the heap has freed but holds on to is not memory anyone kept.
@@ -37,7 +40,21 @@ Resident Now() {
     if (field == "Rss:" && rollup >> kB) now.rss = kB * 1024;
     if (field == "LazyFree:" && rollup >> kB) now.lazyFree = kB * 1024;
   }
+  std::ifstream vmstat("/proc/vmstat");
+  long long pages = 0;
+  while (vmstat >> field >> pages) {
+    if (field == "pglazyfreed") now.taken = pages * sysconf(_SC_PAGESIZE);
+  }
   return now;
+}
+
+// Kept since iBefore, as the resident size and as free-marked pages: a machine short of memory may
+// take such pages at any moment, which the rule allows, so what it took counts as kept.
+long long KeptResident(const Resident& iBefore, const Resident& iNow) {
+  return iNow.rss - iBefore.rss + iNow.taken - iBefore.taken;
+}
+long long KeptFree(const Resident& iBefore, const Resident& iNow) {
+  return iNow.lazyFree - iBefore.lazyFree + iNow.taken - iBefore.taken;
 }
 
 // A content of about iBytes, stored as the server writes it (a backslash before every quote), whose
@@ -99,8 +116,8 @@ TEST_F(LargeBuffersKept, StayMarkedFreeWhileLoadsGoOnThenGoAfterTheIdlePeriod) {
   ASSERT_EQ(WeightOfLast(), 7);
   const Resident kept = Now();
   // The document alone is about twice the text.
-  EXPECT_GT(kept.rss - before.rss, kContentBytes);
-  EXPECT_GT(kept.lazyFree - before.lazyFree, kContentBytes);
+  EXPECT_GT(KeptResident(before, kept), kContentBytes);
+  EXPECT_GT(KeptFree(before, kept), kContentBytes);
 
   // The next load's end starts the shorter period.
   HLMSysTSSetArg("LargeBuffersIdleMs", "20");
@@ -129,7 +146,7 @@ TEST_P(LargeBuffersKeptSetting, KeepsTheBuffersAfterTheCall) {
   HLMSysTSSetArg("LargeBuffersIdleMs", GetParam());
   const Resident before = Now();
   ASSERT_EQ(WeightOfLast(), 7);
-  EXPECT_GT(Now().lazyFree - before.lazyFree, kContentBytes);
+  EXPECT_GT(KeptFree(before, Now()), kContentBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(NotANumberOrTooLong, LargeBuffersKeptSetting,
