@@ -112,22 +112,41 @@ class IdleClock {
   Clock::time_point mDue;
 };
 
-}  // namespace
+// The period a setting's text gives; false when it is not a whole number of milliseconds.
+bool ParseIdle(const char* iText, long& oIdleMs) noexcept {
+  const char* end = iText + std::strlen(iText);
+  long idleMs = 0;
+  const auto [stop, error] = std::from_chars(iText, end, idleMs);
+  if (stop != end || *iText == '-') return false;
+  if (error == std::errc::result_out_of_range) idleMs = kLongestIdleMs;
+  else if (error != std::errc()) return false;
+  oIdleMs = idleMs < kLongestIdleMs ? idleMs : kLongestIdleMs;
+  return true;
+}
 
-long IdleMs() noexcept try {
+std::optional<std::string> Setting() {
   int found = 0;
   MOXSysTSUnicodeString value;
   HLMSysTSGetArg(kIdleArgument, found, value);
-  if (!found) return kDefaultIdleMs;
-  const char* text = value.ConvertToChar();
-  const char* end = text + std::strlen(text);
-  long idleMs = 0;
-  const auto [stop, error] = std::from_chars(text, end, idleMs);
-  if (error == std::errc::result_out_of_range && stop == end && *text != '-') return kLongestIdleMs;
-  if (error != std::errc() || stop != end || idleMs < 0) return kDefaultIdleMs;
-  return idleMs < kLongestIdleMs ? idleMs : kLongestIdleMs;
+  if (!found) return std::nullopt;
+  return std::string(value.ConvertToChar());
+}
+
+}  // namespace
+
+long IdleMs() noexcept try {
+  const std::optional<std::string> setting = Setting();
+  long idleMs = kDefaultIdleMs;
+  return setting && ParseIdle(setting->c_str(), idleMs) ? idleMs : kDefaultIdleMs;
 } catch (...) {
   return kDefaultIdleMs;
+}
+
+std::optional<std::string> MalformedIdle() {
+  std::optional<std::string> setting = Setting();
+  long idleMs = 0;
+  if (!setting || ParseIdle(setting->c_str(), idleMs)) return std::nullopt;
+  return setting;
 }
 
 void OnIdle(void (*iGiveBack)() noexcept) noexcept { IdleClock::Instance().Watch(iGiveBack); }

@@ -9,6 +9,10 @@
 //     environment, read as each large load starts; default kDefaultIdleMs; 0 keeps none; at most
 //     kLongestIdleMs), they are given back to the system.
 #include <cstddef>
+#include <optional>
+#include <string>
+
+#include "MOXHostExport.h"
 
 namespace MOXSpeedKept {
 
@@ -20,6 +24,10 @@ inline constexpr long kLongestIdleMs = 24L * 60 * 60 * 1000;
 // The idle period the host argument sets: a whole number of milliseconds (0 included, a larger one
 // taken as kLongestIdleMs), else the default.
 long IdleMs() noexcept;
+
+// The host argument's text when it is set but is not a whole number of milliseconds, for a host that
+// refuses a bad setting rather than run with the default; else nothing.
+MOXHOST_API std::optional<std::string> MalformedIdle();
 
 // A keeper of large buffers names, once, the function that gives back what it keeps.
 void OnIdle(void (*iGiveBack)() noexcept) noexcept;

@@ -11,6 +11,7 @@
 #include "MOXDqTerminal.h"
 #include "MOXHttpOptions.h"
 #include "MOXModuleLoader.h"
+#include "MOXSpeedKept.h"
 #include "MOXTextEscape.h"
 #include "MOXTrace.h"
 
@@ -21,6 +22,10 @@ constexpr const char* kTraceChannel = "MOXDesignQualityResultTrace";
 
 MOXDqHost::MOXDqHost(const MOXDqGlobalOptions& iOptions)
     : mOptions(iOptions), mSecurityContext(MOXDqSecurityContext::Resolve(iOptions)) {
+  if (const auto idle = MOXSpeedKept::MalformedIdle())
+    throw MOXDqFailure::Usage(std::string("the host argument ") + MOXSpeedKept::kIdleArgument +
+                              " must be a whole number of milliseconds, not \"" + MOXTextEscape::ForTerminal(*idle) +
+                              "\"");
   std::string error;
   if (!MOXLoadModule(kModule, &error))
     throw MOXDqFailure::Operation(std::string("cannot load the plugin ") + kModule + ": " + error);
