@@ -1,5 +1,6 @@
 #pragma once
 #include <simdjson.h>
+#include "MOXHostExport.h"
 
 #include <cstddef>
 #include <memory>
@@ -12,7 +13,7 @@
 // and fresh ones cost page faults and zeroed pages on every load; released documents are kept for the
 // next load under the host's rule for kept memory (MOXSpeedKept.h): a few small ones, and one large
 // one for the whole process.
-class MOXJsonDocumentPool {
+class MOXHOST_API MOXJsonDocumentPool {
  public:
   static MOXJsonDocumentPool& Instance();
 

@@ -1,12 +1,13 @@
 #pragma once
 #include <cstddef>
 #include <string_view>
+#include "MOXHostExport.h"
 
 // Text on its way to the parser, which reads up to kPadding bytes past the end of what it parses.
 // Each thread keeps one buffer for a small text from one load to the next. A large one lies on huge
 // pages, so that a large text costs one page fault per 2 MB, and after the load the largest is kept
 // for the whole process under the host's rule for large buffers (MOXSpeedKept.h).
-class MOXJsonParseInput {
+class MOXHOST_API MOXJsonParseInput {
  public:
   static constexpr std::size_t kPadding = 64;
 

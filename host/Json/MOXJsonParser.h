@@ -1,5 +1,6 @@
 #pragma once
 #include <simdjson.h>
+#include "MOXHostExport.h"
 
 #include <cstddef>
 
@@ -10,7 +11,7 @@ namespace MOXJsonParser {
 
 // Parses iText into ioDocument; its root or the parser's error. Unless iPadded says the parser's
 // padding follows the text, the parser copies it first.
-simdjson::simdjson_result<simdjson::dom::element> ParseInto(simdjson::dom::document& ioDocument, const char* iText,
+MOXHOST_API simdjson::simdjson_result<simdjson::dom::element> ParseInto(simdjson::dom::document& ioDocument, const char* iText,
                                                             std::size_t iSize, bool iPadded) noexcept;
 
 }  // namespace MOXJsonParser
