@@ -49,6 +49,8 @@ struct ReportData {
         profile(tree.Profile()),
         format(iFormat) {
     MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
+    text.reserve(tree.Content().size() + MOXDqReportWeights::kReadAfterText);
+    text = tree.Content();
   }
 
   MOXIKweHierarchyObject_var Rebuild() {
@@ -62,7 +64,7 @@ struct ReportData {
   // The report model: in moxdq's order, the weights first, then the rebuild.
   MOXDqReport Model() {
     MOXDqReport report;
-    MOXDqReportWeights weights(tree.Content());
+    MOXDqReportWeights weights(text, text.capacity() - text.size());
     const MOXIKweHierarchyObject_var root = Rebuild();
     MOXDqReportBuilder::Build(root, utilities, weights, report);
     return report;
@@ -125,6 +127,8 @@ struct ReportData {
   MOXIDesignQualityResult_var result;
   MOXIQualityProfile_var profile;
   MOXIKweQualityRulesUtilities_var utilities;
+  // The content as moxdq hands it to the weights: its own copy, with room after it for the parser.
+  std::string text;
   const MOXDqReportFormat& format;
 };
 

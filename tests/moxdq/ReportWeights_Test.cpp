@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "MOXCaseName.h"
 #include "MOXDqReportWeights.h"
@@ -61,6 +62,22 @@ TEST(ReportWeights, RecordsNothingOfATextThatIsNotAJsonObject) {
     SCOPED_TRACE(text);
     MOXDqReportWeights weights(text);
     EXPECT_EQ(weights.Sum(weights.Element("E")), 0);
+  }
+}
+
+// With room after it the text is read where it lies: whatever the bytes after it say, it reads as
+// its copy does (a number, a text or a truncation at the very end of the text included).
+TEST(ReportWeights, ReadsATextWithRoomAfterItAsItsCopy) {
+  const std::string element = R"({"R/E": {"S": {"c1": {"Title": "t", "Status": "Pass", "Weight": "4"}, "c2": {"Title": "u", "Weight": 7)";
+  for (const std::string& text : {element + "}}}}", element, element + "}}}} ", std::string("{}")}) {
+    for (const char after : {'9', '"', '}', '\0'}) {
+      SCOPED_TRACE(text + " then " + std::string(1, after));
+      const std::string buffer = text + std::string(MOXDqReportWeights::kReadAfterText, after);
+      MOXDqReportWeights inPlace(std::string_view(buffer.data(), text.size()), MOXDqReportWeights::kReadAfterText);
+      MOXDqReportWeights copied(text);
+      EXPECT_EQ(inPlace.Sum(inPlace.Element("E")), copied.Sum(copied.Element("E")));
+      EXPECT_EQ(inPlace.Take(inPlace.Element("E"), "t"), copied.Take(copied.Element("E"), "t"));
+    }
   }
 }
 

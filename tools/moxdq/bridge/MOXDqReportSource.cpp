@@ -58,10 +58,14 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   heading.profileName = profile->GetName().UTF8();
 
   // The weights are read before the tree is rebuilt: the reading's buffers are gone by the time the
-  // tree holds its memory, so that the two never add up.
+  // tree holds its memory, so that the two never add up (the host's document and parser, which the
+  // reading borrows, serve the rebuild after it). The text is read where it lies, with room after it.
   MOXUnicodeString content;
   iResult->GetDesignQualityResultContent(content);
-  MOXDqReportWeights weights(MOXDqContent::WithoutBackslashes(content.UTF8()));
+  std::string text = MOXDqContent::WithoutBackslashes(content.UTF8());
+  text.reserve(text.size() + MOXDqReportWeights::kReadAfterText);
+  MOXDqReportWeights weights(text, text.capacity() - text.size());
+  text = std::string();
   content = MOXUnicodeString();
   const MOXIKweHierarchyObject_var root = mContext.Services().BuildTree(iResult, profile);
   MOXIKweQualityRulesUtilities_var utilities;

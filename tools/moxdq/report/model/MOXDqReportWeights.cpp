@@ -3,9 +3,13 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "MOXCheckContent.h"
 #include "MOXFlatNameIndex.h"
+#include "MOXJsonDocumentPool.h"
+#include "MOXJsonParseInput.h"
+#include "MOXJsonParser.h"
 #include "MOXResultContentText.h"
 
 namespace {
@@ -70,8 +74,8 @@ class TitleTable {
 
 // Walks the content with the parser the library reads it with (its DOM parser, which picks its
 // vector code at run time where the streaming one is held to the build's generic x86-64: the walk
-// took about 0.5 s at 100,000 elements, three times the DOM parse), so that both accept the same
-// texts and read their numbers alike. Only objects hold checks: the content object, its elements,
+// took about 0.5 s at 100,000 elements, three times the DOM parse), and the same buffers, so that
+// both accept the same texts and read their numbers alike. Only objects hold checks: the content object, its elements,
 // their ruleset entries (not the element's own attributes) and the checks in them; any other value
 // is passed by. As in the library's walk, a member named again in the same object is passed by. A
 // check is read as MOXCheckContent says. The document goes when the walk ends.
@@ -80,12 +84,17 @@ class CheckWalk {
   CheckWalk(MOXDqReportTexts& ioElements, MOXDqReportTexts& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
       : mElements(ioElements), mTitles(ioTitles), mEntries(oEntries) {}
 
-  // false when the text is not a JSON object as the library reads one.
-  bool Content(std::string_view iText) {
-    const simdjson::padded_string padded(iText);
-    dom::parser parser;
+  // false when the text is not a JSON object as the library reads one. The text is parsed with the
+  // buffers the host keeps for its own loads (a large content's document, parser and padded copy
+  // faulted in afresh were half of the pass).
+  bool Content(std::string_view iText, bool iPadded) {
+    MOXJsonParseInput input;
+    const std::string_view padded = iPadded ? iText : input.Copy(iText);
+    const std::shared_ptr<dom::document> document = MOXJsonDocumentPool::Instance().Acquire(padded.size());
+    dom::element root;
     dom::object content;
-    if (parser.parse(padded).get_object().get(content)) return false;
+    if (MOXJsonParser::ParseInto(*document, padded.data(), padded.size(), true).get(root) || root.get_object().get(content))
+      return false;
     mKeys.Start();
     for (const auto [key, element] : content)
       if (mKeys.First(key)) Element(key, element);
@@ -157,9 +166,9 @@ std::string_view MOXDqReportWeights::ElementIdOf(std::string_view iKey) {
   return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
 }
 
-MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
+MOXDqReportWeights::MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter) {
   // Only a content object records checks; a text the readers refuse records nothing.
-  if (!CheckWalk(mElements, mTitles, mEntries).Content(iText)) {
+  if (!CheckWalk(mElements, mTitles, mEntries).Content(iText, iReadableAfter >= kReadAfterText)) {
     mElements = {};
     mTitles = {};
     mEntries = {};

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -6,20 +7,25 @@
 #include <vector>
 
 #include "MOXDqReport.h"
+#include "MOXJsonParseInput.h"
 
 // The weight that a result content records for each check of each element, for the checks of a
 // rebuilt report tree. Elements are known by the last id of their path, a check by its title; a title
 // met twice in one element yields its weights in content order (the last one again once they run out).
 // Members are read as the library reads them (a name repeated in one object counts where it first
 // occurs) and each check as MOXCheckContent says, so that a weight shown is the weight the library sums.
-// The content is parsed and walked once, with the parser the library reads it with; the document
-// goes before the constructor returns (a large result costs its text, one padded copy and the
-// document while it is read: less than a rebuilt tree holds).
+// The content is parsed and walked once, with the parser and the buffers the library reads it with;
+// the document goes back to the host before the constructor returns (a large result costs its text,
+// one padded copy and the document while it is read: less than a rebuilt tree holds; the host keeps
+// those buffers for the rebuild that follows, under its rule for memory kept between calls).
 class MOXDqReportWeights {
  public:
   // iText: the content as the readers parse it (its backslashes removed). A text that is not JSON
-  // records nothing.
-  explicit MOXDqReportWeights(std::string_view iText);
+  // records nothing. iReadableAfter: how many bytes after the text may be read (none is changed);
+  // with the parser's padding there, the text is parsed where it lies instead of copied (of a large
+  // content, a copy the host would then keep for its next load).
+  explicit MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter = 0);
+  static constexpr std::size_t kReadAfterText = MOXJsonParseInput::kPadding;
 
   // An element by its id, for the Take of each of its checks; kNoElement when the content has none.
   static constexpr std::uint32_t kNoElement = static_cast<std::uint32_t>(-1);
