@@ -4,13 +4,15 @@
 //   server FOLDER     the reference server, through MOXAuthoringServerProcess
 //   haproxy FOLDER    the balancer, through MOXHaproxyProcess
 //   postgres FOLDER   a PostgreSQL cluster, through MOXPostgresCluster
-// When that cannot be started here: "missing: WHY" and exit 77. The handles are never dropped:
-// only the process's end can end the children.
+// When that cannot be started here: "missing: WHY" and exit 77. The handles live until the process
+// ends, so that only its end can end the children.
 #include <unistd.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "MOXAuthoringServerProcess.h"
 #include "MOXChildProcess.h"
@@ -21,25 +23,30 @@ namespace {
 
 constexpr int kMissing = 77;
 
+std::unique_ptr<MOXRunningChild> sProgram;
+std::unique_ptr<MOXAuthoringServerProcess> sServer;
+std::unique_ptr<MOXHaproxyProcess> sBalancer;
+std::unique_ptr<MOXPostgresCluster> sCluster;
+
 // Starts the child; empty when it runs, else why not.
 std::string StartChild(const std::string& iKind, const std::string& iFolder) {
   std::string error;
   if (iKind == "program") {
-    new MOXRunningChild(MOXChildProcess("sleep", {"600"}).Input(MOXChildProcess::Stream::Null).Start());
+    sProgram = std::make_unique<MOXRunningChild>(MOXChildProcess("sleep", {"600"}).Input(MOXChildProcess::Stream::Null).Start());
     return {};
   }
   if (iKind == "server") {
-    if (!(new MOXAuthoringServerProcess(iFolder + "/results.sqlite"))->Start(error)) return error;
-    return {};
+    sServer = std::make_unique<MOXAuthoringServerProcess>(iFolder + "/results.sqlite");
+    return sServer->Start(error) ? std::string() : error;
   }
   if (iKind == "haproxy") {
     // Nothing behind it: it listens all the same.
-    if (!(new MOXHaproxyProcess({"127.0.0.1:9"}))->Start(error)) return "haproxy: " + error;
-    return {};
+    sBalancer = std::make_unique<MOXHaproxyProcess>(std::vector<std::string>{"127.0.0.1:9"});
+    return sBalancer->Start(error) ? std::string() : "haproxy: " + error;
   }
   if (iKind == "postgres") {
-    if (!(new MOXPostgresCluster())->Start(error)) return error;
-    return {};
+    sCluster = std::make_unique<MOXPostgresCluster>();
+    return sCluster->Start(error) ? std::string() : error;
   }
   return "no such kind of child: " + iKind;
 }
