@@ -83,16 +83,23 @@ TEST(SizeOptions, TheHeaderLimitsRangeIsToldInUnits) {
   }
 }
 
-// Help says what a size takes, and shows the defaults in units.
+// Help says what a size takes, and shows the defaults in units. CLI11 shows a default as
+// "SIZE=1GiB" (2.3, Debian 12) or "SIZE [1GiB]" (2.4, Debian 13).
 TEST(SizeOptions, HelpSaysWhatASizeTakes) {
   for (const auto& [program, command] :
        {std::pair<std::string, std::vector<std::string>>{"moxdq-authoring-server", {"--help"}},
         {"moxdq", {"help", "serve"}}}) {
     const MOXDqRun run = MOXDqProcess(command, program).Run();
     EXPECT_EQ(run.exitCode, 0) << program << ": " << run.err;
-    for (const char* shown : {"--max-in-flight SIZE=1GiB", "--max-body SIZE=64MiB", "--max-header SIZE=16KiB",
-                              "--max-answer SIZE=256MiB", "bytes, or a whole number with KiB, MiB or GiB"})
-      EXPECT_NE(run.out.find(shown), std::string::npos) << program << " lacks " << shown << ":\n" << run.out;
+    for (const auto& [option, byDefault] :
+         {std::pair<std::string, std::string>{"--max-in-flight", "1GiB"}, {"--max-body", "64MiB"},
+          {"--max-header", "16KiB"}, {"--max-answer", "256MiB"}}) {
+      const std::string named = option + " SIZE";
+      const bool shown = run.out.find(named + "=" + byDefault + " ") != std::string::npos ||
+                         run.out.find(named + " [" + byDefault + "]") != std::string::npos;
+      EXPECT_TRUE(shown) << program << " lacks " << named << " with " << byDefault << ":\n" << run.out;
+    }
+    EXPECT_NE(run.out.find("bytes, or a whole number with KiB, MiB or GiB"), std::string::npos) << program;
   }
 }
 
