@@ -2,6 +2,7 @@
 // cluster) end with the test process that started them when it is killed, also when the thread
 // that started them ended long before: none lives on holding ctest's output pipe or a port.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <stdlib.h>
 
@@ -139,6 +140,25 @@ TEST_P(TestChildren, EndWithTheTestProcessWhenItIsKilled) {
   EXPECT_TRUE(left.empty()) << kind << ": still running " << kGoneWithin.count()
                             << " s after the test process was killed:" << Pids(left);
   for (const Process& process : left) kill(process.pid, SIGKILL);
+}
+
+// Children are forked on a thread of their own, which must not hand them its own signal mask: a
+// child blocks what the test thread that started it blocks, no more, no less.
+TEST(TestChildren, BlockTheSignalsTheirStarterBlocks) {
+  const auto blockedInChild = [] {
+    const MOXChildRun run = MOXChildProcess("grep", {"^SigBlk:", "/proc/self/status"}).Input(MOXChildProcess::Stream::Null).Run();
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::size_t digits = run.out.find_first_not_of(" \t", run.out.find(':') + 1);
+    return std::stoull(run.out.substr(digits), nullptr, 16);
+  };
+  const unsigned long long usr1 = 1ull << (SIGUSR1 - 1);
+  sigset_t usr1Only;
+  sigemptyset(&usr1Only);
+  sigaddset(&usr1Only, SIGUSR1);
+  ASSERT_EQ(pthread_sigmask(SIG_BLOCK, &usr1Only, nullptr), 0);
+  EXPECT_EQ(blockedInChild() & usr1, usr1);  // the first child of the process may start the forking thread
+  ASSERT_EQ(pthread_sigmask(SIG_UNBLOCK, &usr1Only, nullptr), 0);
+  EXPECT_EQ(blockedInChild() & usr1, 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(EachKind, TestChildren, ::testing::Values("program", "server", "haproxy", "postgres"),

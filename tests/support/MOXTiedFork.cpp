@@ -1,5 +1,7 @@
 #include "MOXTiedFork.h"
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -31,6 +33,8 @@ class ForkingThread {
   pid_t Fork(int iDeathSignal, const std::function<void()>& iInChild) {
     const std::lock_guard<std::mutex> oneAtATime(mCallers);
     Job job{iDeathSignal, &iInChild};
+    // The child blocks what its caller blocks, as if the caller had forked it.
+    pthread_sigmask(SIG_SETMASK, nullptr, &job.blocked);
     std::unique_lock<std::mutex> lock(mMutex);
     mJob = &job;
     mWake.notify_one();
@@ -43,6 +47,7 @@ class ForkingThread {
   struct Job {
     int deathSignal;
     const std::function<void()>* inChild;
+    sigset_t blocked{};
     pid_t pid = -1;
     int error = 0;
     bool done = false;
@@ -60,6 +65,7 @@ class ForkingThread {
       sForkingTest = ::getpid();
       job.pid = ::fork();
       if (job.pid == 0) {
+        sigprocmask(SIG_SETMASK, &job.blocked, nullptr);
         if (!MOXTieToTest(job.deathSignal)) ::_exit(126);
         (*job.inChild)();
         ::_exit(127);
