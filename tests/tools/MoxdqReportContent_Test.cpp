@@ -12,6 +12,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <set>
 #include <vector>
 
 #include "MOXCaseName.h"
@@ -200,6 +201,33 @@ TEST_F(MoxdqReportContent, SarifIsLaidOutAsTheIndentedWriterLaysItOut) {
   rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
   writer.SetIndent(' ', 2);
   log.Accept(writer);
+  EXPECT_EQ(run.out, std::string(expected.GetString(), expected.GetSize()) + "\n");
+}
+
+// A JSON report's checks are laid out once for each title, weight, outcome and depth and then handed
+// to the writer whole: the report must still come out as the indented writer lays it out, with the
+// same checks on nodes at several depths.
+TEST_F(MoxdqReportContent, JsonIsLaidOutAsTheIndentedWriterLaysItOut) {
+  const MOXDqRun run = Report(MOXDqExamples::ContentText(), "json");
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  rapidjson::Document report;
+  report.Parse<rapidjson::kParseFullPrecisionFlag>(run.out.c_str(), run.out.size());  // scores write back alike
+  ASSERT_TRUE(report.IsObject()) << run.out.substr(0, 400);
+  std::map<std::string, std::set<int>> depthsOfTitle;
+  std::vector<std::pair<const rapidjson::Value*, int>> pending{{&report["tree"], 0}};
+  while (!pending.empty()) {
+    const auto [node, depth] = pending.back();
+    pending.pop_back();
+    for (const auto& check : (*node)["checks"].GetArray()) depthsOfTitle[check["title"].GetString()].insert(depth);
+    for (const auto& child : (*node)["children"].GetArray()) pending.emplace_back(&child, depth + 1);
+  }
+  EXPECT_TRUE(std::any_of(depthsOfTitle.begin(), depthsOfTitle.end(), [](const auto& iTitle) { return iTitle.second.size() > 1; }))
+      << "no title on nodes of two depths";
+
+  rapidjson::StringBuffer expected;
+  rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
+  writer.SetIndent(' ', 2);
+  report.Accept(writer);
   EXPECT_EQ(run.out, std::string(expected.GetString(), expected.GetSize()) + "\n");
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 
 #include "MOXDqReport.h"
@@ -53,7 +54,17 @@ class MOXDqReportJsonPieces {
     const std::string_view piece(mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get()));
     if (mFilter) mOut << mFilter(piece);
     else mOut.write(piece.data(), static_cast<std::streamsize>(piece.size()));
+    mFlushed += piece.size();
     mAt = mBuffer.get();
+  }
+  // How many bytes have been written, for Since.
+  std::uint64_t Written() const noexcept { return mFlushed + static_cast<std::uint64_t>(mAt - mBuffer.get()); }
+  // The bytes written from iMark (a Written() count) on, while they are all still in the buffer;
+  // empty once part of them has gone out.
+  std::string_view Since(std::uint64_t iMark) const noexcept {
+    if (iMark < mFlushed) return {};
+    const char* const from = mBuffer.get() + (iMark - mFlushed);
+    return std::string_view(from, static_cast<std::size_t>(mAt - from));
   }
 
  private:
@@ -79,6 +90,7 @@ class MOXDqReportJsonPieces {
   std::unique_ptr<char[]> mBuffer;
   char* mEnd;
   char* mAt;
+  std::uint64_t mFlushed = 0;  // bytes handed on
 };
 
 // RapidJSON finds these by the stream's type: tokens go straight into the buffer, the indentation at once.
@@ -114,10 +126,12 @@ class MOXDqReportJsonWriter {
  public:
   MOXDqReportJsonWriter(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter)
       : mStream(oOut, iFilter), mWriter(mStream) {
-    if constexpr (std::is_same_v<RawWriter, rapidjson::PrettyWriter<MOXDqReportJsonPieces>>) mWriter.SetIndent(' ', 2);
+    if constexpr (kIndented) mWriter.SetIndent(' ', 2);
   }
 
   RawWriter& Raw() { return mWriter; }
+  const MOXDqReportJsonPieces& Stream() const noexcept { return mStream; }
+  static constexpr bool kIndented = std::is_same_v<RawWriter, rapidjson::PrettyWriter<MOXDqReportJsonPieces>>;
 
   void Key(std::string_view iName) { mWriter.Key(iName.data(), static_cast<rapidjson::SizeType>(iName.size())); }
   void Text(std::string_view iText) {
@@ -209,14 +223,59 @@ void MOXDqReportJsonNested(const MOXDqReport& iReport, const MOXDqReportJson::Fi
   }
 }
 
+// The checks of a report repeat: one of the same title, weight and outcome at the same depth is laid
+// out in the same bytes. Each is written by the writer the first time and kept; after that its bytes
+// are handed to the writer whole (the writer's comma and indentation before it as for any value).
+class MOXDqReportJsonCheckLayouts {
+ public:
+  struct Key {
+    std::uint32_t title;
+    std::int32_t weight;
+    std::int32_t depth;  // 0 where the writer does not indent
+    std::uint8_t outcome;
+    bool recorded;
+    bool hasWeight;
+    bool operator==(const Key& iOther) const noexcept {
+      return title == iOther.title && weight == iOther.weight && depth == iOther.depth && outcome == iOther.outcome &&
+             recorded == iOther.recorded && hasWeight == iOther.hasWeight;
+    }
+  };
+  static Key KeyOf(const MOXDqReport::Check& iCheck, int iDepth) noexcept {
+    return Key{iCheck.title, iCheck.weight, iDepth, static_cast<std::uint8_t>(iCheck.outcome), iCheck.recorded, iCheck.hasWeight};
+  }
+
+  // The bytes kept for iKey, or null.
+  const std::string* Find(const Key& iKey) const {
+    const auto found = mKept.find(iKey);
+    return found == mKept.end() ? nullptr : &found->second;
+  }
+  // Keeps the bytes of iKey's check unless they are empty or enough are kept.
+  void Keep(const Key& iKey, std::string_view iBytes) {
+    if (!iBytes.empty() && mKept.size() < kMost) mKept.emplace(iKey, std::string(iBytes));
+  }
+
+ private:
+  static constexpr std::size_t kMost = 1 << 16;
+  struct KeyHash {
+    std::size_t operator()(const Key& iKey) const noexcept {
+      const std::uint64_t a = (std::uint64_t{iKey.title} << 32) ^ static_cast<std::uint32_t>(iKey.weight);
+      const std::uint64_t b = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(iKey.depth)) << 8) ^ iKey.outcome ^
+                              (std::uint64_t{iKey.recorded} << 4) ^ (std::uint64_t{iKey.hasWeight} << 5);
+      return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full));
+    }
+  };
+  std::unordered_map<Key, std::string, KeyHash> mKept;
+};
+
 // The report's tree as nested objects under "tree" (null for an empty report): each node's own
 // members as iNode(node, path) writes them, then its "checks" (each an object of iCheck(check)'s
-// members) and its "children".
+// members, which depend on the check alone) and its "children".
 template <typename Json, typename NodeMembers, typename CheckMembers>
 void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&& iNode, CheckMembers&& iCheck) {
   auto& raw = ioJson.Raw();
   ioJson.Key("tree");
   if (iReport.Empty()) raw.Null();
+  MOXDqReportJsonCheckLayouts layouts;
   iReport.Walk(
       [&](int iIndex, const std::string& iPath) {
         const MOXDqReport::Node& node = iReport.Nodes()[iIndex];
@@ -224,10 +283,19 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
         iNode(node, iPath);
         ioJson.Key("checks");
         raw.StartArray();
+        const int depth = Json::kIndented ? node.depth : 0;
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
+          const MOXDqReport::Check& check = iReport.Checks()[c];
+          const MOXDqReportJsonCheckLayouts::Key key = MOXDqReportJsonCheckLayouts::KeyOf(check, depth);
+          if (const std::string* laid = layouts.Find(key)) {
+            raw.RawValue(laid->data(), laid->size(), rapidjson::kObjectType);
+            continue;
+          }
           raw.StartObject();
-          iCheck(iReport.Checks()[c]);
+          const std::uint64_t start = ioJson.Stream().Written() - 1;  // the brace just written
+          iCheck(check);
           raw.EndObject();
+          layouts.Keep(key, ioJson.Stream().Since(start));
         }
         raw.EndArray();
         ioJson.Key("children");
