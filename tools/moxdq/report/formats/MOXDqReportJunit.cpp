@@ -1,8 +1,10 @@
 #include "MOXDqReportJunit.h"
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MOXDqReport.h"
 #include "MOXTextEscape.h"
@@ -49,6 +51,24 @@ class Document {
   std::string mBuffer;
 };
 
+// Each title as an attribute value, escaped the first time it is asked for.
+class EscapedTitles {
+ public:
+  explicit EscapedTitles(const std::vector<std::string>& iTitles) : mTitles(iTitles), mEscaped(iTitles.size()), mDone(iTitles.size()) {}
+  const std::string& Of(std::uint32_t iTitle) {
+    if (!mDone[iTitle]) {
+      MOXTextEscape::Markup(mEscaped[iTitle], mTitles[iTitle]);
+      mDone[iTitle] = true;
+    }
+    return mEscaped[iTitle];
+  }
+
+ private:
+  const std::vector<std::string>& mTitles;
+  std::vector<std::string> mEscaped;
+  std::vector<bool> mDone;
+};
+
 // The xs:dateTime JUnit readers expect: the ISO date without its zone letter.
 std::string Timestamp(const std::string& iIso) {
   return !iIso.empty() && iIso.back() == 'Z' ? iIso.substr(0, iIso.size() - 1) : iIso;
@@ -71,6 +91,7 @@ void MOXDqReportJunit::Write(const MOXDqReport& iReport, const MOXDqReportOption
   out << ">\n";
   const auto& nodes = iReport.Nodes();
   const std::string timestamp = Timestamp(heading.created);
+  EscapedTitles titles(iReport.Titles());
   int id = 0;
   iReport.Walk(
       [&](int iNode, const std::string& iPath) {
@@ -96,11 +117,14 @@ void MOXDqReportJunit::Write(const MOXDqReport& iReport, const MOXDqReportOption
         const auto score = node.total.Score();
         out.Property("score", score ? MOXDqReport::Percent(*score) : "");
         out << "    </properties>\n";
+        // The node's path and each title escaped once, not for every check that names them.
+        std::string head = "    <testcase classname=\"";
+        MOXTextEscape::Markup(head, iPath);
+        head += "\" name=\"";
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
           const std::string weight = check.hasWeight ? std::to_string(check.weight) : "none";
-          out << "    <testcase";
-          out.Attributes({{"classname", iPath}, {"name", iReport.TitleOf(check)}, {"time", "0"}});
+          out << head << titles.Of(check.title) << "\" time=\"0\"";
           if (check.outcome == Outcome::Passed) {
             out << "/>\n";
             continue;
