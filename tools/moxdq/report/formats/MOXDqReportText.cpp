@@ -1,6 +1,7 @@
 #include "MOXDqReportText.h"
 
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "MOXDqReport.h"
@@ -57,6 +58,7 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
   const Painted painted[2][3] = {
       {paint(Outcome::Passed, false), paint(Outcome::Failed, false), paint(Outcome::Other, false)},
       {paint(Outcome::Passed, true), paint(Outcome::Failed, true), paint(Outcome::Other, true)}};
+  std::string checkLines;
   iReport.Walk(
       [&](int iNode, const std::string&) {
         const MOXDqReport::Node& node = nodes[iNode];
@@ -77,14 +79,18 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
         if (scores) oOut << "  score " << ScoreText(node.total);
         oOut << "\n";
         const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
+        // A node's check lines go to the stream at once: a stream insertion per piece of every line
+        // cost more than the pieces.
+        checkLines.clear();
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
           const Painted& shown = painted[check.recorded ? 1 : 0][static_cast<int>(check.outcome)];
-          oOut << checkPrefix << shown.mark << " " << titles[check.title] << "  weight ";
-          if (check.hasWeight) oOut << check.weight;
-          else oOut << "-";
-          oOut << "  " << shown.outcome << "\n";
+          checkLines.append(checkPrefix).append(shown.mark).append(" ").append(titles[check.title]).append("  weight ");
+          if (check.hasWeight) checkLines.append(std::to_string(check.weight));
+          else checkLines.append("-");
+          checkLines.append("  ").append(shown.outcome).append("\n");
         }
+        oOut.write(checkLines.data(), static_cast<std::streamsize>(checkLines.size()));
       },
       [](int) {});
 
