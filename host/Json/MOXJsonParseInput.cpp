@@ -124,7 +124,9 @@ std::string_view MOXJsonParseInput::Padded(std::size_t iSize) {
 }
 
 std::string_view MOXJsonParseInput::Copy(std::string_view iText) {
-  std::memcpy(Room(iText.size()), iText.data(), iText.size());
+  char* room = Room(iText.size());
+  // An empty view may have no bytes at all (a null data()), which memcpy must never be given.
+  if (!iText.empty()) std::memcpy(room, iText.data(), iText.size());
   return Padded(iText.size());
 }
 
