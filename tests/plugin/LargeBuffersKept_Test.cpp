@@ -129,6 +129,12 @@ TEST_F(LargeBuffersKept, StayMarkedFreeWhileLoadsGoOnThenGoAfterTheIdlePeriod) {
 }
 
 TEST_F(LargeBuffersKept, NoneStayWithAnIdlePeriodOfZero) {
+#if defined(__SANITIZE_ADDRESS__) && !defined(__clang__) && __GNUC__ >= 14
+  // GCC 14's AddressSanitizer runtime keeps ~74 MB of what a 48 MiB load freed resident at once
+  // (GCC 12's gives it back): the check would measure the sanitizer's allocator, not the rule. The
+  // plain build and GCC 12's sanitized one keep it; the idle-period test above still runs here.
+  GTEST_SKIP() << "GCC 14's AddressSanitizer holds freed memory resident";
+#endif
   HLMSysTSSetArg("LargeBuffersIdleMs", "0");
   const Resident before = Now();
   for (int call = 0; call < 2; ++call) {
