@@ -11,8 +11,8 @@ constexpr std::uint64_t kMostBytes = std::numeric_limits<std::size_t>::max();
 
 // A size option: bytes or a number with a unit (MOXByteSizeText), turned into bytes before CLI11
 // reads the number, so that a wrong one is told in the option's own words.
-void AddSize(CLI::App& ioApp, const char* iName, std::size_t& ioBytes, const std::string& iHelp,
-                     std::uint64_t iLeast, std::uint64_t iMost) {
+void AddSize(CLI::App& ioApp, const char* iName, std::size_t& ioBytes, const std::string& iHelp, std::uint64_t iLeast,
+             std::uint64_t iMost) {
   CLI::Validator inBytes(
       [iLeast, iMost](std::string& ioText) {
         std::string problem;

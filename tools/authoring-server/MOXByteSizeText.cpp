@@ -58,9 +58,9 @@ std::optional<std::uint64_t> MOXByteSizeText::Parse(std::string_view iText, std:
     oProblem = Quoted(iText) + ": whole numbers only (1536MiB, not 1.5GiB)";
     return std::nullopt;
   }
-  std::uint64_t scale = 0;
+  std::uint64_t scale = unit.empty() ? 1 : 0;
   for (const Unit& known : kUnits)
-    if (unit.empty() || SameLetters(unit, known.name)) scale = unit.empty() ? 1 : known.bytes;
+    if (scale == 0 && SameLetters(unit, known.name)) scale = known.bytes;
   if (scale == 0) {
     for (const auto& [name, power] : kAmbiguous) {
       if (!SameLetters(unit, name)) continue;

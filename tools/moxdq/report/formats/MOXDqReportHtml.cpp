@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "MOXDqReport.h"
+#include "MOXDqReportCheckLayouts.h"
 #include "MOXDqReportTool.h"
 #include "MOXTextEscape.h"
 
@@ -237,56 +237,23 @@ void Summary(Page& oPage, const MOXDqReport& iReport) {
   oPage << "</tbody>\n</table>\n</section>\n";
 }
 
-// A check's item in the tree: the same for every check of the same title, outcome and weight, so it
-// is laid out once for each and then written whole (a large tree repeats a few dozen checks).
-class CheckItems {
- public:
-  const std::string& Of(const MOXDqReport& iReport, const MOXDqReport::Check& iCheck) {
-    const Key key{iCheck.title, iCheck.weight, static_cast<std::uint8_t>(iCheck.outcome), iCheck.recorded, iCheck.hasWeight};
-    if (const auto found = mItems.find(key); found != mItems.end()) return found->second;
-    std::ostringstream text;
-    Page item(text);
-    const char* outcome = MOXDqReport::OutcomeName(iCheck.outcome);
-    item << "<li class=\"check " << outcome << "\"><span class=\"mark\">" << Symbol(iCheck.outcome)
-         << "</span><span class=\"title\">";
-    item.Text(iReport.TitleOf(iCheck)) << "</span> <span class=\"weight\">weight ";
-    item.Text(iCheck.hasWeight ? std::to_string(iCheck.weight) : "-") << "</span> <span class=\"outcome\">"
-                                                                       << (iCheck.recorded ? outcome : "not recorded")
-                                                                       << "</span></li>\n";
-    if (mItems.size() >= kMost) {
-      mOverflow = text.str();
-      return mOverflow;
-    }
-    return mItems.emplace(key, text.str()).first->second;
-  }
-
- private:
-  static constexpr std::size_t kMost = 1 << 16;
-  struct Key {
-    std::uint32_t title;
-    std::int32_t weight;
-    std::uint8_t outcome;
-    bool recorded;
-    bool hasWeight;
-    bool operator==(const Key& iOther) const noexcept {
-      return title == iOther.title && weight == iOther.weight && outcome == iOther.outcome && recorded == iOther.recorded &&
-             hasWeight == iOther.hasWeight;
-    }
-  };
-  struct KeyHash {
-    std::size_t operator()(const Key& iKey) const noexcept {
-      const std::uint64_t a = (std::uint64_t{iKey.title} << 32) ^ static_cast<std::uint32_t>(iKey.weight);
-      return static_cast<std::size_t>(a * 0x9E3779B97F4A7C15ull) ^ (std::size_t{iKey.outcome} << 2) ^
-             (std::size_t{iKey.recorded} << 1) ^ std::size_t{iKey.hasWeight};
-    }
-  };
-  std::unordered_map<Key, std::string, KeyHash> mItems;
-  std::string mOverflow;  // the last item past kMost
-};
+// A check's item in the tree, laid out alone.
+std::string CheckItem(const MOXDqReport& iReport, const MOXDqReport::Check& iCheck) {
+  std::ostringstream text;
+  Page item(text);
+  const char* outcome = MOXDqReport::OutcomeName(iCheck.outcome);
+  item << "<li class=\"check " << outcome << "\"><span class=\"mark\">" << Symbol(iCheck.outcome)
+       << "</span><span class=\"title\">";
+  item.Text(iReport.TitleOf(iCheck)) << "</span> <span class=\"weight\">weight ";
+  item.Text(iCheck.hasWeight ? std::to_string(iCheck.weight) : "-") << "</span> <span class=\"outcome\">"
+                                                                     << (iCheck.recorded ? outcome : "not recorded")
+                                                                     << "</span></li>\n";
+  return text.str();
+}
 
 void Tree(Page& oPage, const MOXDqReport& iReport) {
   oPage << "<section id=\"tree\">\n<h2>Product tree</h2>\n";
-  CheckItems items;
+  MOXDqReportCheckLayouts items;
   const auto& nodes = iReport.Nodes();
   iReport.Walk(
       [&](int iNode, const std::string&) {
@@ -298,7 +265,17 @@ void Tree(Page& oPage, const MOXDqReport& iReport) {
         oPage.Score(node.total.Score()) << "</span></summary>\n";
         if (node.firstCheck != node.endCheck) {
           oPage << "<ul class=\"checks\">\n";
-          for (int c = node.firstCheck; c < node.endCheck; ++c) oPage.Raw(items.Of(iReport, iReport.Checks()[c]));
+          for (int c = node.firstCheck; c < node.endCheck; ++c) {
+            const MOXDqReport::Check& check = iReport.Checks()[c];
+            const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
+            if (const std::string* laid = items.Find(key)) {
+              oPage.Raw(*laid);
+              continue;
+            }
+            const std::string item = CheckItem(iReport, check);
+            oPage.Raw(item);
+            items.Keep(key, item);
+          }
           oPage << "</ul>\n";
         }
       },

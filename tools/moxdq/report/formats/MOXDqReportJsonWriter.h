@@ -14,10 +14,10 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 
 #include "MOXDqReport.h"
+#include "MOXDqReportCheckLayouts.h"
 #include "MOXDqReportJson.h"
 #include "MOXJsonUnescapedRun.h"
 #include "MOXUtf8.h"
@@ -223,50 +223,6 @@ void MOXDqReportJsonNested(const MOXDqReport& iReport, const MOXDqReportJson::Fi
   }
 }
 
-// The checks of a report repeat: one of the same title, weight and outcome at the same depth is laid
-// out in the same bytes. Each is written by the writer the first time and kept; after that its bytes
-// are handed to the writer whole (the writer's comma and indentation before it as for any value).
-class MOXDqReportJsonCheckLayouts {
- public:
-  struct Key {
-    std::uint32_t title;
-    std::int32_t weight;
-    std::int32_t depth;  // 0 where the writer does not indent
-    std::uint8_t outcome;
-    bool recorded;
-    bool hasWeight;
-    bool operator==(const Key& iOther) const noexcept {
-      return title == iOther.title && weight == iOther.weight && depth == iOther.depth && outcome == iOther.outcome &&
-             recorded == iOther.recorded && hasWeight == iOther.hasWeight;
-    }
-  };
-  static Key KeyOf(const MOXDqReport::Check& iCheck, int iDepth) noexcept {
-    return Key{iCheck.title, iCheck.weight, iDepth, static_cast<std::uint8_t>(iCheck.outcome), iCheck.recorded, iCheck.hasWeight};
-  }
-
-  // The bytes kept for iKey, or null.
-  const std::string* Find(const Key& iKey) const {
-    const auto found = mKept.find(iKey);
-    return found == mKept.end() ? nullptr : &found->second;
-  }
-  // Keeps the bytes of iKey's check unless they are empty or enough are kept.
-  void Keep(const Key& iKey, std::string_view iBytes) {
-    if (!iBytes.empty() && mKept.size() < kMost) mKept.emplace(iKey, std::string(iBytes));
-  }
-
- private:
-  static constexpr std::size_t kMost = 1 << 16;
-  struct KeyHash {
-    std::size_t operator()(const Key& iKey) const noexcept {
-      const std::uint64_t a = (std::uint64_t{iKey.title} << 32) ^ static_cast<std::uint32_t>(iKey.weight);
-      const std::uint64_t b = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(iKey.depth)) << 8) ^ iKey.outcome ^
-                              (std::uint64_t{iKey.recorded} << 4) ^ (std::uint64_t{iKey.hasWeight} << 5);
-      return static_cast<std::size_t>((a * 0x9E3779B97F4A7C15ull) ^ (b * 0xC2B2AE3D27D4EB4Full));
-    }
-  };
-  std::unordered_map<Key, std::string, KeyHash> mKept;
-};
-
 // The report's tree as nested objects under "tree" (null for an empty report): each node's own
 // members as iNode(node, path) writes them, then its "checks" (each an object of iCheck(check)'s
 // members, which depend on the check alone) and its "children".
@@ -275,7 +231,7 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
   auto& raw = ioJson.Raw();
   ioJson.Key("tree");
   if (iReport.Empty()) raw.Null();
-  MOXDqReportJsonCheckLayouts layouts;
+  MOXDqReportCheckLayouts layouts;
   iReport.Walk(
       [&](int iIndex, const std::string& iPath) {
         const MOXDqReport::Node& node = iReport.Nodes()[iIndex];
@@ -286,7 +242,7 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
         const int depth = Json::kIndented ? node.depth : 0;
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
-          const MOXDqReportJsonCheckLayouts::Key key = MOXDqReportJsonCheckLayouts::KeyOf(check, depth);
+          const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check, depth);
           if (const std::string* laid = layouts.Find(key)) {
             raw.RawValue(laid->data(), laid->size(), rapidjson::kObjectType);
             continue;
