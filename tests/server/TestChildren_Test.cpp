@@ -129,8 +129,13 @@ TEST_P(TestChildren, EndWithTheTestProcessWhenItIsKilled) {
 
   const std::vector<Process> children = Descendants(starter.Pid());
   ASSERT_FALSE(children.empty()) << kind << ": the starter has no child";
-  // The thread that started them has ended, and they run on.
-  EXPECT_EQ(Pids(StillRunning(children)), Pids(children));
+  // The thread that started them has ended, and they run on. Only the ones the support started:
+  // theirs may come and go on their own (a PostgreSQL backend or autovacuum worker does).
+  std::vector<Process> started;
+  for (const Process& process : children)
+    if (process.parent == starter.Pid()) started.push_back(process);
+  ASSERT_FALSE(started.empty()) << kind;
+  EXPECT_EQ(Pids(StillRunning(started)), Pids(started));
 
   EXPECT_EQ(starter.Stop(SIGKILL, kStarted), -1);
   const auto deadline = std::chrono::steady_clock::now() + kGoneWithin;
