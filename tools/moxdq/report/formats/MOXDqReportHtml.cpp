@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <string_view>
 
 #include "MOXDqReport.h"
 #include "MOXDqReportCheckLayouts.h"
+#include "MOXDqReportOutput.h"
 #include "MOXDqReportTool.h"
 #include "MOXTextEscape.h"
 
@@ -47,37 +47,38 @@ const char* Symbol(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "
 
 class Page {
  public:
-  explicit Page(std::ostream& oOut) : mOut(oOut) {}
+  // Null: the page's bytes stay in Bytes().
+  explicit Page(std::ostream* oOut) : mOut(oOut) {}
 
-  Page& operator<<(const char* iRaw) {
+  Page& operator<<(std::string_view iRaw) {
     mOut << iRaw;
     return *this;
   }
-  Page& Raw(std::string_view iRaw) {
-    mOut << iRaw;
-    return *this;
-  }
+  Page& Raw(std::string_view iRaw) { return *this << iRaw; }
   Page& Text(std::string_view iText) {
-    MOXTextEscape::Markup(mOut, iText);
+    MOXTextEscape::Markup(mOut.Text(), iText);
+    mOut.FlushIfLarge();
     return *this;
   }
   Page& Number(double iValue) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", iValue);
-    mOut << text;
+    mOut.Fixed(iValue, 1);
     return *this;
   }
   Page& Number(long long iValue) {
-    mOut << iValue;
+    mOut.Integer(iValue);
     return *this;
   }
-  Page& Score(const std::optional<double>& iScore) { return Text(iScore ? MOXDqReport::Percent(*iScore) : "no score"); }
+  static std::string Shown(const std::optional<double>& iScore) { return iScore ? MOXDqReport::Percent(*iScore) : "no score"; }
+  Page& Score(const std::optional<double>& iScore) { return Text(Shown(iScore)); }
+  const std::string& Bytes() noexcept { return mOut.Text(); }
 
   // A bar of the score, 100 units wide; only the track when there is no score.
-  Page& Bar(const std::optional<double>& iScore, int iWidth) {
+  Page& Bar(const std::optional<double>& iScore, int iWidth) { return Bar(iScore, iWidth, Shown(iScore)); }
+  // The same, with the score as shown (Shown) made already.
+  Page& Bar(const std::optional<double>& iScore, int iWidth, std::string_view iShown) {
     *this << "<svg class=\"bar\" width=\"" ;
     Number(static_cast<long long>(iWidth)) << "\" height=\"10\" viewBox=\"0 0 100 10\" preserveAspectRatio=\"none\" role=\"img\" aria-label=\"score ";
-    Score(iScore) << "\"><rect class=\"track\" width=\"100\" height=\"10\"/>";
+    Text(iShown) << "\"><rect class=\"track\" width=\"100\" height=\"10\"/>";
     if (iScore) {
       *this << "<rect class=\"fill\" width=\"";
       Number(std::clamp(*iScore, 0.0, 100.0)) << "\" height=\"10\"/>";
@@ -86,7 +87,7 @@ class Page {
   }
 
  private:
-  std::ostream& mOut;
+  MOXDqReportOutput mOut;
 };
 
 void Header(Page& oPage, const MOXDqReport& iReport) {
@@ -239,8 +240,7 @@ void Summary(Page& oPage, const MOXDqReport& iReport) {
 
 // A check's item in the tree, laid out alone.
 std::string CheckItem(const MOXDqReport& iReport, const MOXDqReport::Check& iCheck) {
-  std::ostringstream text;
-  Page item(text);
+  Page item(nullptr);
   const char* outcome = MOXDqReport::OutcomeName(iCheck.outcome);
   item << "<li class=\"check " << outcome << "\"><span class=\"mark\">" << Symbol(iCheck.outcome)
        << "</span><span class=\"title\">";
@@ -248,7 +248,7 @@ std::string CheckItem(const MOXDqReport& iReport, const MOXDqReport::Check& iChe
   item.Text(iCheck.hasWeight ? std::to_string(iCheck.weight) : "-") << "</span> <span class=\"outcome\">"
                                                                      << (iCheck.recorded ? outcome : "not recorded")
                                                                      << "</span></li>\n";
-  return text.str();
+  return item.Bytes();
 }
 
 void Tree(Page& oPage, const MOXDqReport& iReport) {
@@ -261,15 +261,17 @@ void Tree(Page& oPage, const MOXDqReport& iReport) {
         oPage << "<details class=\"node\" open><summary><span class=\"label\">";
         oPage.Text(node.instance.empty() ? "(no label)" : node.instance) << "</span> <span class=\"id\">";
         oPage.Text(node.physicalId) << "</span> ";
-        oPage.Bar(node.total.Score(), 100) << " <span class=\"pct\">";
-        oPage.Score(node.total.Score()) << "</span></summary>\n";
+        const std::optional<double> score = node.total.Score();
+        const std::string shown = Page::Shown(score);
+        oPage.Bar(score, 100, shown) << " <span class=\"pct\">";
+        oPage.Text(shown) << "</span></summary>\n";
         if (node.firstCheck != node.endCheck) {
           oPage << "<ul class=\"checks\">\n";
           for (int c = node.firstCheck; c < node.endCheck; ++c) {
             const MOXDqReport::Check& check = iReport.Checks()[c];
             const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
-            if (const std::string* laid = items.Find(key)) {
-              oPage.Raw(*laid);
+            if (const std::string_view laid = items.Find(key); !laid.empty()) {
+              oPage.Raw(laid);
               continue;
             }
             const std::string item = CheckItem(iReport, check);
@@ -287,7 +289,7 @@ void Tree(Page& oPage, const MOXDqReport& iReport) {
 }  // namespace
 
 void MOXDqReportHtml::Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut) {
-  Page page(oOut);
+  Page page(&oOut);
   const MOXDqReport::Heading& heading = iReport.heading;
   page << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
           "<meta http-equiv=\"Content-Security-Policy\" content=\"" << kPolicy << "\">\n"

@@ -131,6 +131,16 @@ class MOXDqReportJsonWriter {
 
   RawWriter& Raw() { return mWriter; }
   const MOXDqReportJsonPieces& Stream() const noexcept { return mStream; }
+  // A value the caller laid out itself, in parts written one after another straight into the
+  // stream's room: the writer puts what goes before a value (a comma, a line, its indentation), then
+  // the parts follow, with no copy of the whole made first (a log's results are most of its bytes).
+  void Laid(rapidjson::Type iType, std::initializer_list<std::string_view> iParts) {
+    std::size_t size = 0;
+    for (const std::string_view part : iParts) size += part.size();
+    mWriter.RawValue("", 0, iType);
+    mStream.Reserve(size);
+    for (const std::string_view part : iParts) mStream.WriteUnsafe(part.data(), part.size());
+  }
   static constexpr bool kIndented = std::is_same_v<RawWriter, rapidjson::PrettyWriter<MOXDqReportJsonPieces>>;
 
   void Key(std::string_view iName) { mWriter.Key(iName.data(), static_cast<rapidjson::SizeType>(iName.size())); }
@@ -243,8 +253,8 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
           const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check, depth);
-          if (const std::string* laid = layouts.Find(key)) {
-            raw.RawValue(laid->data(), laid->size(), rapidjson::kObjectType);
+          if (const std::string_view laid = layouts.Find(key); !laid.empty()) {
+            raw.RawValue(laid.data(), laid.size(), rapidjson::kObjectType);
             continue;
           }
           raw.StartObject();

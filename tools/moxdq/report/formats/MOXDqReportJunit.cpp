@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "MOXDqReport.h"
+#include "MOXDqReportCheckLayouts.h"
+#include "MOXDqReportOutput.h"
 #include "MOXTextEscape.h"
 
 namespace {
@@ -22,33 +24,40 @@ struct Attribute {
 // The document as it is written: gathered in a buffer that goes out to the stream in pieces.
 class Document {
  public:
-  explicit Document(std::ostream& oOut) : mOut(oOut) { mBuffer.reserve(kPiece + kPiece / 4); }
+  // Null: the bytes stay in Bytes().
+  explicit Document(std::ostream* oOut) : mOut(oOut) {}
   Document& operator<<(std::string_view iRaw) {
-    mBuffer.append(iRaw);
-    if (mBuffer.size() >= kPiece) Flush();
+    mOut << iRaw;
     return *this;
   }
   void Attributes(std::initializer_list<Attribute> iAttributes) {
     for (const Attribute& attribute : iAttributes) {
-      mBuffer.append(" ").append(attribute.name).append("=\"");
-      MOXTextEscape::Markup(mBuffer, attribute.value);
-      mBuffer += '"';
+      mOut << " " << attribute.name << "=\"";
+      MOXTextEscape::Markup(mOut.Text(), attribute.value);
+      mOut << '"';
     }
+  }
+  // An attribute whose value is a number: nothing in it to escape.
+  void NumberAttribute(std::string_view iName, long long iValue) {
+    mOut << " " << iName << "=\"";
+    mOut.Integer(iValue) << '"';
   }
   void Property(std::string_view iName, std::string_view iValue) {
     *this << "      <property";
     Attributes({{"name", iName}, {"value", iValue}});
     *this << "/>\n";
   }
-  void Flush() {
-    mOut.write(mBuffer.data(), static_cast<std::streamsize>(mBuffer.size()));
-    mBuffer.clear();
+  void Property(std::string_view iName, long long iValue) {
+    *this << "      <property";
+    Attributes({{"name", iName}});
+    mOut << " value=\"";
+    mOut.Integer(iValue) << "\"/>\n";
   }
+  const std::string& Bytes() noexcept { return mOut.Text(); }
+  void Flush() { mOut.Flush(); }
 
  private:
-  static constexpr std::size_t kPiece = 64 * 1024;
-  std::ostream& mOut;
-  std::string mBuffer;
+  MOXDqReportOutput mOut;
 };
 
 // Each title as an attribute value, escaped the first time it is asked for.
@@ -74,12 +83,35 @@ std::string Timestamp(const std::string& iIso) {
   return !iIso.empty() && iIso.back() == 'Z' ? iIso.substr(0, iIso.size() - 1) : iIso;
 }
 
+// A check's test case from its name on: the escaped title, then the outcome.
+std::string CaseAfterName(const MOXDqReport::Check& iCheck, std::string_view iEscapedTitle) {
+  Document out(nullptr);
+  out << iEscapedTitle << "\" time=\"0\"";
+  if (iCheck.outcome == Outcome::Passed) {
+    out << "/>\n";
+    return out.Bytes();
+  }
+  const std::string weight = iCheck.hasWeight ? std::to_string(iCheck.weight) : "none";
+  out << ">\n";
+  if (iCheck.outcome == Outcome::Failed) {
+    out << "      <failure";
+    out.Attributes({{"message", "failed, weight " + weight}, {"type", "failed"}});
+    out << "/>\n";
+  } else {
+    out << "      <skipped";
+    out.Attributes({{"message", iCheck.recorded ? "other outcome, weight " + weight : "not recorded"}});
+    out << "/>\n";
+  }
+  out << "    </testcase>\n";
+  return out.Bytes();
+}
+
 }  // namespace
 
 void MOXDqReportJunit::Write(const MOXDqReport& iReport, const MOXDqReportOptions&, std::ostream& oOut) {
   const MOXDqReport::Heading& heading = iReport.heading;
   const MOXDqReport::Tally totals = iReport.Totals();
-  Document out(oOut);
+  Document out(&oOut);
   out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<testsuites";
   out.Attributes({{"name", "quality of " + heading.objectLabel + ": result " + heading.resultName + " revision " +
                                heading.revision},
@@ -92,54 +124,47 @@ void MOXDqReportJunit::Write(const MOXDqReport& iReport, const MOXDqReportOption
   const auto& nodes = iReport.Nodes();
   const std::string timestamp = Timestamp(heading.created);
   EscapedTitles titles(iReport.Titles());
+  MOXDqReportCheckLayouts cases;
+  std::string head;
+  std::string kept;
   int id = 0;
   iReport.Walk(
       [&](int iNode, const std::string& iPath) {
         const MOXDqReport::Node& node = nodes[iNode];
         if (node.firstCheck == node.endCheck) return;
         out << "  <testsuite";
-        out.Attributes({{"name", iPath},
-                        {"id", std::to_string(id++)},
-                        {"tests", std::to_string(node.own.Checks())},
-                        {"failures", std::to_string(node.own.failed)},
-                        {"errors", "0"},
-                        {"skipped", std::to_string(node.own.other)},
-                        {"time", "0"},
-                        {"timestamp", timestamp}});
+        out.Attributes({{"name", iPath}});
+        out.NumberAttribute("id", id++);
+        out.NumberAttribute("tests", node.own.Checks());
+        out.NumberAttribute("failures", node.own.failed);
+        out.Attributes({{"errors", "0"}});
+        out.NumberAttribute("skipped", node.own.other);
+        out.Attributes({{"time", "0"}, {"timestamp", timestamp}});
         out << ">\n    <properties>\n";
         out.Property("physicalid", node.physicalId);
-        out.Property("passed", std::to_string(node.own.passed));
-        out.Property("failed", std::to_string(node.own.failed));
-        out.Property("other", std::to_string(node.own.other));
-        out.Property("passedWeight", std::to_string(node.own.passedWeight));
-        out.Property("judgedWeight", std::to_string(node.own.JudgedWeight()));
+        out.Property("passed", node.own.passed);
+        out.Property("failed", node.own.failed);
+        out.Property("other", node.own.other);
+        out.Property("passedWeight", node.own.passedWeight);
+        out.Property("judgedWeight", node.own.JudgedWeight());
         // The score of the node and everything under it, as in every other format.
         const auto score = node.total.Score();
         out.Property("score", score ? MOXDqReport::Percent(*score) : "");
         out << "    </properties>\n";
-        // The node's path and each title escaped once, not for every check that names them.
-        std::string head = "    <testcase classname=\"";
+        // The node's path escaped once; a check's bytes after it (its title, its outcome) laid out
+        // once for each kind of check.
+        head.assign("    <testcase classname=\"");
         MOXTextEscape::Markup(head, iPath);
         head += "\" name=\"";
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
-          const std::string weight = check.hasWeight ? std::to_string(check.weight) : "none";
-          out << head << titles.Of(check.title) << "\" time=\"0\"";
-          if (check.outcome == Outcome::Passed) {
-            out << "/>\n";
-            continue;
+          const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
+          std::string_view laid = cases.Find(key);
+          if (laid.empty()) {
+            laid = kept.assign(CaseAfterName(check, titles.Of(check.title)));
+            cases.Keep(key, laid);
           }
-          out << ">\n";
-          if (check.outcome == Outcome::Failed) {
-            out << "      <failure";
-            out.Attributes({{"message", "failed, weight " + weight}, {"type", "failed"}});
-            out << "/>\n";
-          } else {
-            out << "      <skipped";
-            out.Attributes({{"message", check.recorded ? "other outcome, weight " + weight : "not recorded"}});
-            out << "/>\n";
-          }
-          out << "    </testcase>\n";
+          out << head << laid;
         }
         out << "  </testsuite>\n";
       },

@@ -82,7 +82,11 @@ class ResultLayout {
         }
       }
     }
-    mWeightTail.append(",").append(Line(2)).append("\"recorded\": ");
+    for (const bool recorded : {true, false}) {
+      std::string& tail = recorded ? mRecordedTail : mUnrecordedTail;
+      tail.append(",").append(Line(2)).append("\"recorded\": ").append(recorded ? "true" : "false");
+      tail.append(Line(1)).append("}").append(Line(0)).append("}");
+    }
   }
 
   // The node the next results are on: its index and its path, valid UTF-8.
@@ -97,13 +101,14 @@ class ResultLayout {
     mNode.append(Line(1)).append("\"properties\": {").append(Line(2)).append("\"weight\": ");
   }
 
-  // One result of the current node, laid out in oText.
-  void Result(const MOXDqReport::Check& iCheck, std::string& oText) const {
-    oText.assign(mHeads[HeadOf(iCheck.title, iCheck.outcome, iCheck.recorded)]).append(mNode);
-    if (iCheck.hasWeight) AppendNumber(oText, iCheck.weight);
-    else oText.append("null");
-    oText.append(mWeightTail).append(iCheck.recorded ? std::string_view("true") : std::string_view("false"));
-    oText.append(Line(1)).append("}").append(Line(0)).append("}");
+  // One result of the current node, handed to iWrite in its parts: the head of its title and
+  // outcome, the node's part, its weight, the rest.
+  template <typename Write>
+  void Result(const MOXDqReport::Check& iCheck, Write&& iWrite) const {
+    char digits[16];
+    std::string_view weight("null");
+    if (iCheck.hasWeight) weight = std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, iCheck.weight).ptr - digits));
+    iWrite({mHeads[HeadOf(iCheck.title, iCheck.outcome, iCheck.recorded)], mNode, weight, iCheck.recorded ? mRecordedTail : mUnrecordedTail});
   }
 
  private:
@@ -134,7 +139,8 @@ class ResultLayout {
 
   std::vector<std::string> mHeads;  // by title, outcome and whether recorded: up to the message's path
   std::string mNode;                // the current node's: from its path in the message to the weight
-  std::string mWeightTail;          // from after the weight to the value of "recorded"
+  std::string mRecordedTail;        // from after the weight to the result's end, recorded
+  std::string mUnrecordedTail;      // the same, not recorded
 };
 
 }  // namespace
@@ -215,14 +221,12 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportOption
   titles.reserve(iReport.Titles().size());
   for (const std::string& title : iReport.Titles()) titles.push_back(Valid(title));
   ResultLayout layout(titles, ruleIds);
-  std::string result;  // one buffer for every result
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
     if (node.firstCheck == node.endCheck) continue;
     layout.Node(n, Valid(iReport.Path(static_cast<int>(n))));
     for (int c = node.firstCheck; c < node.endCheck; ++c) {
-      layout.Result(checks[c], result);
-      raw.RawValue(result.data(), result.size(), rapidjson::kObjectType);
+      layout.Result(checks[c], [&](std::initializer_list<std::string_view> iParts) { json.Laid(rapidjson::kObjectType, iParts); });
     }
   }
   raw.EndArray();

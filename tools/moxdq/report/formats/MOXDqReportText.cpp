@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "MOXDqReport.h"
+#include "MOXDqReportCheckLayouts.h"
+#include "MOXDqReportOutput.h"
 
 namespace {
 
@@ -58,7 +60,10 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
   const Painted painted[2][3] = {
       {paint(Outcome::Passed, false), paint(Outcome::Failed, false), paint(Outcome::Other, false)},
       {paint(Outcome::Passed, true), paint(Outcome::Failed, true), paint(Outcome::Other, true)}};
-  std::string checkLines;
+  // A check line after its prefix is laid out once for each kind of check.
+  MOXDqReportCheckLayouts lines;
+  std::string line;
+  MOXDqReportOutput out(&oOut);
   iReport.Walk(
       [&](int iNode, const std::string&) {
         const MOXDqReport::Node& node = nodes[iNode];
@@ -74,25 +79,29 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
         if (!root) guides.push_back(own);
 
         const std::string label = node.instance.empty() ? "(no label)" : style.shown(node.instance);
-        oOut << prefix << connector << style.paint(Tone::Bold, label);
-        if (!node.physicalId.empty()) oOut << "  " << style.paint(Tone::Dim, style.shown(node.physicalId));
-        if (scores) oOut << "  score " << ScoreText(node.total);
-        oOut << "\n";
+        out << prefix << connector << style.paint(Tone::Bold, label);
+        if (!node.physicalId.empty()) out << "  " << style.paint(Tone::Dim, style.shown(node.physicalId));
+        if (scores) out << "  score " << ScoreText(node.total);
+        out << "\n";
         const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
-        // A node's check lines go to the stream at once: a stream insertion per piece of every line
-        // cost more than the pieces.
-        checkLines.clear();
         for (int c = node.firstCheck; c < node.endCheck; ++c) {
           const MOXDqReport::Check& check = iReport.Checks()[c];
-          const Painted& shown = painted[check.recorded ? 1 : 0][static_cast<int>(check.outcome)];
-          checkLines.append(checkPrefix).append(shown.mark).append(" ").append(titles[check.title]).append("  weight ");
-          if (check.hasWeight) checkLines.append(std::to_string(check.weight));
-          else checkLines.append("-");
-          checkLines.append("  ").append(shown.outcome).append("\n");
+          const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
+          std::string_view laid = lines.Find(key);
+          if (laid.empty()) {
+            const Painted& shown = painted[check.recorded ? 1 : 0][static_cast<int>(check.outcome)];
+            line.assign(shown.mark).append(" ").append(titles[check.title]).append("  weight ");
+            if (check.hasWeight) line.append(std::to_string(check.weight));
+            else line.append("-");
+            line.append("  ").append(shown.outcome).append("\n");
+            lines.Keep(key, line);
+            laid = line;
+          }
+          out << checkPrefix << laid;
         }
-        oOut.write(checkLines.data(), static_cast<std::streamsize>(checkLines.size()));
       },
       [](int) {});
+  out.Flush();
 
   const MOXDqReport::Tally totals = iReport.Totals();
   oOut << "\nchecks: " << style.paint(Tone::Green, std::to_string(totals.passed) + " passed") << ", "

@@ -1,0 +1,101 @@
+// The writers lay out each kind of check once and hand the kept bytes on for every check of that
+// kind. Here a report of more kinds than the writers keep (every check of its own weight): each
+// check must still show its own weight and outcome, in order, in every format.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "MOXDqReport.h"
+#include "MOXDqReportFormat.h"
+#include "MOXDqReportOptions.h"
+
+namespace {
+
+using Outcome = MOXDqReport::Outcome;
+
+// 70,000 checks over 70 nodes at depths 1 to 3, titles, outcomes and recorded flags in turn, every
+// weight different (some none): more kinds than a writer keeps (65,536), so some are laid out each time.
+MOXDqReport ManyKinds() {
+  MOXDqReport report;
+  const char* const titles[] = {"Revision set", "External ID follows pattern", "Mass <given> & \"checked\""};
+  const Outcome outcomes[] = {Outcome::Passed, Outcome::Failed, Outcome::Other};
+  int weight = 0;
+  report.OpenNode("Root", "R", "Product");
+  for (int branch = 0; branch < 10; ++branch) {
+    for (int depth = 1; depth <= 3; ++depth) report.OpenNode("N" + std::to_string(branch * 10 + depth), "P" + std::to_string(depth), "Part");
+    for (int node = 0; node < 7; ++node) {
+      report.OpenNode("L" + std::to_string(node), "Q" + std::to_string(node), "Part");
+      for (int c = 0; c < 1000; ++c, ++weight) {
+        const std::optional<int> given = weight % 97 == 0 ? std::nullopt : std::optional<int>(weight);
+        report.AddCheck(titles[weight % 3], given, outcomes[(weight / 3) % 3], weight % 5 != 0);
+      }
+      report.CloseNode();
+    }
+    for (int depth = 1; depth <= 3; ++depth) report.CloseNode();
+  }
+  report.CloseNode();
+  return report;
+}
+
+// Every text between iBefore and the next iAfter, in order.
+std::vector<std::string> Between(std::string_view iText, std::string_view iBefore, std::string_view iAfter) {
+  std::vector<std::string> found;
+  for (std::size_t at = iText.find(iBefore); at != std::string_view::npos; at = iText.find(iBefore, at)) {
+    at += iBefore.size();
+    const std::size_t end = iText.find(iAfter, at);
+    if (end == std::string_view::npos) break;
+    found.emplace_back(iText.substr(at, end - at));
+  }
+  return found;
+}
+
+struct FormatCase {
+  const char* format;
+  const char* before;  // what comes before a check's weight (or its message)
+  const char* after;
+  // What a check shows there, nothing when it shows nothing.
+  std::optional<std::string> (*shows)(const MOXDqReport::Check&);
+};
+
+std::string WeightOr(const MOXDqReport::Check& iCheck, const char* iNone) {
+  return iCheck.hasWeight ? std::to_string(iCheck.weight) : iNone;
+}
+
+const FormatCase kFormats[] = {
+    {"json", "\"weight\": ", ",", [](const MOXDqReport::Check& c) -> std::optional<std::string> { return WeightOr(c, "null"); }},
+    {"text", "  weight ", "\n",
+     [](const MOXDqReport::Check& c) -> std::optional<std::string> {
+       return WeightOr(c, "-") + "  " + (c.recorded ? MOXDqReport::OutcomeName(c.outcome) : "not recorded");
+     }},
+    {"html", "<span class=\"weight\">weight ", "</li>",
+     [](const MOXDqReport::Check& c) -> std::optional<std::string> {
+       return WeightOr(c, "-") + "</span> <span class=\"outcome\">" + (c.recorded ? MOXDqReport::OutcomeName(c.outcome) : "not recorded") + "</span>";
+     }},
+    {"junit", "message=\"", "\"",
+     [](const MOXDqReport::Check& c) -> std::optional<std::string> {
+       if (c.outcome == Outcome::Passed) return std::nullopt;
+       if (c.outcome == Outcome::Failed) return "failed, weight " + WeightOr(c, "none");
+       return c.recorded ? "other outcome, weight " + WeightOr(c, "none") : std::string("not recorded");
+     }},
+};
+
+TEST(ReportLayouts, EveryCheckShowsItsOwnWeightAndOutcomeBeyondTheKeptKinds) {
+  const MOXDqReport report = ManyKinds();
+  for (const FormatCase& format : kFormats) {
+    SCOPED_TRACE(format.format);
+    std::ostringstream out;
+    MOXDqReportFormat::Find(format.format)->write(report, MOXDqReportOptions(), out);
+    std::vector<std::string> expected;
+    for (const MOXDqReport::Check& check : report.Checks())
+      if (const auto shown = format.shows(check)) expected.push_back(*shown);
+    const std::vector<std::string> shown = Between(out.str(), format.before, format.after);
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(shown[i], expected[i]) << "check " << i;
+  }
+}
+
+}  // namespace
