@@ -32,7 +32,35 @@ std::size_t CopyWithoutScalar(char* oOut, std::string_view iText, char iDropped)
   return static_cast<std::size_t>(out - oOut);
 }
 
+const char* FindAtLeastScalar(const char* iFrom, const char* iEnd, unsigned char iBound) noexcept {
+  while (iFrom < iEnd && static_cast<unsigned char>(*iFrom) < iBound) ++iFrom;
+  return iFrom;
+}
+
 #ifdef MOX_SPEED_X86
+
+// A byte is at least the bound where the unsigned maximum of the two is the byte itself.
+__attribute__((target("sse2"))) const char* FindAtLeastSse2(const char* iFrom, const char* iEnd,
+                                                            unsigned char iBound) noexcept {
+  const __m128i bound = _mm_set1_epi8(static_cast<char>(iBound));
+  for (; iEnd - iFrom >= 16; iFrom += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(iFrom));
+    const int hits = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_max_epu8(bytes, bound), bytes));
+    if (hits) return iFrom + __builtin_ctz(static_cast<unsigned>(hits));
+  }
+  return FindAtLeastScalar(iFrom, iEnd, iBound);
+}
+
+__attribute__((target("avx2"))) const char* FindAtLeastAvx2(const char* iFrom, const char* iEnd,
+                                                            unsigned char iBound) noexcept {
+  const __m256i bound = _mm256_set1_epi8(static_cast<char>(iBound));
+  for (; iEnd - iFrom >= 32; iFrom += 32) {
+    const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(iFrom));
+    const unsigned hits = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_max_epu8(bytes, bound), bytes)));
+    if (hits) return iFrom + __builtin_ctz(hits);
+  }
+  return FindAtLeastSse2(iFrom, iEnd, iBound);
+}
 
 __attribute__((target("sse2"))) const char* FindPairSse2(const char* iFrom, const char* iEnd, char iFirst,
                                                          char iSecond) noexcept {
@@ -135,8 +163,18 @@ __attribute__((target("avx2,popcnt"))) std::size_t CopyWithoutAvx2(char* oOut, s
 
 #endif
 
+using FindAtLeastFunction = const char* (*)(const char*, const char*, unsigned char) noexcept;
 using FindPairFunction = const char* (*)(const char*, const char*, char, char) noexcept;
 using CopyWithoutFunction = std::size_t (*)(char*, std::string_view, char) noexcept;
+
+FindAtLeastFunction ChooseFindAtLeast() noexcept {
+  using MOXSpeedCpu::Level;
+#ifdef MOX_SPEED_X86
+  if (MOXSpeedCpu::Best() >= Level::Avx2Popcnt) return &FindAtLeastAvx2;
+  if (MOXSpeedCpu::Best() >= Level::Sse2) return &FindAtLeastSse2;
+#endif
+  return &FindAtLeastScalar;
+}
 
 FindPairFunction ChooseFindPair() noexcept {
   using MOXSpeedCpu::Level;
@@ -168,6 +206,11 @@ const char* FindPair(const char* iFrom, const char* iEnd, char iFirst, char iSec
 std::size_t CopyWithout(char* oOut, std::string_view iText, char iDropped) noexcept {
   static const CopyWithoutFunction chosen = ChooseCopyWithout();
   return chosen(oOut, iText, iDropped);
+}
+
+const char* FindAtLeast(const char* iFrom, const char* iEnd, unsigned char iBound) noexcept {
+  static const FindAtLeastFunction chosen = ChooseFindAtLeast();
+  return chosen(iFrom, iEnd, iBound);
 }
 
 }  // namespace MOXSpeedBytes

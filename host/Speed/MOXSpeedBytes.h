@@ -19,4 +19,9 @@ MOXHOST_API const char* FindPair(const char* iFrom, const char* iEnd, char iFirs
 // escaped" rows beside "weight plain").
 MOXHOST_API std::size_t CopyWithout(char* oOut, std::string_view iText, char iDropped) noexcept;
 
+// The first byte in [iFrom, iEnd) that is iBound or above (as an unsigned byte), or iEnd. For the
+// JSON output filter, which passes ASCII below DEL as it is and looks at everything else: looking
+// at each byte took 432 ms over a 1.29 GB SARIF log, 32 bytes at a time 107 ms.
+MOXHOST_API const char* FindAtLeast(const char* iFrom, const char* iEnd, unsigned char iBound) noexcept;
+
 }  // namespace MOXSpeedBytes

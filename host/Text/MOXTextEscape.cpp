@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <ostream>
 
+#include "MOXSpeedBytes.h"
 #include "MOXUtf8.h"
 
 namespace {
@@ -92,14 +93,20 @@ std::string MOXTextEscape::ForJsonOutput(std::string_view iJson) {
   std::string out;
   out.reserve(iJson.size());
   // The writer escapes C0 controls inside strings itself; outside them they are its layout: ASCII
-  // below DEL goes out as it is.
-  MOXUtf8::Walk(
-      iJson, [](unsigned char iByte) { return iByte < 0x7F; }, [&](std::string_view iRun) { out.append(iRun); },
-      [&](const MOXUtf8::Sequence& iSequence, std::string_view iBytes) {
-        if (!iSequence.wellFormed) out += "\\ufffd";
-        else if (iSequence.codePoint == 0x7F || Steers(iSequence.codePoint)) AppendEscape(out, "\\u%04x", iSequence.codePoint);
-        else out.append(iBytes);
-      });
+  // below DEL goes out as it is, found a block at a time.
+  const char* at = iJson.data();
+  const char* const end = at + iJson.size();
+  while (at < end) {
+    const char* const other = MOXSpeedBytes::FindAtLeast(at, end, 0x7F);
+    out.append(at, other);
+    if (other == end) break;
+    const std::string_view rest(other, static_cast<std::size_t>(end - other));
+    const MOXUtf8::Sequence sequence = MOXUtf8::First(rest);
+    if (!sequence.wellFormed) out += "\\ufffd";
+    else if (sequence.codePoint == 0x7F || Steers(sequence.codePoint)) AppendEscape(out, "\\u%04x", sequence.codePoint);
+    else out.append(rest.substr(0, sequence.length));
+    at = other + sequence.length;
+  }
   return out;
 }
 

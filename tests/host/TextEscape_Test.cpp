@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <utility>
 #include <string>
 
 #include "MOXTextEscape.h"
@@ -86,6 +87,20 @@ TEST(TextEscape, KeepsATextOnItsLineAndOutOfTheTerminalsControl) {
     EXPECT_EQ(MOXTextEscape::ForTerminal(c.text), c.terminal);
     EXPECT_EQ(MOXTextEscape::ForJsonOutput(c.text), c.json);
     EXPECT_EQ(Markup(c.text), c.markup);
+  }
+}
+
+// A finished JSON document is looked at a block of bytes at a time: what is not plain ASCII is
+// found at every place of a long text, across the blocks and in their tails.
+TEST(TextEscape, JsonOutputFindsWhatItSpellsAnywhereInALongDocument) {
+  const std::pair<std::string, std::string> spelled[] = {
+      {"\x7F", "\\u007f"}, {"\xC2\x9B", "\\u009b"}, {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\\ufffd"}, {"\xE2\x80\xAE", "\\u202e"}};
+  for (const auto& [bytes, json] : spelled) {
+    for (std::size_t at = 0; at <= 80; ++at) {
+      const std::string before(at, 'a'), after(80 - at, '}');
+      SCOPED_TRACE(::testing::PrintToString(bytes) + " at " + std::to_string(at));
+      ASSERT_EQ(MOXTextEscape::ForJsonOutput(before + bytes + after + bytes), before + json + after + json);
+    }
   }
 }
 

@@ -13,6 +13,7 @@
 #include "MOXAuthoringServerFixture.h"
 #include "MOXDeepStructure.h"
 #include "MOXDqProcess.h"
+#include "MOXDqReportTest.h"
 
 namespace {
 
@@ -117,6 +118,11 @@ TEST_P(MoxdqDeepReport, WritesEveryLevelInASizeThatGrowsWithTheDepth) {
   EXPECT_NE(run.out.find(GetParam().bottom), std::string::npos)
       << run.out.substr(run.out.size() - std::min<std::size_t>(run.out.size(), 800));
   EXPECT_LT(run.out.size(), 64u * 1024 * 1024);
+  // Written to a file, in pieces larger than the file's own buffer, the report is the same bytes.
+  const std::filesystem::path file = scratch.Path() / (std::string("deep.") + GetParam().format);
+  const MOXDqRun toFile = Moxdq({"report", name, "--on", "R0", "--format", GetParam().format, "--output", file.string()});
+  ASSERT_EQ(toFile.exitCode, 0) << toFile.err.substr(0, 500);
+  EXPECT_TRUE(MOXDqReadFile(file) == run.out) << "the file differs from the standard output";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, MoxdqDeepReport, ::testing::ValuesIn(kDeepReportCases),

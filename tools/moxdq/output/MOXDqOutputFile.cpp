@@ -99,18 +99,28 @@ class MOXDqOutputFile::Buffer : public std::streambuf {
     return traits_type::not_eof(iByte);
   }
   int sync() override { return WriteOut() ? 0 : -1; }
+  // A piece of a block or more (a report's writers hand on 64 KiB at a time) goes to the descriptor
+  // as it is, after what is buffered: copied into the block first, every byte of a report was copied
+  // once more on its way out.
+  std::streamsize xsputn(const char* iBytes, std::streamsize iCount) override {
+    if (iCount < static_cast<std::streamsize>(mBlock.size())) return std::streambuf::xsputn(iBytes, iCount);
+    if (!WriteOut() || !WriteAll(iBytes, iBytes + iCount)) return 0;
+    return iCount;
+  }
 
  private:
   bool WriteOut() {
-    const char* at = pbase();
-    const char* const end = pptr();
-    while (mError == 0 && at < end) {
-      const ssize_t written = ::write(mDescriptor, at, static_cast<std::size_t>(end - at));
-      if (written > 0) at += written;
+    WriteAll(pbase(), pptr());
+    setp(mBlock.data(), mBlock.data() + mBlock.size());
+    return mError == 0;
+  }
+  bool WriteAll(const char* iAt, const char* iEnd) {
+    while (mError == 0 && iAt < iEnd) {
+      const ssize_t written = ::write(mDescriptor, iAt, static_cast<std::size_t>(iEnd - iAt));
+      if (written > 0) iAt += written;
       else if (written < 0 && errno == EINTR) continue;
       else mError = written < 0 ? errno : ENOSPC;
     }
-    setp(mBlock.data(), mBlock.data() + mBlock.size());
     return mError == 0;
   }
 
