@@ -9,15 +9,8 @@
 
 namespace {
 
-class ElementWeightLargeContent : public MOXPluginTest {
+class ElementWeightLargeContent : public MOXPluginResultTest<MOXPluginTest> {
  protected:
-  void SetUp() override {
-    MOXPluginTest::SetUp();
-    mServices = MOXMakeServices();
-    mResult = MOXMakeResult();
-    ASSERT_TRUE(!!mServices && !!mResult);
-  }
-
   // Sets the content, then gives the weight of iId (exact) or of every key holding it, -1 on failure.
   int Weight(const std::string& iContent, const char* iId, bool iExact) {
     mResult->SetDesignQualityResultContent(MOXUnicodeString(iContent));
@@ -29,9 +22,6 @@ class ElementWeightLargeContent : public MOXPluginTest {
     if (MOXFailed(rc)) return weight == 0 ? -1 : -2;  // -2: a failure that left a weight
     return weight;
   }
-
-  MOXIDesignQualityResultServices_var mServices;
-  MOXIDesignQualityResult_var mResult;
 };
 
 struct SizeCase {

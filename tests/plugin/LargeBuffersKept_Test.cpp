@@ -72,13 +72,11 @@ std::string DenseEscapedContent(long long iBytes) {
 }
 
 // Untraced: a traced call's lines would hold the content.
-class LargeBuffersKept : public MOXPluginTestUntraced {
+class LargeBuffersKept : public MOXPluginResultTest<MOXPluginTestUntraced> {
  protected:
   void SetUp() override {
-    MOXPluginTestUntraced::SetUp();
-    mServices = MOXMakeServices();
-    mResult = MOXMakeResult();
-    ASSERT_TRUE(!!mServices && !!mResult);
+    MOXPluginResultTest::SetUp();
+    if (HasFatalFailure()) return;
     ASSERT_GE(Now().rss, 0) << "no /proc/self/smaps_rollup";
     // Escaped, the content is copied for the parser without its backslashes: the document, the
     // parser and the parse input are all large.
@@ -104,9 +102,6 @@ class LargeBuffersKept : public MOXPluginTestUntraced {
     }
     return rss;
   }
-
-  MOXIDesignQualityResultServices_var mServices;
-  MOXIDesignQualityResult_var mResult;
 };
 
 TEST_F(LargeBuffersKept, StayMarkedFreeWhileLoadsGoOnThenGoAfterTheIdlePeriod) {

@@ -38,3 +38,20 @@ class MOXPluginTest : public MOXPluginTestUntraced {
  protected:
   MOXPluginTrace mTrace;
 };
+
+// A test of one result and the services component that weighs it, made in SetUp over PluginTest
+// (traced or not).
+template <class PluginTest>
+class MOXPluginResultTest : public PluginTest {
+ protected:
+  void SetUp() override {
+    PluginTest::SetUp();
+    if (this->HasFatalFailure()) return;
+    mServices = MOXMakeServices();
+    mResult = MOXMakeResult();
+    ASSERT_TRUE(!!mServices && !!mResult);
+  }
+
+  MOXIDesignQualityResultServices_var mServices;
+  MOXIDesignQualityResult_var mResult;
+};
