@@ -42,6 +42,8 @@ class Html {
     return *this;
   }
   Html& Score(const std::optional<double>& iScore) { return Text(iScore ? MOXDqReport::Percent(*iScore) : "no score"); }
+
+ protected:
   std::string Take() { return std::move(mOut); }
 
  private:
@@ -77,22 +79,30 @@ std::string FrameJson(const Frame& iFrame) {
   return MOXDqUiText::ForScript(std::string_view(buffer.GetString(), buffer.GetSize()));
 }
 
-void Open(Html& oPage, std::string_view iTitle, const Frame& iFrame) {
-  oPage << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  oPage.Text(iTitle) << " · moxdq dashboard</title>\n<link rel=\"stylesheet\" href=\"/static/ui.css\">\n"
-                        "<script src=\"/static/ui.js\" defer></script>\n</head>\n<body>\n"
-                        "<header class=\"top\"><nav aria-label=\"Dashboard\"><a href=\"/\">Overview</a> "
-                        "<a href=\"/checks\">Checks</a></nav>"
-                        "<p id=\"live\" role=\"status\" aria-live=\"polite\"></p></header>\n<main id=\"main\">\n";
-  (void)iFrame;
-}
+// A dashboard page: made with its frame opened (head, navigation), taken with it closed (the script's
+// block when the page has a twin).
+class Page : public Html {
+ public:
+  Page(std::string_view iTitle, const Frame& iFrame) : mFrame(iFrame) {
+    *this << "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+             "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+    Text(iTitle) << " · moxdq dashboard</title>\n<link rel=\"stylesheet\" href=\"/static/ui.css\">\n"
+                    "<script src=\"/static/ui.js\" defer></script>\n</head>\n<body>\n"
+                    "<header class=\"top\"><nav aria-label=\"Dashboard\"><a href=\"/\">Overview</a> "
+                    "<a href=\"/checks\">Checks</a></nav>"
+                    "<p id=\"live\" role=\"status\" aria-live=\"polite\"></p></header>\n<main id=\"main\">\n";
+  }
 
-void Close(Html& oPage, const Frame& iFrame) {
-  oPage << "</main>\n";
-  if (!iFrame.api.empty()) oPage << "<script type=\"application/json\" id=\"moxdq-page\">" << FrameJson(iFrame) << "</script>\n";
-  oPage << "</body>\n</html>\n";
-}
+  std::string Closed() {
+    *this << "</main>\n";
+    if (!mFrame.api.empty()) *this << "<script type=\"application/json\" id=\"moxdq-page\">" << FrameJson(mFrame) << "</script>\n";
+    *this << "</body>\n</html>\n";
+    return Take();
+  }
+
+ private:
+  const Frame& mFrame;
+};
 
 // A bar of the score, 100 units wide; only the track when there is no score.
 void Bar(Html& oPage, const std::optional<double>& iScore) {
@@ -190,8 +200,7 @@ std::string ResultPath(const MOXDqUiPages::Object& iObject, const MOXDqUiPages::
 }
 
 std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) {
-  Html page;
-  Open(page, "Overview", iFrame);
+  Page page("Overview", iFrame);
   const std::string gate = iModel.gate ? MOXDqReport::Percent(*iModel.gate) : std::string();
   std::string gateValue;
   if (iModel.gate) {
@@ -225,8 +234,7 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
   if (iModel.rows.empty()) {
     page << "<p id=\"empty\">" << (iModel.withResults + iModel.unreadable == 0 ? "No object of the session has a result yet." : "No object matches the filter.")
          << "</p>\n";
-    Close(page, iFrame);
-    return page.Take();
+    return page.Closed();
   }
   // A column's sort link: the other order when the page is sorted by it already.
   const auto sortLink = [&](const char* iSort, const char* iLabel) {
@@ -295,20 +303,17 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
     page << "</td></tr>\n";
   }
   page << "</tbody>\n</table>\n";
-  Close(page, iFrame);
-  return page.Take();
+  return page.Closed();
 }
 
 std::string Object(const MOXDqUiPages::ObjectPage& iModel, const Frame& iFrame) {
-  Html page;
-  Open(page, iModel.object.label, iFrame);
+  Page page(iModel.object.label, iFrame);
   page << "<h1>";
   page.Text(iModel.object.label) << " <span class=\"id\">";
   page.Text(iModel.object.id) << "</span></h1>\n";
   if (iModel.results.empty()) {
     page << "<p id=\"empty\">No result is attached to this object.</p>\n";
-    Close(page, iFrame);
-    return page.Take();
+    return page.Closed();
   }
   page << "<p id=\"summary\">";
   page.Number(static_cast<long long>(iModel.results.size())) << (iModel.results.size() == 1 ? " result" : " results")
@@ -343,15 +348,13 @@ std::string Object(const MOXDqUiPages::ObjectPage& iModel, const Frame& iFrame) 
     page << "</td></tr>\n";
   }
   page << "</tbody>\n</table>\n<p><button type=\"submit\" id=\"compare\">Compare the two picked results</button></p>\n</form>\n";
-  Close(page, iFrame);
-  return page.Take();
+  return page.Closed();
 }
 
 std::string Result(const MOXDqUiPages::ResultPage& iModel, const Frame& iFrame) {
-  Html page;
+  Page page(iModel.object.label + ", result " + iModel.result.name, iFrame);
   const MOXDqReport& report = iModel.report;
   const MOXDqReport::Tally totals = report.Totals();
-  Open(page, iModel.object.label + ", result " + iModel.result.name, iFrame);
   const std::string path = ResultPath(iModel.object, iModel.result);
   page << "<h1>Result of <a href=\"" << ObjectPath(iModel.object) << "\">";
   page.Text(iModel.object.label) << "</a>: <span class=\"pct\">";
@@ -447,14 +450,12 @@ std::string Result(const MOXDqUiPages::ResultPage& iModel, const Frame& iFrame) 
     }
     page << "</nav>\n";
   }
-  Close(page, iFrame);
-  return page.Take();
+  return page.Closed();
 }
 
 std::string Compare(const MOXDqUiPages::ComparePage& iModel, const Frame& iFrame) {
   using Change = MOXDqReportDiff::Change;
-  Html page;
-  Open(page, iModel.object.label + ", compare", iFrame);
+  Page page(iModel.object.label + ", compare", iFrame);
   const MOXDqReportDiff& diff = iModel.diff;
   page << "<h1>What changed on <a href=\"" << ObjectPath(iModel.object) << "\">";
   page.Text(iModel.object.label) << "</a></h1>\n<dl class=\"facts\">\n<dt>Older</dt><dd><a href=\""
@@ -506,13 +507,11 @@ std::string Compare(const MOXDqUiPages::ComparePage& iModel, const Frame& iFrame
     }
     page << "</tbody></table></section>\n";
   }
-  Close(page, iFrame);
-  return page.Take();
+  return page.Closed();
 }
 
 std::string Checks(const MOXDqUiPages::ChecksPage& iModel, const Frame& iFrame) {
-  Html page;
-  Open(page, "Checks", iFrame);
+  Page page("Checks", iFrame);
   page << "<h1>Checks across the latest results</h1>\n<p id=\"summary\">";
   page.Number(static_cast<long long>(iModel.rows.size())) << " check titles in the latest results of ";
   page.Number(iModel.objects) << (iModel.objects == 1 ? " object" : " objects") << ", most failures first.</p>\n";
@@ -528,8 +527,7 @@ std::string Checks(const MOXDqUiPages::ChecksPage& iModel, const Frame& iFrame) 
     page << "</ul>\n";
   }
   if (iModel.rows.empty()) {
-    Close(page, iFrame);
-    return page.Take();
+    return page.Closed();
   }
   page << "<table id=\"checks\">\n<thead><tr><th scope=\"col\">Check</th><th scope=\"col\">Failed</th><th scope=\"col\">Objects failing</th>"
           "<th scope=\"col\">Weight</th><th scope=\"col\">Where it fails</th></tr></thead>\n<tbody>\n";
@@ -554,18 +552,15 @@ std::string Checks(const MOXDqUiPages::ChecksPage& iModel, const Frame& iFrame) 
     page << "</td></tr>\n";
   }
   page << "</tbody>\n</table>\n";
-  Close(page, iFrame);
-  return page.Take();
+  return page.Closed();
 }
 
 std::string Problem(const std::string& iHeading, const std::string& iMessage, const Frame& iFrame) {
-  Html page;
-  Open(page, iHeading, iFrame);
+  Page page(iHeading, iFrame);
   page << "<h1>";
   page.Text(iHeading) << "</h1>\n<p id=\"problem\">";
   page.Text(iMessage) << "</p>\n<p><a href=\"/\">Back to the overview</a></p>\n";
-  Close(page, iFrame);
-  return page.Take();
+  return page.Closed();
 }
 
 }  // namespace MOXDqUiHtml
