@@ -163,35 +163,34 @@ __attribute__((target("avx2,popcnt"))) std::size_t CopyWithoutAvx2(char* oOut, s
 
 #endif
 
-using FindAtLeastFunction = const char* (*)(const char*, const char*, unsigned char) noexcept;
-using FindPairFunction = const char* (*)(const char*, const char*, char, char) noexcept;
-using CopyWithoutFunction = std::size_t (*)(char*, std::string_view, char) noexcept;
+// The form of each operation this processor runs, chosen once for all of them: a level brings the
+// forms it can run, the widest last.
+struct Chosen {
+  const char* (*findPair)(const char*, const char*, char, char) noexcept = &FindPairScalar;
+  std::size_t (*copyWithout)(char*, std::string_view, char) noexcept = &CopyWithoutScalar;
+  const char* (*findAtLeast)(const char*, const char*, unsigned char) noexcept = &FindAtLeastScalar;
 
-FindAtLeastFunction ChooseFindAtLeast() noexcept {
-  using MOXSpeedCpu::Level;
+  Chosen() noexcept {
 #ifdef MOX_SPEED_X86
-  if (MOXSpeedCpu::Best() >= Level::Avx2Popcnt) return &FindAtLeastAvx2;
-  if (MOXSpeedCpu::Best() >= Level::Sse2) return &FindAtLeastSse2;
+    using MOXSpeedCpu::Level;
+    const Level best = MOXSpeedCpu::Best();
+    if (best >= Level::Sse2) {
+      findPair = &FindPairSse2;
+      findAtLeast = &FindAtLeastSse2;
+    }
+    if (best >= Level::Ssse3Popcnt) copyWithout = &CopyWithoutSsse3;
+    if (best >= Level::Avx2Popcnt) {
+      findPair = &FindPairAvx2;
+      copyWithout = &CopyWithoutAvx2;
+      findAtLeast = &FindAtLeastAvx2;
+    }
 #endif
-  return &FindAtLeastScalar;
-}
+  }
+};
 
-FindPairFunction ChooseFindPair() noexcept {
-  using MOXSpeedCpu::Level;
-#ifdef MOX_SPEED_X86
-  if (MOXSpeedCpu::Best() >= Level::Avx2Popcnt) return &FindPairAvx2;
-  if (MOXSpeedCpu::Best() >= Level::Sse2) return &FindPairSse2;
-#endif
-  return &FindPairScalar;
-}
-
-CopyWithoutFunction ChooseCopyWithout() noexcept {
-  using MOXSpeedCpu::Level;
-#ifdef MOX_SPEED_X86
-  if (MOXSpeedCpu::Best() >= Level::Avx2Popcnt) return &CopyWithoutAvx2;
-  if (MOXSpeedCpu::Best() >= Level::Ssse3Popcnt) return &CopyWithoutSsse3;
-#endif
-  return &CopyWithoutScalar;
+const Chosen& Forms() noexcept {
+  static const Chosen chosen;
+  return chosen;
 }
 
 }  // namespace
@@ -199,18 +198,15 @@ CopyWithoutFunction ChooseCopyWithout() noexcept {
 namespace MOXSpeedBytes {
 
 const char* FindPair(const char* iFrom, const char* iEnd, char iFirst, char iSecond) noexcept {
-  static const FindPairFunction chosen = ChooseFindPair();
-  return chosen(iFrom, iEnd, iFirst, iSecond);
+  return Forms().findPair(iFrom, iEnd, iFirst, iSecond);
 }
 
 std::size_t CopyWithout(char* oOut, std::string_view iText, char iDropped) noexcept {
-  static const CopyWithoutFunction chosen = ChooseCopyWithout();
-  return chosen(oOut, iText, iDropped);
+  return Forms().copyWithout(oOut, iText, iDropped);
 }
 
 const char* FindAtLeast(const char* iFrom, const char* iEnd, unsigned char iBound) noexcept {
-  static const FindAtLeastFunction chosen = ChooseFindAtLeast();
-  return chosen(iFrom, iEnd, iBound);
+  return Forms().findAtLeast(iFrom, iEnd, iBound);
 }
 
 }  // namespace MOXSpeedBytes
