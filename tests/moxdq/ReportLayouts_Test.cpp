@@ -2,6 +2,9 @@
 // kind. Here a report of more kinds than the writers keep (every check of its own weight): each
 // check must still show its own weight and outcome, in order, in every format.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <rapidjson/prettywriter.h>
+#include <rapidjson/stringbuffer.h>
 
 #include <optional>
 #include <sstream>
@@ -12,6 +15,7 @@
 #include "MOXDqReport.h"
 #include "MOXDqReportFormat.h"
 #include "MOXDqReportOptions.h"
+#include "MOXUtf8.h"
 
 namespace {
 
@@ -95,6 +99,47 @@ TEST(ReportLayouts, EveryCheckShowsItsOwnWeightAndOutcomeBeyondTheKeptKinds) {
     const std::vector<std::string> shown = Between(out.str(), format.before, format.after);
     ASSERT_EQ(shown.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) ASSERT_EQ(shown[i], expected[i]) << "check " << i;
+  }
+}
+
+// The JSON formats lay out their nodes and checks by hand: with labels that need escaping or
+// repair (quotes, backslashes, controls, bytes that are no UTF-8, text beyond ASCII) a log and a
+// report must still be what the indented writer makes of them, and every label read back repaired.
+TEST(ReportLayouts, JsonFormatsOfLabelsThatNeedEscapesAreAsTheIndentedWriterWritesThem) {
+  const std::string labels[] = {"plain", "a \"quoted\" \\ back", "tab\tand\x01control", "bad \xFF\xC3 bytes",
+                                "caf\xC3\xA9 \xE2\x9C\x94", ""};
+  MOXDqReport report;
+  report.OpenNode("root", "R", "Product");
+  report.AddCheck("Revision set", 2, Outcome::Failed, true);
+  for (const std::string& label : labels) {
+    report.OpenNode(label, label + "-id", label + "-type");
+    report.AddCheck("Revision \"set\"", 3, Outcome::Passed, true);
+    report.AddCheck("Revision set", std::nullopt, Outcome::Other, false);
+    report.CloseNode();
+  }
+  report.CloseNode();
+  for (const char* format : {"json", "sarif"}) {
+    SCOPED_TRACE(format);
+    std::ostringstream out;
+    MOXDqReportFormat::Find(format)->write(report, MOXDqReportOptions(), out);
+    const std::string text = out.str();
+    rapidjson::Document document;
+    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+    ASSERT_FALSE(document.HasParseError()) << text.substr(0, 600);
+    rapidjson::StringBuffer expected;
+    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
+    writer.SetIndent(' ', 2);
+    document.Accept(writer);
+    EXPECT_EQ(text, std::string(expected.GetString(), expected.GetSize()) + "\n");
+    if (std::string(format) != "sarif") continue;
+    const auto& locations = document["runs"][0]["logicalLocations"];
+    ASSERT_EQ(locations.Size(), std::size(labels) + 1);
+    for (std::size_t i = 0; i < std::size(labels); ++i) {
+      const auto& location = locations[static_cast<rapidjson::SizeType>(i + 1)];
+      EXPECT_EQ(std::string(location["name"].GetString()), MOXUtf8::Repaired(labels[i]));
+      EXPECT_EQ(std::string(location["properties"]["type"].GetString()), MOXUtf8::Repaired(labels[i] + "-type"));
+      EXPECT_EQ(std::string(location["fullyQualifiedName"].GetString()), "root/" + MOXUtf8::Repaired(labels[i]));
+    }
   }
 }
 

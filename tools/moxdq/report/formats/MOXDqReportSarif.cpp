@@ -1,9 +1,12 @@
 #include "MOXDqReportSarif.h"
 
+#include <rapidjson/internal/dtoa.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
 #include <cctype>
+#include <cmath>
+#include <optional>
 #include <charconv>
 #include <ostream>
 #include <set>
@@ -14,6 +17,7 @@
 
 #include "MOXDqReport.h"
 #include "MOXDqReportJsonWriter.h"
+#include "MOXJsonUnescapedRun.h"
 #include "MOXDqReportTool.h"
 #include "MOXUtf8.h"
 
@@ -58,6 +62,100 @@ std::string Escaped(std::string_view iText) {
   return std::string(quoted.substr(1, quoted.size() - 2));
 }
 
+// The results and the logical locations are elements of the run's arrays, four levels down (the log,
+// "runs", the run, the array); the writer indents each level by two spaces.
+constexpr std::size_t kLevel = 4;
+constexpr std::size_t kIndent = 2;
+constexpr std::size_t kDeepest = 5;  // the members of a result's innermost location
+
+// A line break and the indentation of a line iDepth levels inside such an element.
+std::string_view Line(std::size_t iDepth) {
+  static const std::string lines = "\n" + std::string((kLevel + kDeepest) * kIndent, ' ');
+  return std::string_view(lines).substr(0, 1 + (kLevel + iDepth) * kIndent);
+}
+void AppendNumber(std::string& ioText, long long iValue) {
+  char digits[24];
+  const auto end = std::to_chars(digits, digits + sizeof digits, iValue).ptr;
+  ioText.append(digits, end);
+}
+
+// Texts escaped as the writer escapes them (Escaped), made valid UTF-8 first as the writer's Text
+// makes them, with one buffer for all.
+class Escaping {
+ public:
+  void Append(std::string& ioText, std::string_view iText) {
+    if (!MOXUtf8::IsValid(iText)) {
+      Append(ioText, MOXUtf8::Repaired(iText));
+      return;
+    }
+    // Most texts have nothing to escape: they go as they are.
+    if (MOXJsonUnescapedRunEnd(iText.data(), iText.data() + iText.size()) == iText.data() + iText.size()) {
+      ioText.append(iText);
+      return;
+    }
+    mBuffer.Clear();
+    mWriter.Reset(mBuffer);
+    mWriter.String(iText.data(), static_cast<rapidjson::SizeType>(iText.size()));
+    ioText.append(mBuffer.GetString() + 1, mBuffer.GetSize() - 2);
+  }
+
+ private:
+  rapidjson::StringBuffer mBuffer;
+  rapidjson::Writer<rapidjson::StringBuffer> mWriter;
+};
+
+// A logical location, one for each node, laid out as the indented writer lays out the object: the
+// same bytes, without a token at a time (a log has as many as the tree has nodes).
+class LocationLayout {
+ public:
+  // iNode's location, at iPath.
+  void Lay(const MOXDqReport::Node& iNode, std::string_view iPath, std::string& oText) {
+    const std::optional<double> score = iNode.total.Score();
+    oText.assign("{");
+    Text(oText, 1, "name", iNode.instance).append(",");
+    Text(oText, 1, "fullyQualifiedName", iPath).append(",");
+    Text(oText, 1, "kind", "object").append(",");
+    if (iNode.parent >= 0) Number(oText, 1, "parentIndex", iNode.parent).append(",");
+    Key(oText, 1, "properties").append("{");
+    Text(oText, 2, "physicalid", iNode.physicalId).append(",");
+    Text(oText, 2, "type", iNode.type).append(",");
+    Key(oText, 2, "score");
+    // A score is a finite share; anything else would be no number at all (the writer writes nothing).
+    if (score && std::isfinite(*score)) {
+      char digits[32];
+      oText.append(digits, rapidjson::internal::dtoa(*score, digits, kDecimals));
+    } else {
+      oText.append("null");
+    }
+    const MOXDqReport::Tally& tally = iNode.total;
+    const std::pair<std::string_view, long long> counts[] = {
+        {"passed", tally.passed},         {"failed", tally.failed},           {"other", tally.other},
+        {"passedWeight", tally.passedWeight}, {"failedWeight", tally.failedWeight}, {"otherWeight", tally.otherWeight},
+        {"judgedWeight", tally.JudgedWeight()}};
+    for (const auto& [name, count] : counts) Number(oText.append(","), 2, name, count);
+    oText.append(Line(1)).append("}").append(Line(0)).append("}");
+  }
+
+ private:
+  // The writer's default: as many decimals as the shortest text that reads back as the value.
+  static constexpr int kDecimals = 324;
+
+  static std::string& Key(std::string& ioText, std::size_t iDepth, std::string_view iName) {
+    return ioText.append(Line(iDepth)).append("\"").append(iName).append("\": ");
+  }
+  std::string& Text(std::string& ioText, std::size_t iDepth, std::string_view iName, std::string_view iValue) {
+    Key(ioText, iDepth, iName).append("\"");
+    mEscaping.Append(ioText, iValue);
+    return ioText.append("\"");
+  }
+  static std::string& Number(std::string& ioText, std::size_t iDepth, std::string_view iName, long long iValue) {
+    AppendNumber(Key(ioText, iDepth, iName), iValue);
+    return ioText;
+  }
+
+  Escaping mEscaping;
+};
+
 // The results are the bulk of a log, one for each check of each node, all of one shape. Each is laid
 // out here as the indented writer lays out an object, and handed to the writer whole: the same bytes,
 // without a token at a time. What depends on the check's title and outcome is laid out once for each
@@ -89,9 +187,11 @@ class ResultLayout {
     }
   }
 
-  // The node the next results are on: its index and its path, valid UTF-8.
+  // The node the next results are on: its index and its path (made valid UTF-8 here).
   void Node(std::size_t iNode, std::string_view iPath) {
-    const std::string path = Escaped(iPath);
+    mPath.clear();
+    mEscaping.Append(mPath, iPath);
+    const std::string& path = mPath;
     mNode.assign(path).append("\"").append(Line(1)).append("},");
     mNode.append(Line(1)).append("\"locations\": [").append(Line(2)).append("{").append(Line(3));
     mNode.append("\"logicalLocations\": [").append(Line(4)).append("{").append(Line(5)).append("\"index\": ");
@@ -112,12 +212,6 @@ class ResultLayout {
   }
 
  private:
-  // A result is an element of "results", four levels down (the log, "runs", the run, "results");
-  // the writer indents each level by two spaces.
-  static constexpr std::size_t kLevel = 4;
-  static constexpr std::size_t kIndent = 2;
-  static constexpr std::size_t kDeepest = 5;  // the members of the innermost location
-
   static constexpr std::size_t kOutcomes = 3;
 
   // Where the head of a title, outcome and recorded flag is kept.
@@ -126,21 +220,12 @@ class ResultLayout {
     return (iTitle * kOutcomes + outcome) * 2 + (iRecorded ? 1 : 0);
   }
 
-  // A line break and the indentation of a line iDepth levels inside the result.
-  static std::string_view Line(std::size_t iDepth) {
-    static const std::string lines = "\n" + std::string((kLevel + kDeepest) * kIndent, ' ');
-    return std::string_view(lines).substr(0, 1 + (kLevel + iDepth) * kIndent);
-  }
-  static void AppendNumber(std::string& ioText, long long iValue) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, iValue).ptr;
-    ioText.append(digits, end);
-  }
-
   std::vector<std::string> mHeads;  // by title, outcome and whether recorded: up to the message's path
   std::string mNode;                // the current node's: from its path in the message to the weight
   std::string mRecordedTail;        // from after the weight to the result's end, recorded
   std::string mUnrecordedTail;      // the same, not recorded
+  std::string mPath;                // the current node's path, escaped
+  Escaping mEscaping;
 };
 
 }  // namespace
@@ -193,42 +278,35 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportOption
 
   json.Key("logicalLocations");
   raw.StartArray();
+  LocationLayout locations;
+  std::string location;  // one buffer for every location
   iReport.Walk(
       [&](int iNode, const std::string& iPath) {
-        const MOXDqReport::Node& node = nodes[iNode];
-        raw.StartObject();
-        json.Text("name", node.instance);
-        json.Text("fullyQualifiedName", iPath);
-        json.Text("kind", "object");
-        if (node.parent >= 0) json.Number("parentIndex", node.parent);
-        json.Key("properties");
-        raw.StartObject();
-        json.Text("physicalid", node.physicalId);
-        json.Text("type", node.type);
-        json.Score("score", node.total.Score());
-        json.Counts(node.total);
-        raw.EndObject();
-        raw.EndObject();
+        locations.Lay(nodes[iNode], iPath, location);
+        json.Laid(rapidjson::kObjectType, {location});
       },
       [](int) {});
   raw.EndArray();
 
   json.Key("results");
   raw.StartArray();
-  // A node's path and each title made valid UTF-8 once, not for each result that names them; the
-  // message joins them with ASCII only, so it is valid too.
+  // Each title made valid UTF-8 once and a node's path once for its results, not for each result
+  // that names them; the message joins them with ASCII only, so it is valid too.
   std::vector<std::string> titles;
   titles.reserve(iReport.Titles().size());
   for (const std::string& title : iReport.Titles()) titles.push_back(Valid(title));
   ResultLayout layout(titles, ruleIds);
-  for (std::size_t n = 0; n < nodes.size(); ++n) {
-    const MOXDqReport::Node& node = nodes[n];
-    if (node.firstCheck == node.endCheck) continue;
-    layout.Node(n, Valid(iReport.Path(static_cast<int>(n))));
-    for (int c = node.firstCheck; c < node.endCheck; ++c) {
-      layout.Result(checks[c], [&](std::initializer_list<std::string_view> iParts) { json.Laid(rapidjson::kObjectType, iParts); });
-    }
-  }
+  // In the order of the nodes, as the walk goes, with the path it keeps.
+  iReport.Walk(
+      [&](int iNode, const std::string& iPath) {
+        const MOXDqReport::Node& node = nodes[iNode];
+        if (node.firstCheck == node.endCheck) return;
+        layout.Node(static_cast<std::size_t>(iNode), iPath);
+        for (int c = node.firstCheck; c < node.endCheck; ++c) {
+          layout.Result(checks[c], [&](std::initializer_list<std::string_view> iParts) { json.Laid(rapidjson::kObjectType, iParts); });
+        }
+      },
+      [](int) {});
   raw.EndArray();
 
   json.Key("properties");
