@@ -51,7 +51,11 @@ std::vector<std::string> CorpusFiles() {
 struct Element {
   std::string key;
   std::string physicalId;  // empty when it has none that is text
-  std::vector<std::string> titles;  // of the check objects of its ruleset entries, in order ("" for none)
+  int checks = 0;          // the members of its ruleset entries, as the library's weight counts them
+  // The titles under which the rebuild shows its checks, in order: a check of a titled ruleset entry
+  // ("group/ruleset", the profile holding every title) under its own title, a check key met again in
+  // the element under the title found for it first, whatever its own says; no other.
+  std::vector<std::string> shown;
 };
 struct RuleSet {
   std::vector<std::string> checks;  // titles, each once
@@ -92,32 +96,106 @@ RuleSet& RuleSetOf(Reading& ioReading, std::string_view iEntry) {
   return ruleset ? *ruleset : unnamed;
 }
 
+// An entry the rebuild reads checks of: a group and a ruleset under it.
+bool NamesARuleSet(std::string_view iEntry) {
+  const std::size_t slash = iEntry.find('/');
+  return slash != 0 && slash != std::string_view::npos && iEntry.find_first_not_of('/', slash) != std::string_view::npos;
+}
+
 Reading Read(const std::string& iText) {
   Reading reading;
   rapidjson::Document content;
   content.Parse(iText.c_str(), iText.size());
   if (content.HasParseError() || !content.IsObject()) return reading;
   ForEachFirstMember(content, [&](std::string_view iKey, const rapidjson::Value& iElement) {
-    if (!iElement.IsObject()) return;
-    Element element{std::string(iKey), "", {}};
+    Element element{std::string(iKey), "", 0, {}};
+    if (!iElement.IsObject()) {
+      reading.elements.push_back(std::move(element));  // walked all the same
+      return;
+    }
+    std::map<std::string, std::string, std::less<>> found;  // check key -> title found for it
     ForEachFirstMember(iElement, [&](std::string_view iName, const rapidjson::Value& iEntry) {
       if (iName == "physicalid" && iEntry.IsString()) element.physicalId = iEntry.GetString();
       if (IsElementAttribute(iName) || !iEntry.IsObject()) return;
       RuleSet& ruleset = RuleSetOf(reading, iName);
-      ForEachFirstMember(iEntry, [&](std::string_view, const rapidjson::Value& iCheck) {
-        if (!iCheck.IsObject()) return;
-        std::string& title = element.titles.emplace_back();
-        ForEachFirstMember(iCheck, [&](std::string_view iField, const rapidjson::Value& iValue) {
-          if (iField != "Title" || !iValue.IsString()) return;
-          title = iValue.GetString();
-          if (!title.empty() && std::find(ruleset.checks.begin(), ruleset.checks.end(), title) == ruleset.checks.end())
-            ruleset.checks.push_back(title);
-        });
+      ForEachFirstMember(iEntry, [&](std::string_view iCheckKey, const rapidjson::Value& iCheck) {
+        ++element.checks;
+        std::string title;
+        if (iCheck.IsObject()) {
+          ForEachFirstMember(iCheck, [&](std::string_view iField, const rapidjson::Value& iValue) {
+            if (iField == "Title" && iValue.IsString()) title = iValue.GetString();
+          });
+        }
+        if (!title.empty() && std::find(ruleset.checks.begin(), ruleset.checks.end(), title) == ruleset.checks.end())
+          ruleset.checks.push_back(title);
+        if (!NamesARuleSet(iName)) return;
+        if (const auto known = found.find(iCheckKey); known != found.end()) {
+          element.shown.push_back(known->second);
+        } else if (!title.empty()) {
+          found.emplace(iCheckKey, title);
+          element.shown.push_back(title);
+        }
       });
     });
     reading.elements.push_back(std::move(element));
   });
   return reading;
+}
+
+// The pump's product structure: the reference of each instance, the instances of each reference.
+struct Structure {
+  std::map<std::string, std::string> referenceOf;
+  std::map<std::string, std::set<std::string>> instancesOf;
+  bool Holds(const std::string& iId) const { return referenceOf.count(iId) || instancesOf.count(iId); }
+};
+
+Structure PumpStructure(const rapidjson::Value& iReferences) {
+  Structure structure;
+  for (const auto& reference : iReferences.GetArray()) {
+    std::set<std::string>& instances = structure.instancesOf[reference["physicalid"].GetString()];
+    if (!reference.HasMember("instances")) continue;
+    for (const auto& instance : reference["instances"].GetArray()) {
+      instances.insert(instance["physicalid"].GetString());
+      structure.referenceOf[instance["physicalid"].GetString()] = instance["reference"].GetString();
+    }
+  }
+  return structure;
+}
+
+// The id of the node each element's checks go to, as the rebuild walks the keys one after the other
+// ("" for a node without an instance, where no check is shown); nothing where this reading does not
+// foresee it. A walk goes from the root, or from the node the key before ended on, down to an instance
+// of the node reached. Past the root an id the session does not hold ends the walk; before it, the
+// walk goes on with nodes that have no instance.
+std::vector<std::optional<std::string>> Landings(const Reading& iReading, const Structure& iPump) {
+  std::vector<std::optional<std::string>> landings;
+  std::optional<std::string> current = "";
+  std::set<std::string> placed;
+  for (const Element& element : iReading.elements) {
+    std::stringstream ids(element.key);
+    bool fromRoot = false;
+    for (std::string id; current && std::getline(ids, id, '/');) {
+      if (id.empty()) continue;
+      const auto reference = iPump.referenceOf.find(*current);
+      const std::string& under = reference != iPump.referenceOf.end() ? reference->second : *current;
+      const auto instances = iPump.instancesOf.find(under);
+      if (id == kRoot) {
+        current = id;
+        fromRoot = true;
+      } else if (!current->empty() && instances != iPump.instancesOf.end() && instances->second.count(id)) {
+        current = id;
+      } else if (!iPump.Holds(id) && fromRoot) {
+        break;
+      } else if (!iPump.Holds(id) && !placed.count(id)) {
+        current = "";
+      } else {
+        current.reset();
+      }
+      if (current) placed.insert(id);
+    }
+    landings.push_back(current);
+  }
+  return landings;
 }
 
 void WriteRuleSet(rapidjson::Writer<rapidjson::StringBuffer>& oOut, const std::string& iName, const RuleSet& iRuleSet) {
@@ -135,11 +213,16 @@ void WriteRuleSet(rapidjson::Writer<rapidjson::StringBuffer>& oOut, const std::s
   oOut.EndObject();
 }
 
+rapidjson::Document Pump() {
+  rapidjson::Document pump;
+  const std::string text = ReadFile(kSourceDir / "tests/data/tree/pump.session.json");
+  pump.Parse(text.c_str(), text.size());
+  return pump;
+}
+
 // The pump session's product structure with one profile of the content's rulesets and checks.
 std::string SessionFor(const Reading& iReading) {
-  rapidjson::Document pump;
-  const std::string pumpText = ReadFile(kSourceDir / "tests/data/tree/pump.session.json");
-  pump.Parse(pumpText.c_str(), pumpText.size());
+  rapidjson::Document pump = Pump();
   rapidjson::StringBuffer text;
   rapidjson::Writer<rapidjson::StringBuffer> out(text);
   out.StartObject();
@@ -210,6 +293,7 @@ class MoxdqContentCorpus : public ::testing::TestWithParam<std::string> {
     std::string plain = text;
     std::erase(plain, '\\');
     reading = Read(plain);
+    landings = Landings(reading, PumpStructure(Pump()["references"]));
     session = scratch.Path() / "session.json";
     std::ofstream(session) << SessionFor(reading);
     AttachedRecord record;
@@ -235,34 +319,37 @@ class MoxdqContentCorpus : public ::testing::TestWithParam<std::string> {
     return document;
   }
 
-  // The last id of an element's key, a path of ids.
-  static std::string_view LastIdOf(std::string_view iKey) {
-    while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
-    return iKey.substr(iKey.rfind('/') + 1);  // from 0 when there is no slash (npos + 1)
+  // The elements whose checks the node of that id shows, in content order; nothing where this
+  // reading does not foresee the node of an element with a check shown.
+  std::optional<std::vector<const Element*>> ElementsShownOn(const std::string& iId) const {
+    std::vector<const Element*> elements;
+    for (std::size_t e = 0; e < reading.elements.size(); ++e) {
+      const Element& element = reading.elements[e];
+      if (element.shown.empty()) continue;
+      if (!landings[e]) return std::nullopt;
+      if (*landings[e] == iId) elements.push_back(&element);
+    }
+    return elements;
   }
 
-  // The element that the report's node of that id draws on alone and that the library's exact weight
-  // of the id reads: the first whose physicalid it is, its key ending in the id, no other key doing so.
-  const Element* ElementShownAs(const std::string& iId) const {
-    const Element* first = nullptr;
-    int endingInId = 0;
-    for (const Element& element : reading.elements) {
-      if (LastIdOf(element.key) == iId) ++endingInId;
-      if (!first && element.physicalId == iId) first = &element;
-    }
-    return endingInId == 1 && first && LastIdOf(first->key) == iId ? first : nullptr;
+  // True where the library's exact weight of the element's id reads this element: the first of it.
+  bool FirstOfItsId(const Element& iElement) const {
+    for (const Element& element : reading.elements)
+      if (element.physicalId == iElement.physicalId) return &element == &iElement;
+    return false;
   }
 
   MOXDqScratch scratch;
   std::filesystem::path session;
   std::string text;
   Reading reading;
+  std::vector<std::optional<std::string>> landings;  // of reading.elements
   MOXTestHttpServer recorder;
 };
 
 // The tree and the report show the same checks with the same weights; the report's counts and score
 // and the tree's total come from those weights; and the library's weight of each element whose every
-// check the report shows is the sum the report gives that element.
+// check the report shows is the sum the report gives that element's checks, wherever they hang.
 TEST_P(MoxdqContentCorpus, TreeReportWeightAndScoreAgree) {
   const MOXDqRun treeRun = Run({"tree"});
   const MOXDqRun reportRun = Run({"report", "--format", "json"});
@@ -292,28 +379,42 @@ TEST_P(MoxdqContentCorpus, TreeReportWeightAndScoreAgree) {
     const std::vector<Check> checks = ChecksOf(node);
     EXPECT_EQ(checks, ChecksOf(*treeNodes[n]));
 
-    std::uint32_t sum = 0;  // wrapping as the library's 32-bit sum does
     for (const Check& check : checks) {
       const std::int64_t weight = check.weight.value_or(0);
       total += weight;
-      sum += static_cast<std::uint32_t>(weight);
       const std::string kind = check.outcome == "passed" || check.outcome == "failed" ? check.outcome : "other";
       ++counted[kind];
       judged[kind] += std::max<std::int64_t>(weight, 0);  // a negative weight weighs nothing in a score
     }
-    // Weighed where the node shows that element's checks, each under its own title: not where a check
-    // has none (no profile can name it), nor where the rebuild hangs another element's checks here
-    // (after an id of a path it cannot place) or gives a check the one of an earlier same key.
-    const Element* element = ElementShownAs(id);
-    std::vector<std::string> titles;
+    // Each element's checks are shown where the rebuild hangs them, in content order: several
+    // elements' on one node after an id of a path it cannot place, a check key met again under the
+    // title found for it first. Each element whose every check is shown weighs there what the
+    // library's exact weight of its id gives (a check without a title is shown by no report: its
+    // element is not weighed).
+    const std::optional<std::vector<const Element*>> elements = ElementsShownOn(id);
+    if (id.empty()) continue;  // a node without an instance: no check hangs there
+    const auto sameId = [&id](const rapidjson::Value* iNode) { return (*iNode)["physicalid"].GetString() == id; };
+    if (!elements || std::count_if(reportNodes.begin(), reportNodes.end(), sameId) != 1) continue;
+    std::vector<std::string> titles, expected;
     for (const Check& check : checks) titles.push_back(check.title);
-    if (!element || element->titles != titles) continue;
-    const MOXDqRun weight = Run({"weight", "--id", id, "--exact"});
-    ASSERT_EQ(weight.exitCode, 0) << weight.err;
-    const rapidjson::Document answer = Parsed(weight);
-    ASSERT_TRUE(answer.IsObject() && answer.HasMember("weight")) << weight.out;
-    EXPECT_EQ(answer["weight"].GetInt64(), static_cast<std::int32_t>(sum)) << "element " << element->key;
-    ++compared;
+    for (const Element* element : *elements) expected.insert(expected.end(), element->shown.begin(), element->shown.end());
+    EXPECT_EQ(titles, expected);
+    if (titles != expected) continue;
+    auto next = checks.begin();
+    for (const Element* element : *elements) {
+      std::uint32_t part = 0;  // wrapping as the library's 32-bit sum does
+      for (std::size_t c = 0; c < element->shown.size(); ++c, ++next)
+        part += static_cast<std::uint32_t>(next->weight.value_or(0));
+      if (element->physicalId.empty() || static_cast<int>(element->shown.size()) != element->checks ||
+          !FirstOfItsId(*element))
+        continue;
+      const MOXDqRun weight = Run({"weight", "--id", element->physicalId, "--exact"});
+      ASSERT_EQ(weight.exitCode, 0) << weight.err;
+      const rapidjson::Document answer = Parsed(weight);
+      ASSERT_TRUE(answer.IsObject() && answer.HasMember("weight")) << weight.out;
+      EXPECT_EQ(answer["weight"].GetInt64(), static_cast<std::int32_t>(part)) << "element " << element->key;
+      ++compared;
+    }
   }
   RecordProperty("elements_weighed", compared);
 

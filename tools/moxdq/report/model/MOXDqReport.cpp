@@ -82,6 +82,24 @@ void MOXDqReport::CloseNode() {
   if (node.parent >= 0) mNodes[node.parent].total.Add(node.total);
 }
 
+void MOXDqReport::Weigh(const std::vector<std::optional<int>>& iWeights) {
+  for (std::size_t i = 0; i < mChecks.size() && i < iWeights.size(); ++i) {
+    mChecks[i].weight = iWeights[i].value_or(0);
+    mChecks[i].hasWeight = iWeights[i].has_value();
+  }
+  for (Node& node : mNodes) {
+    node.own = node.total = Tally();
+    for (int check = node.firstCheck; check < node.endCheck; ++check) node.own.Add(mChecks[check].outcome, mChecks[check].weight);
+  }
+  // Depth first: every child comes after its parent, so a node's total is complete when it is reached
+  // from the end.
+  for (std::size_t i = mNodes.size(); i-- > 0;) {
+    Node& node = mNodes[i];
+    node.total.Add(node.own);
+    if (node.parent >= 0) mNodes[node.parent].total.Add(node.total);
+  }
+}
+
 long long MOXDqReport::RecordedWeight() const noexcept {
   long long sum = 0;
   for (const Check& check : mChecks) sum += check.weight;

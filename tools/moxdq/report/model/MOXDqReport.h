@@ -113,6 +113,9 @@ class MOXDqReport {
   // The number of a check's title in Titles(), entered when it is new.
   std::uint32_t Title(std::string_view iTitle);
   void CloseNode();
+  // Once every node is closed: gives check i the weight iWeights[i] (nothing: none recorded) and
+  // tallies every node again, for a builder that learns the weights only from the whole tree.
+  void Weigh(const std::vector<std::optional<int>>& iWeights);
 
   const std::vector<Node>& Nodes() const noexcept { return mNodes; }
   const std::vector<Check>& Checks() const noexcept { return mChecks; }

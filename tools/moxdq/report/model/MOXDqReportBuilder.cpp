@@ -6,6 +6,7 @@
 
 #include "MOXCheckContent.h"
 #include "MOXDqReport.h"
+#include "MOXDqReportOrigins.h"
 #include "MOXDqReportWeights.h"
 
 namespace {
@@ -65,8 +66,10 @@ class CheckTitles {
   Numbers mLastNumbers;
 };
 
+// Opens the node in the report with its checks, unweighed; each check's title as the weights number it
+// goes to oTitles.
 void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtilities_var& iUtilities,
-          MOXDqReportWeights& ioWeights, CheckTitles& ioTitles, MOXDqReport& ioReport) {
+          CheckTitles& ioTitles, std::vector<std::uint32_t>& oTitles, MOXDqReport& ioReport) {
   std::string label, type, id;
   if (MOXIInstance_var instance = iNode->GetInstance()) {
     label = Read(instance, &MOXIInstance::GetLabel);
@@ -75,7 +78,6 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     if (iUtilities) iUtilities->GetPhysicalId(instance, text);
     id = text.UTF8();
   }
-  const std::uint32_t element = ioWeights.Element(id);
   ioReport.OpenNode(std::move(label), std::move(id), std::move(type));
   const int count = iNode->GetCheckCount();
   for (int i = 1; i <= count; ++i) {
@@ -83,8 +85,8 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     MOXIReportObject_var tuple;
     if (MOXFailed(iNode->GetCheckAt(i, check, tuple)) || !check) continue;
     const CheckTitles::Numbers title = ioTitles.Of(check);
-    ioReport.AddCheck(title.report, ioWeights.Take(element, title.weights), OutcomeOf(tuple ? tuple->GetStatus() : 0),
-                      static_cast<bool>(tuple));
+    ioReport.AddCheck(title.report, std::nullopt, OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
+    oTitles.push_back(title.weights);
   }
 }
 
@@ -100,7 +102,8 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
   std::unordered_set<MOXBaseUnknown*> seen{iRoot.get()};
   std::vector<Frame> stack;
   CheckTitles titles(ioWeights, ioReport);
-  Open(iRoot, iUtilities, ioWeights, titles, ioReport);
+  std::vector<std::uint32_t> checkTitles;
+  Open(iRoot, iUtilities, titles, checkTitles, ioReport);
   stack.push_back(Frame{iRoot->GetChildren()});
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -111,7 +114,8 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
     }
     const MOXIKweHierarchyObject_var child = frame.children[frame.next++];
     if (!child || !seen.insert(child.get()).second) continue;
-    Open(child, iUtilities, ioWeights, titles, ioReport);
+    Open(child, iUtilities, titles, checkTitles, ioReport);
     stack.push_back(Frame{child->GetChildren()});
   }
+  MOXDqReportOrigins::Weigh(ioWeights, checkTitles, ioReport);
 }

@@ -10,7 +10,8 @@ class MOXDqReportWeights;
 // which also ends any loop.
 class MOXDqReportBuilder {
  public:
-  // iRoot may be null: the report stays empty. Each check's weight is taken from ioWeights.
+  // iRoot may be null: the report stays empty. Each check is given the weight ioWeights records for
+  // the content check that made it (MOXDqReportOrigins).
   static void Build(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
                     MOXDqReportWeights& ioWeights, MOXDqReport& ioReport);
 };

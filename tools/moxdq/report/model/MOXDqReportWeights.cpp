@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 
 #include "MOXCheckContent.h"
 #include "MOXFlatNameIndex.h"
@@ -11,6 +13,7 @@
 #include "MOXJsonParseInput.h"
 #include "MOXJsonParser.h"
 #include "MOXResultContentText.h"
+#include "MOXSpeedHash.h"
 
 namespace {
 
@@ -72,6 +75,45 @@ class TitleTable {
   std::size_t mPlace = 0;
 };
 
+// The check keys of one element, across its ruleset entries, each with the first entry that has it:
+// the rebuild gives a key met again in an element the check it found for that key before.
+class CheckKeys {
+ public:
+  void Start() noexcept {
+    mKeys.clear();
+    mBits = 0;
+    if (!mIndex.empty()) mIndex.clear();
+  }
+  // The first entry with iKey, entered as iEntry when it is new.
+  std::uint32_t FirstWith(std::string_view iKey, std::uint32_t iEntry) {
+    // Most keys are new to the element: their bit says so without a comparison.
+    const std::uint64_t bit = MOXSpeedHash::LastTwoBytesBit(iKey);
+    if ((mBits & bit) != 0) {
+      if (!mIndex.empty()) {
+        if (const auto found = mIndex.find(iKey); found != mIndex.end()) return found->second;
+      } else {
+        for (const auto& [key, entry] : mKeys)
+          if (key == iKey) return entry;
+      }
+    }
+    mBits |= bit;
+    mKeys.emplace_back(iKey, iEntry);
+    if (mKeys.size() > kScanLimit) {
+      if (mIndex.empty())
+        for (const auto& [key, entry] : mKeys) mIndex.emplace(key, entry);
+      else
+        mIndex.emplace(iKey, iEntry);
+    }
+    return iEntry;
+  }
+
+ private:
+  static constexpr std::size_t kScanLimit = 8;
+  std::vector<std::pair<std::string_view, std::uint32_t>> mKeys;  // views into the parsed document
+  std::uint64_t mBits = 0;
+  std::unordered_map<std::string_view, std::uint32_t> mIndex;
+};
+
 // Walks the content with the parser the library reads it with (its DOM parser, which picks its
 // vector code at run time where the streaming one is held to the build's generic x86-64: the walk
 // took about 0.5 s at 100,000 elements, three times the DOM parse), and the same buffers, so that
@@ -81,8 +123,9 @@ class TitleTable {
 // check is read as MOXCheckContent says. The document goes when the walk ends.
 class CheckWalk {
  public:
-  CheckWalk(MOXDqReportTexts& ioElements, MOXDqReportTexts& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries)
-      : mElements(ioElements), mTitles(ioTitles), mEntries(oEntries) {}
+  CheckWalk(MOXDqReportTexts& ioElements, MOXDqReportTexts& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries,
+            std::vector<MOXDqReportWeights::ContentElement>& oContentElements, std::string& oKeyBytes)
+      : mElements(ioElements), mTitles(ioTitles), mEntries(oEntries), mContentElements(oContentElements), mKeyBytes(oKeyBytes) {}
 
   // false when the text is not a JSON object as the library reads one. The text is parsed with the
   // buffers the host keeps for its own loads (a large content's document, parser and padded copy
@@ -103,46 +146,58 @@ class CheckWalk {
 
  private:
   void Element(std::string_view iKey, dom::element iValue) {
+    MOXDqReportWeights::ContentElement& read = mContentElements.emplace_back();
+    read.keyStart = static_cast<std::uint32_t>(mKeyBytes.size());
+    mKeyBytes.append(iKey);
+    read.keyEnd = static_cast<std::uint32_t>(mKeyBytes.size());
+    read.firstEntry = read.endEntry = static_cast<std::uint32_t>(mEntries.size());
     dom::object element;
     if (iValue.get_object().get(element)) return;
     const std::uint32_t id = mElements.Intern(MOXDqReportWeights::ElementIdOf(iKey));
     mTitles.StartElement();
     mEntryNames.Start();
+    mCheckKeys.Start();
+    // ("fn" names no ruleset: no check under it is matched or counted.)
     for (const auto [key, entry] : element)
       if (!Content::IsElementAttribute(key) && mEntryNames.First(key)) Entry(id, entry);
+    mContentElements.back().endEntry = static_cast<std::uint32_t>(mEntries.size());
   }
   void Entry(std::uint32_t iElement, dom::element iValue) {
     dom::object entry;
     if (iValue.get_object().get(entry)) return;
     mCheckNames.Start();
     for (const auto [key, check] : entry)
-      if (mCheckNames.First(key)) Check(iElement, check);
+      if (mCheckNames.First(key)) Check(iElement, key, check);
   }
-  void Check(std::uint32_t iElement, dom::element iValue) {
-    dom::object check;
-    if (iValue.get_object().get(check)) return;
+  // A check that is not an object is read as one without members, as the rebuild reads it.
+  void Check(std::uint32_t iElement, std::string_view iKey, dom::element iValue) {
     std::optional<std::uint32_t> title;
     std::optional<int> weight;
-    bool titleSeen = false;
-    bool weightSeen = false;
-    for (const auto [key, value] : check) {
-      const bool isTitle = !titleSeen && key == Content::kCheckTitle;
-      const bool isWeight = !weightSeen && key == Content::kCheckWeight;
-      if (!isTitle && !isWeight) continue;
-      std::string_view text;
-      const bool isText = !value.get_string().get(text);
-      if (isTitle) {
-        titleSeen = true;
-        if (isText) title = mTitles.Next(text);
-      } else {
-        weightSeen = true;
-        int read = 0;
-        if (isText && MOXCheckContent::ReadWeight(text, read)) weight = read;
+    dom::object check;
+    if (!iValue.get_object().get(check)) {
+      bool titleSeen = false;
+      bool weightSeen = false;
+      for (const auto [key, value] : check) {
+        const bool isTitle = !titleSeen && key == Content::kCheckTitle;
+        const bool isWeight = !weightSeen && key == Content::kCheckWeight;
+        if (!isTitle && !isWeight) continue;
+        std::string_view text;
+        const bool isText = !value.get_string().get(text);
+        if (isTitle) {
+          titleSeen = true;
+          if (isText) title = mTitles.Next(text);
+        } else {
+          weightSeen = true;
+          int read = 0;
+          if (isText && MOXCheckContent::ReadWeight(text, read)) weight = read;
+        }
       }
     }
+    const auto place = static_cast<std::uint32_t>(mEntries.size());
     MOXDqReportWeights::Entry& entry = mEntries.emplace_back();
     entry.element = iElement;
     entry.title = title ? *title : mTitles.Next(std::string_view());
+    entry.sameKey = mCheckKeys.FirstWith(iKey, place);
     entry.weight = weight.value_or(0);
     entry.hasWeight = weight.has_value();
   }
@@ -150,13 +205,13 @@ class CheckWalk {
   MOXDqReportTexts& mElements;
   TitleTable mTitles;
   std::vector<MOXDqReportWeights::Entry>& mEntries;
+  std::vector<MOXDqReportWeights::ContentElement>& mContentElements;
+  std::string& mKeyBytes;
+  CheckKeys mCheckKeys;    // of the element being read
   FirstNames mKeys;        // of the content
   FirstNames mEntryNames;  // of the element being read
   FirstNames mCheckNames;  // of the entry being read
 };
-
-std::uint32_t TitleOf(const MOXDqReportWeights::Entry& iEntry) { return iEntry.title; }
-std::uint32_t TitleOf(std::uint32_t iTitle) { return iTitle; }
 
 }  // namespace
 
@@ -168,16 +223,24 @@ std::string_view MOXDqReportWeights::ElementIdOf(std::string_view iKey) {
 
 MOXDqReportWeights::MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter) {
   // Only a content object records checks; a text the readers refuse records nothing.
-  if (!CheckWalk(mElements, mTitles, mEntries).Content(iText, iReadableAfter >= kReadAfterText)) {
+  if (!CheckWalk(mElements, mTitles, mEntries, mContentElements, mKeyBytes).Content(iText, iReadableAfter >= kReadAfterText)) {
     mElements = {};
     mTitles = {};
     mEntries = {};
-    return;
+    mContentElements = {};
+    mKeyBytes = {};
   }
-  std::stable_sort(mEntries.begin(), mEntries.end(), [](const Entry& iLeft, const Entry& iRight) {
-    return iLeft.element != iRight.element ? iLeft.element < iRight.element : iLeft.title < iRight.title;
+}
+
+void MOXDqReportWeights::IndexById() const {
+  if (!mStarts.empty()) return;
+  mById.resize(mEntries.size());
+  for (std::uint32_t i = 0; i < mById.size(); ++i) mById[i] = i;
+  std::stable_sort(mById.begin(), mById.end(), [this](std::uint32_t iLeft, std::uint32_t iRight) {
+    const Entry& left = mEntries[iLeft];
+    const Entry& right = mEntries[iRight];
+    return left.element != right.element ? left.element < right.element : left.title < right.title;
   });
-  mEntries.shrink_to_fit();
   mStarts.assign(mElements.Size() + 1, 0);
   for (const Entry& entry : mEntries) ++mStarts[entry.element + 1];
   for (std::size_t e = 1; e < mStarts.size(); ++e) mStarts[e] += mStarts[e - 1];
@@ -191,23 +254,26 @@ std::uint32_t MOXDqReportWeights::Element(std::string_view iElementId) const {
 int MOXDqReportWeights::Sum(std::uint32_t iElement) const {
   if (iElement == kNoElement) return 0;
   // Wrapping as the library's 32-bit sum does.
+  IndexById();
   std::uint32_t sum = 0;
   for (std::uint32_t i = mStarts[iElement]; i < mStarts[iElement + 1]; ++i)
-    if (mEntries[i].hasWeight) sum += static_cast<std::uint32_t>(mEntries[i].weight);
+    if (const Entry& entry = mEntries[mById[i]]; entry.hasWeight) sum += static_cast<std::uint32_t>(entry.weight);
   return static_cast<int>(sum);
 }
 
 std::optional<int> MOXDqReportWeights::Take(std::uint32_t iElement, std::uint32_t iTitle) {
   if (iElement == kNoElement || iTitle == kNoTitle) return std::nullopt;
+  IndexById();
   // Among the element's own entries only, which are sorted by title.
-  const auto begin = mEntries.begin() + mStarts[iElement];
-  const auto end = mEntries.begin() + mStarts[iElement + 1];
-  const auto [first, last] = std::equal_range(begin, end, iTitle, [](const auto& iLeft, const auto& iRight) {
-    return TitleOf(iLeft) < TitleOf(iRight);
-  });
+  const auto begin = mById.begin() + mStarts[iElement];
+  const auto end = mById.begin() + mStarts[iElement + 1];
+  const auto titleOf = [this](std::uint32_t iPlace) { return mEntries[iPlace].title; };
+  const auto first = std::partition_point(begin, end, [&](std::uint32_t iPlace) { return titleOf(iPlace) < iTitle; });
+  const auto last = std::partition_point(first, end, [&](std::uint32_t iPlace) { return titleOf(iPlace) == iTitle; });
   if (first == last) return std::nullopt;
-  auto next = std::find_if(first, last, [](const Entry& iEntry) { return !iEntry.taken; });
+  auto next = std::find_if(first, last, [this](std::uint32_t iPlace) { return !mEntries[iPlace].taken; });
   if (next == last) next = last - 1;
-  next->taken = true;
-  return next->hasWeight ? std::optional<int>(next->weight) : std::nullopt;
+  Entry& entry = mEntries[*next];
+  entry.taken = true;
+  return entry.hasWeight ? std::optional<int>(entry.weight) : std::nullopt;
 }

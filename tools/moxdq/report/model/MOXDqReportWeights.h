@@ -9,11 +9,13 @@
 #include "MOXDqReport.h"
 #include "MOXJsonParseInput.h"
 
-// The weight that a result content records for each check of each element, for the checks of a
-// rebuilt report tree. Elements are known by the last id of their path, a check by its title; a title
-// met twice in one element yields its weights in content order (the last one again once they run out).
-// Members are read as the library reads them (a name repeated in one object counts where it first
+// The weight that a result content records for each check of each element, read as the library
+// reads it: members as the library reads them (a name repeated in one object counts where it first
 // occurs) and each check as MOXCheckContent says, so that a weight shown is the weight the library sums.
+// The checks are kept in content order with what the rebuild reads of them (the element's key, each
+// check's key and title), so that the report can tell which content check made each outcome of a
+// rebuilt tree (MOXDqReportOrigins); by element id and title they are also there for a caller that
+// knows no more.
 // The content is parsed and walked once, with the parser and the buffers the library reads it with;
 // the document goes back to the host before the constructor returns (a large result costs its text,
 // one padded copy and the document while it is read: less than a rebuilt tree holds; the host keeps
@@ -31,8 +33,9 @@ class MOXDqReportWeights {
   static constexpr std::uint32_t kNoElement = static_cast<std::uint32_t>(-1);
   std::uint32_t Element(std::string_view iElementId) const;
 
-  // The next weight recorded for that check of that element; nothing when the content records no
-  // such check or its "Weight" reads as no number (the library counts it as 0).
+  // The next weight recorded for that check of that element (of every path that ends in its id, in
+  // content order; the last one again once they run out); nothing when the content records no such
+  // check or its "Weight" reads as no number (the library counts it as 0).
   std::optional<int> Take(std::uint32_t iElement, std::string_view iTitle) { return Take(iElement, Title(iTitle)); }
   // The same for a title numbered by Title, for a caller that meets the same titles again.
   std::optional<int> Take(std::uint32_t iElement, std::uint32_t iTitle);
@@ -47,17 +50,38 @@ class MOXDqReportWeights {
   // The id an element of the content is known by: the last id of its key, a path of ids.
   static std::string_view ElementIdOf(std::string_view iKey);
 
+  // One check of the content, in content order.
   struct Entry {
-    std::uint32_t element = 0;
-    std::uint32_t title = 0;
+    std::uint32_t element = 0;  // the id of its element, as Element gives it
+    std::uint32_t title = 0;    // as Title gives it; a check without a text title has the empty one
+    std::uint32_t sameKey = 0;  // the first entry of its element with the same check key (itself if none before)
     std::int32_t weight = 0;
-    bool hasWeight = false;
+    bool hasWeight = false;     // false: no decimal weight (the library counts it as 0)
     bool taken = false;
   };
+  // One member of the content, in content order, whether or not its value holds checks: the rebuild
+  // walks every key.
+  struct ContentElement {
+    std::uint32_t keyStart = 0;  // its key: [keyStart, keyEnd) of KeyBytes()
+    std::uint32_t keyEnd = 0;
+    std::uint32_t firstEntry = 0;  // its checks: [firstEntry, endEntry) of Entries()
+    std::uint32_t endEntry = 0;
+  };
+  const std::vector<Entry>& Entries() const noexcept { return mEntries; }
+  const std::vector<ContentElement>& Elements() const noexcept { return mContentElements; }
+  std::string_view KeyOf(const ContentElement& iElement) const noexcept {
+    return std::string_view(mKeyBytes).substr(iElement.keyStart, iElement.keyEnd - iElement.keyStart);
+  }
 
  private:
+  // The entries by element id, then title, then content order; made when first asked for.
+  void IndexById() const;
+
   MOXDqReportTexts mElements;
   MOXDqReportTexts mTitles;
-  std::vector<Entry> mEntries;  // by element, then title, then content order
-  std::vector<std::uint32_t> mStarts;  // element e's entries: [mStarts[e], mStarts[e + 1])
+  std::vector<Entry> mEntries;  // in content order
+  std::vector<ContentElement> mContentElements;
+  std::string mKeyBytes;
+  mutable std::vector<std::uint32_t> mById;    // of places in mEntries
+  mutable std::vector<std::uint32_t> mStarts;  // element e's places in mById: [mStarts[e], mStarts[e + 1])
 };

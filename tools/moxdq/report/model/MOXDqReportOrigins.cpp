@@ -1,0 +1,157 @@
+#include "MOXDqReportOrigins.h"
+
+#include <algorithm>
+#include <string_view>
+#include <unordered_map>
+
+#include "MOXDqReport.h"
+#include "MOXDqReportWeights.h"
+
+namespace {
+
+using Entry = MOXDqReportWeights::Entry;
+constexpr std::uint32_t kNone = MOXDqReportTexts::kAbsent;
+constexpr int kNoNode = -1;
+
+// The report's nodes by parent and id: where a key's walk goes from one node to the next.
+class NodePlaces {
+ public:
+  explicit NodePlaces(const MOXDqReport& iReport) {
+    const std::vector<MOXDqReport::Node>& nodes = iReport.Nodes();
+    mChildren.reserve(nodes.size());
+    for (int n = 0; n < static_cast<int>(nodes.size()); ++n) {
+      const std::uint32_t id = mIds.Intern(nodes[n].physicalId);
+      // A later node of an id takes its place.
+      mChildren[Place(nodes[n].parent, id)] = n;
+      if (id == mPlaced.size()) mPlaced.push_back(n);
+      mPlaced[id] = n;
+    }
+  }
+
+  std::uint32_t Id(std::string_view iId) const noexcept { return mIds.Find(iId); }
+  // The child of iParent (kNoNode: the root) with that id, or kNoNode.
+  int Child(int iParent, std::uint32_t iId) const {
+    const auto found = mChildren.find(Place(iParent, iId));
+    return found == mChildren.end() ? kNoNode : found->second;
+  }
+  // The node placed under that id.
+  int Placed(std::uint32_t iId) const noexcept { return mPlaced[iId]; }
+
+ private:
+  static std::uint64_t Place(int iParent, std::uint32_t iId) noexcept {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(iParent + 1)) << 32 | iId;
+  }
+  MOXDqReportTexts mIds;
+  std::unordered_map<std::uint64_t, int> mChildren;
+  std::vector<int> mPlaced;  // by id
+};
+
+// The node each content element's checks go to, as the rebuild's walk of the keys places them: from a
+// top-level object (the root), under the node reached, or under the element's top-level object. Past a
+// top-level object the walk stops at an id it cannot place; before one, the node placed under the id
+// before is taken, and an id without one makes a node without an instance, where no check hangs. A
+// key that places nothing leaves the node where it was.
+std::vector<int> Landings(const MOXDqReportWeights& iWeights, const NodePlaces& iPlaces) {
+  std::vector<int> landings;
+  landings.reserve(iWeights.Elements().size());
+  int current = kNoNode;
+  for (const MOXDqReportWeights::ContentElement& element : iWeights.Elements()) {
+    const std::string_view key = iWeights.KeyOf(element);
+    int top = kNoNode;
+    for (std::size_t start = 0; start <= key.size();) {
+      const std::size_t end = std::min(key.find('/', start), key.size());
+      const std::string_view id = key.substr(start, end - start);
+      start = end + 1;
+      if (id.empty()) continue;
+      const std::uint32_t number = iPlaces.Id(id);
+      int next = number == kNone ? kNoNode : iPlaces.Child(kNoNode, number);
+      const bool topLevel = next != kNoNode;
+      if (number != kNone && !topLevel) {
+        if (current != kNoNode) next = iPlaces.Child(current, number);
+        if (next == kNoNode) next = top != kNoNode ? iPlaces.Child(top, number) : iPlaces.Placed(number);
+      }
+      if (next == kNoNode) {
+        if (top == kNoNode) current = kNoNode;
+        break;
+      }
+      if (topLevel) top = next;
+      current = next;
+    }
+    landings.push_back(current);
+  }
+  return landings;
+}
+
+// The content checks that may have made one node's outcomes, in content order, and which of them did.
+class NodeChecks {
+ public:
+  NodeChecks(const std::vector<Entry>& iEntries, std::vector<std::uint32_t>& ioFound) : mEntries(iEntries), mFound(ioFound) {}
+
+  // The next check, from iElements' entries on, that made an outcome of title iTitle; null when none
+  // does (the outcomes after it are then not told by content order).
+  const Entry* Next(const std::vector<MOXDqReportWeights::ContentElement>& iElements, const std::uint32_t* iFirst,
+              const std::uint32_t* iEnd, std::uint32_t iTitle) {
+    if (mLost) return nullptr;
+    for (const std::uint32_t* element = iFirst + mElement; element < iEnd; ++element, mEntry = 0) {
+      const MOXDqReportWeights::ContentElement& read = iElements[*element];
+      for (std::uint32_t place = read.firstEntry + mEntry; place < read.endEntry; ++place) {
+        const Entry& entry = mEntries[place];
+        std::uint32_t& known = mFound[entry.sameKey];
+        if ((known != kNone ? known : entry.title) != iTitle) continue;
+        if (known == kNone) known = entry.title;
+        mElement = static_cast<std::uint32_t>(element - iFirst);
+        mEntry = place + 1 - read.firstEntry;
+        return &entry;
+      }
+    }
+    mLost = true;
+    return nullptr;
+  }
+
+ private:
+  const std::vector<Entry>& mEntries;
+  std::vector<std::uint32_t>& mFound;  // by an element's first entry of a check key: the title found for it
+  std::uint32_t mElement = 0;           // of the node's elements
+  std::uint32_t mEntry = 0;             // of that element's entries
+  bool mLost = false;
+};
+
+}  // namespace
+
+void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, const std::vector<std::uint32_t>& iTitles,
+                               MOXDqReport& ioReport) {
+  const std::vector<MOXDqReport::Node>& nodes = ioReport.Nodes();
+  const std::vector<MOXDqReportWeights::ContentElement>& elements = ioWeights.Elements();
+  const std::vector<int> landings = Landings(ioWeights, NodePlaces(ioReport));
+
+  // The elements of each node, in content order.
+  std::vector<std::uint32_t> starts(nodes.size() + 1, 0);
+  for (const int node : landings)
+    if (node != kNoNode) ++starts[node + 1];
+  for (std::size_t n = 1; n < starts.size(); ++n) starts[n] += starts[n - 1];
+  std::vector<std::uint32_t> byNode(starts.back());
+  {
+    std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+    for (std::uint32_t e = 0; e < landings.size(); ++e)
+      if (landings[e] != kNoNode) byNode[next[landings[e]]++] = e;
+  }
+
+  const std::vector<Entry>& entries = ioWeights.Entries();
+  std::vector<std::uint32_t> found(entries.size(), kNone);
+  std::vector<std::optional<int>> weights(ioReport.Checks().size());
+  for (std::size_t n = 0; n < nodes.size(); ++n) {
+    const MOXDqReport::Node& node = nodes[n];
+    NodeChecks checks(entries, found);
+    std::uint32_t element = MOXDqReportWeights::kNoElement;  // by id, for outcomes not told by order
+    for (int c = node.firstCheck; c < node.endCheck; ++c) {
+      const std::uint32_t title = iTitles[c];
+      if (const Entry* entry = checks.Next(elements, byNode.data() + starts[n], byNode.data() + starts[n + 1], title)) {
+        if (entry->hasWeight) weights[c] = entry->weight;
+        continue;
+      }
+      if (element == MOXDqReportWeights::kNoElement) element = ioWeights.Element(node.physicalId);
+      weights[c] = ioWeights.Take(element, title);
+    }
+  }
+  ioReport.Weigh(weights);
+}
