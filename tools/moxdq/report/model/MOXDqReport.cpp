@@ -82,11 +82,7 @@ void MOXDqReport::CloseNode() {
   if (node.parent >= 0) mNodes[node.parent].total.Add(node.total);
 }
 
-void MOXDqReport::Weigh(const std::vector<std::optional<int>>& iWeights) {
-  for (std::size_t i = 0; i < mChecks.size() && i < iWeights.size(); ++i) {
-    mChecks[i].weight = iWeights[i].value_or(0);
-    mChecks[i].hasWeight = iWeights[i].has_value();
-  }
+void MOXDqReport::Retally() {
   for (Node& node : mNodes) {
     node.own = node.total = Tally();
     for (int check = node.firstCheck; check < node.endCheck; ++check) node.own.Add(mChecks[check].outcome, mChecks[check].weight);

@@ -113,9 +113,15 @@ class MOXDqReport {
   // The number of a check's title in Titles(), entered when it is new.
   std::uint32_t Title(std::string_view iTitle);
   void CloseNode();
-  // Once every node is closed: gives check i the weight iWeights[i] (nothing: none recorded) and
-  // tallies every node again, for a builder that learns the weights only from the whole tree.
-  void Weigh(const std::vector<std::optional<int>>& iWeights);
+  // For a builder that learns the weights only from the whole tree: once every node is closed, gives
+  // check iCheck its weight (nothing: none recorded), then tallies every node again (Retally).
+  void SetWeight(std::size_t iCheck, std::optional<int> iWeight) noexcept {
+    mChecks[iCheck].weight = iWeight.value_or(0);
+    mChecks[iCheck].hasWeight = iWeight.has_value();
+  }
+  void Retally();
+  // Room for that many checks, for a builder that knows about how many are coming.
+  void ReserveChecks(std::size_t iChecks) { mChecks.reserve(iChecks); }
 
   const std::vector<Node>& Nodes() const noexcept { return mNodes; }
   const std::vector<Check>& Checks() const noexcept { return mChecks; }

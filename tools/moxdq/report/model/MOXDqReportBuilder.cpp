@@ -1,5 +1,6 @@
 #include "MOXDqReportBuilder.h"
 
+#include <array>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -27,6 +28,8 @@ std::string Read(const MOXIInstance_var& iInstance, MOXResult (MOXIInstance::*iG
 // once per outcome (a large tree holds a few dozen checks and millions of outcomes). A check's name is
 // fixed when it is made; each check known is held, so that its address cannot name another one. A
 // host that hands out a fresh object for every check has its names read each time past kMostKnown.
+// Nodes mostly hold the same checks in the same order, or in one of a few: the two checks met last at
+// the same place of a node are tried first, so that most outcomes cost a comparison, not a lookup.
 class CheckTitles {
  public:
   CheckTitles(MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) : mWeights(ioWeights), mReport(ioReport) {}
@@ -35,22 +38,23 @@ class CheckTitles {
     std::uint32_t weights = 0;
     std::uint32_t report = 0;
   };
-  Numbers Of(const MOXICheck_var& iCheck) {
+  // iPlace: the check's place among its node's checks.
+  Numbers Of(const MOXICheck_var& iCheck, std::size_t iPlace) {
     const MOXICheck* const check = iCheck.get();
-    if (check == mLast) return mLastNumbers;
-    if (const auto found = mKnown.find(check); found != mKnown.end()) {
-      mLast = check;
-      mLastNumbers = found->second.numbers;
-      return mLastNumbers;
+    if (iPlace < mRecent.size()) {
+      std::array<Recent, 2>& recent = mRecent[iPlace];
+      if (recent[0].check == check) return recent[0].numbers;
+      if (recent[1].check == check) {
+        std::swap(recent[0], recent[1]);
+        return recent[0].numbers;
+      }
     }
+    if (const auto found = mKnown.find(check); found != mKnown.end()) return Remember(iPlace, check, found->second.numbers);
     const MOXUnicodeString name = iCheck->GetName();
     const Numbers numbers{mWeights.Title(name.View()), mReport.Title(name.View())};
-    if (mKnown.size() < kMostKnown) {
-      mKnown.emplace(check, Known{iCheck, numbers});
-      mLast = check;
-      mLastNumbers = numbers;
-    }
-    return numbers;
+    if (mKnown.size() >= kMostKnown) return numbers;
+    mKnown.emplace(check, Known{iCheck, numbers});
+    return Remember(iPlace, check, numbers);
   }
 
  private:
@@ -59,11 +63,23 @@ class CheckTitles {
     MOXICheck_var held;
     Numbers numbers;
   };
+  struct Recent {
+    const MOXICheck* check = nullptr;  // known, so held
+    Numbers numbers;
+  };
+  Numbers Remember(std::size_t iPlace, const MOXICheck* iCheck, Numbers iNumbers) {
+    if (iPlace < kMostKnown) {
+      if (iPlace >= mRecent.size()) mRecent.resize(iPlace + 1);
+      std::array<Recent, 2>& recent = mRecent[iPlace];
+      recent[1] = recent[0];
+      recent[0] = {iCheck, iNumbers};
+    }
+    return iNumbers;
+  }
   MOXDqReportWeights& mWeights;
   MOXDqReport& mReport;
   std::unordered_map<const MOXICheck*, Known> mKnown;
-  const MOXICheck* mLast = nullptr;  // known, so held
-  Numbers mLastNumbers;
+  std::vector<std::array<Recent, 2>> mRecent;  // by place in a node: the last check met there, the one before
 };
 
 // Opens the node in the report with its checks, unweighed; each check's title as the weights number it
@@ -84,7 +100,7 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     MOXICheck_var check;
     MOXIReportObject_var tuple;
     if (MOXFailed(iNode->GetCheckAt(i, check, tuple)) || !check) continue;
-    const CheckTitles::Numbers title = ioTitles.Of(check);
+    const CheckTitles::Numbers title = ioTitles.Of(check, static_cast<std::size_t>(i - 1));
     ioReport.AddCheck(title.report, std::nullopt, OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
     oTitles.push_back(title.weights);
   }
@@ -102,7 +118,10 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
   std::unordered_set<MOXBaseUnknown*> seen{iRoot.get()};
   std::vector<Frame> stack;
   CheckTitles titles(ioWeights, ioReport);
+  // Every outcome comes from a check of the content.
   std::vector<std::uint32_t> checkTitles;
+  checkTitles.reserve(ioWeights.Entries().size());
+  ioReport.ReserveChecks(ioWeights.Entries().size());
   Open(iRoot, iUtilities, titles, checkTitles, ioReport);
   stack.push_back(Frame{iRoot->GetChildren()});
   while (!stack.empty()) {

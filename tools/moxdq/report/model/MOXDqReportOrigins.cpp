@@ -138,7 +138,6 @@ void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, const std::vector<
 
   const std::vector<Entry>& entries = ioWeights.Entries();
   std::vector<std::uint32_t> found(entries.size(), kNone);
-  std::vector<std::optional<int>> weights(ioReport.Checks().size());
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
     NodeChecks checks(entries, found);
@@ -146,12 +145,12 @@ void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, const std::vector<
     for (int c = node.firstCheck; c < node.endCheck; ++c) {
       const std::uint32_t title = iTitles[c];
       if (const Entry* entry = checks.Next(elements, byNode.data() + starts[n], byNode.data() + starts[n + 1], title)) {
-        if (entry->hasWeight) weights[c] = entry->weight;
+        if (entry->hasWeight) ioReport.SetWeight(c, entry->weight);
         continue;
       }
       if (element == MOXDqReportWeights::kNoElement) element = ioWeights.Element(node.physicalId);
-      weights[c] = ioWeights.Take(element, title);
+      ioReport.SetWeight(c, ioWeights.Take(element, title));
     }
   }
-  ioReport.Weigh(weights);
+  ioReport.Retally();
 }

@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -53,8 +54,9 @@ class FirstNames {
   bool mIndexed = false;
 };
 
-// Titles repeat from one element to the next, mostly in the same order: the title met at the same
-// place in the element before is tried first, so that most checks cost a comparison, not a lookup.
+// Titles repeat from one element to the next, mostly in the same order, or in one of a few orders
+// (elements judged by one ruleset or its neighbour, in turn): the two titles met last at the same place
+// of an element are tried first, so that most checks cost a comparison or two, not a lookup.
 class TitleTable {
  public:
   explicit TitleTable(MOXDqReportTexts& ioTitles) : mTitles(ioTitles) {}
@@ -62,16 +64,22 @@ class TitleTable {
   void StartElement() noexcept { mPlace = 0; }
   // The number of the next check's title.
   std::uint32_t Next(std::string_view iText) {
-    if (mPlace == mRecent.size()) mRecent.push_back(kNone);
-    std::uint32_t& recent = mRecent[mPlace++];
-    if (recent == kNone || mTitles.Text(recent) != iText) recent = mTitles.Intern(iText);
-    return recent;
+    if (mPlace == mRecent.size()) mRecent.push_back({kNone, kNone});
+    std::array<std::uint32_t, 2>& recent = mRecent[mPlace++];
+    if (recent[0] != kNone && mTitles.Text(recent[0]) == iText) return recent[0];
+    if (recent[1] != kNone && mTitles.Text(recent[1]) == iText) {
+      std::swap(recent[0], recent[1]);
+      return recent[0];
+    }
+    recent[1] = recent[0];
+    recent[0] = mTitles.Intern(iText);
+    return recent[0];
   }
 
  private:
   static constexpr std::uint32_t kNone = MOXDqReportTexts::kAbsent;
   MOXDqReportTexts& mTitles;
-  std::vector<std::uint32_t> mRecent;
+  std::vector<std::array<std::uint32_t, 2>> mRecent;  // by place: the last title met there, the one before
   std::size_t mPlace = 0;
 };
 
@@ -138,6 +146,8 @@ class CheckWalk {
     dom::object content;
     if (MOXJsonParser::ParseInto(*document, padded.data(), padded.size(), true).get(root) || root.get_object().get(content))
       return false;
+    // Room for the checks of a content of checks as large as usual (what is not used is never touched).
+    mEntries.reserve(padded.size() / kTypicalCheckBytes);
     mKeys.Start();
     for (const auto [key, element] : content)
       if (mKeys.First(key)) Element(key, element);
@@ -145,6 +155,8 @@ class CheckWalk {
   }
 
  private:
+  static constexpr std::size_t kTypicalCheckBytes = 64;
+
   void Element(std::string_view iKey, dom::element iValue) {
     MOXDqReportWeights::ContentElement& read = mContentElements.emplace_back();
     read.keyStart = static_cast<std::uint32_t>(mKeyBytes.size());
