@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
 
 #include "MOXDqReport.h"
 #include "MOXDqReportWeights.h"
@@ -13,38 +12,68 @@ using Entry = MOXDqReportWeights::Entry;
 constexpr std::uint32_t kNone = MOXDqReportTexts::kAbsent;
 constexpr int kNoNode = -1;
 
-// The report's nodes by parent and id: where a key's walk goes from one node to the next.
+// The report's nodes by parent and id: where a key's walk goes from one node to the next. One flat
+// table of node numbers, probed by (parent, id): no allocation per node.
 class NodePlaces {
  public:
-  explicit NodePlaces(const MOXDqReport& iReport) {
-    const std::vector<MOXDqReport::Node>& nodes = iReport.Nodes();
-    mChildren.reserve(nodes.size());
-    for (int n = 0; n < static_cast<int>(nodes.size()); ++n) {
-      const std::uint32_t id = mIds.Intern(nodes[n].physicalId);
+  explicit NodePlaces(const MOXDqReport& iReport) : mNodes(iReport.Nodes()) {
+    std::size_t capacity = 16;
+    while (capacity < 2 * mNodes.size()) capacity *= 2;
+    mSlots.assign(capacity, kNoNode);
+    for (int n = 0; n < static_cast<int>(mNodes.size()); ++n) {
+      const std::uint32_t id = mIds.Intern(mNodes[n].physicalId);
+      mNodeIds.push_back(id);
       // A later node of an id takes its place.
-      mChildren[Place(nodes[n].parent, id)] = n;
+      mSlots[Slot(mNodes[n].parent, id)] = n;
       if (id == mPlaced.size()) mPlaced.push_back(n);
       mPlaced[id] = n;
     }
   }
 
   std::uint32_t Id(std::string_view iId) const noexcept { return mIds.Find(iId); }
+  std::string_view IdText(int iNode) const noexcept { return mNodes[iNode].physicalId; }
+  int Parent(int iNode) const noexcept { return mNodes[iNode].parent; }
   // The child of iParent (kNoNode: the root) with that id, or kNoNode.
-  int Child(int iParent, std::uint32_t iId) const {
-    const auto found = mChildren.find(Place(iParent, iId));
-    return found == mChildren.end() ? kNoNode : found->second;
-  }
+  int Child(int iParent, std::uint32_t iId) const noexcept { return mSlots[Slot(iParent, iId)]; }
   // The node placed under that id.
   int Placed(std::uint32_t iId) const noexcept { return mPlaced[iId]; }
 
  private:
-  static std::uint64_t Place(int iParent, std::uint32_t iId) noexcept {
-    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(iParent + 1)) << 32 | iId;
+  // The slot of (iParent, iId): its node's, or the empty one where it would go.
+  std::size_t Slot(int iParent, std::uint32_t iId) const noexcept {
+    const std::uint64_t key = static_cast<std::uint64_t>(static_cast<std::uint32_t>(iParent + 1)) << 32 | iId;
+    const std::size_t mask = mSlots.size() - 1;
+    for (std::size_t i = static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;; i = (i + 1) & mask) {
+      const int node = mSlots[i];
+      if (node == kNoNode || (mNodes[node].parent == iParent && mNodeIds[node] == iId)) return i;
+    }
   }
+
+  const std::vector<MOXDqReport::Node>& mNodes;
   MOXDqReportTexts mIds;
-  std::unordered_map<std::uint64_t, int> mChildren;
+  std::vector<std::uint32_t> mNodeIds;  // by node
+  std::vector<int> mSlots;
   std::vector<int> mPlaced;  // by id
 };
+
+// The node whose path from the root is iKey's ids (empty ones passed by), or kNoNode.
+int NodeOfRootPath(std::string_view iKey, const NodePlaces& iPlaces) {
+  while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
+  const std::uint32_t last = iPlaces.Id(MOXDqReportWeights::ElementIdOf(iKey));
+  if (last == kNone) return kNoNode;
+  const int found = iPlaces.Placed(last);
+  int node = found;
+  for (std::size_t end = iKey.size();;) {
+    while (end > 0 && iKey[end - 1] == '/') --end;
+    if (end == 0) return node == kNoNode ? found : kNoNode;
+    if (node == kNoNode) return kNoNode;
+    const std::size_t slash = iKey.rfind('/', end - 1);
+    const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
+    if (iKey.substr(start, end - start) != iPlaces.IdText(node)) return kNoNode;
+    node = iPlaces.Parent(node);
+    end = start;
+  }
+}
 
 // The node each content element's checks go to, as the rebuild's walk of the keys places them: from a
 // top-level object (the root), under the node reached, or under the element's top-level object. Past a
@@ -57,6 +86,11 @@ std::vector<int> Landings(const MOXDqReportWeights& iWeights, const NodePlaces& 
   int current = kNoNode;
   for (const MOXDqReportWeights::ContentElement& element : iWeights.Elements()) {
     const std::string_view key = iWeights.KeyOf(element);
+    // Most keys name the path of their node from the root: one lookup, then the node's own ids.
+    if (const int node = NodeOfRootPath(key, iPlaces); node != kNoNode) {
+      landings.push_back(current = node);
+      continue;
+    }
     int top = kNoNode;
     for (std::size_t start = 0; start <= key.size();) {
       const std::size_t end = std::min(key.find('/', start), key.size());
