@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include "MOXTextEscape.h"
+#include "MOXDqReportMarkup.h"
 #include "MOXUtf8.h"
 #include "MOXDqUiText.h"
 
@@ -19,35 +19,13 @@ using MOXDqUiPages::Figures;
 using MOXDqUiPages::Point;
 using Outcome = MOXDqReport::Outcome;
 
-// A page being written: raw markup as it is, every outside text escaped.
-class Html {
+// A page being written: raw markup as it is, every outside text escaped; the report's markup writer,
+// its bytes kept for the answer.
+class Html : public MOXDqReportMarkup<Html> {
  public:
-  Html& operator<<(std::string_view iRaw) {
-    mOut.append(iRaw);
-    return *this;
-  }
-  // Character data or an attribute value (always written between double quotes).
-  Html& Text(std::string_view iText) {
-    MOXTextEscape::Markup(mOut, iText);
-    return *this;
-  }
-  Html& Number(long long iValue) {
-    mOut += std::to_string(iValue);
-    return *this;
-  }
-  Html& Fixed(double iValue) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%.1f", iValue);
-    mOut += text;
-    return *this;
-  }
+  Html() : MOXDqReportMarkup(nullptr) {}
+
   Html& Score(const std::optional<double>& iScore) { return Text(iScore ? MOXDqReport::Percent(*iScore) : "no score"); }
-
- protected:
-  std::string Take() { return std::move(mOut); }
-
- private:
-  std::string mOut;
 };
 
 std::string Query(std::initializer_list<std::pair<const char*, std::string>> iPairs) {

@@ -9,9 +9,8 @@
 
 #include "MOXDqReport.h"
 #include "MOXDqReportCheckLayouts.h"
-#include "MOXDqReportOutput.h"
+#include "MOXDqReportMarkup.h"
 #include "MOXDqReportTool.h"
-#include "MOXTextEscape.h"
 
 namespace {
 
@@ -45,32 +44,15 @@ li.check .mark{display:inline-block;width:1.2em;font-weight:700}li.check .weight
 
 const char* Symbol(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "✔", "✘", "•"); }
 
-class Page {
+class Page : public MOXDqReportMarkup<Page> {
  public:
-  // Null: the page's bytes stay in Bytes().
-  explicit Page(std::ostream* oOut) : mOut(oOut) {}
+  using MOXDqReportMarkup::MOXDqReportMarkup;
+  using MOXDqReportMarkup::Number;
 
-  Page& operator<<(std::string_view iRaw) {
-    mOut << iRaw;
-    return *this;
-  }
   Page& Raw(std::string_view iRaw) { return *this << iRaw; }
-  Page& Text(std::string_view iText) {
-    MOXTextEscape::Markup(mOut.Text(), iText);
-    mOut.FlushIfLarge();
-    return *this;
-  }
-  Page& Number(double iValue) {
-    mOut.Fixed(iValue, 1);
-    return *this;
-  }
-  Page& Number(long long iValue) {
-    mOut.Integer(iValue);
-    return *this;
-  }
+  Page& Number(double iValue) { return Fixed(iValue); }
   static std::string Shown(const std::optional<double>& iScore) { return iScore ? MOXDqReport::Percent(*iScore) : "no score"; }
   Page& Score(const std::optional<double>& iScore) { return Text(Shown(iScore)); }
-  const std::string& Bytes() noexcept { return mOut.Text(); }
 
   // A bar of the score, 100 units wide; only the track when there is no score.
   Page& Bar(const std::optional<double>& iScore, int iWidth) { return Bar(iScore, iWidth, Shown(iScore)); }
@@ -85,9 +67,6 @@ class Page {
     }
     return *this << "</svg>";
   }
-
- private:
-  MOXDqReportOutput mOut;
 };
 
 void Header(Page& oPage, const MOXDqReport& iReport) {

@@ -8,7 +8,7 @@
 
 #include "MOXDqReport.h"
 #include "MOXDqReportCheckLayouts.h"
-#include "MOXDqReportOutput.h"
+#include "MOXDqReportMarkup.h"
 #include "MOXTextEscape.h"
 
 namespace {
@@ -22,25 +22,20 @@ struct Attribute {
 };
 
 // The document as it is written: gathered in a buffer that goes out to the stream in pieces.
-class Document {
+class Document : public MOXDqReportMarkup<Document> {
  public:
-  // Null: the bytes stay in Bytes().
-  explicit Document(std::ostream* oOut) : mOut(oOut) {}
-  Document& operator<<(std::string_view iRaw) {
-    mOut << iRaw;
-    return *this;
-  }
+  using MOXDqReportMarkup::MOXDqReportMarkup;
+
   void Attributes(std::initializer_list<Attribute> iAttributes) {
     for (const Attribute& attribute : iAttributes) {
-      mOut << " " << attribute.name << "=\"";
-      MOXTextEscape::Markup(mOut.Text(), attribute.value);
-      mOut << '"';
+      *this << " " << attribute.name << "=\"";
+      Text(attribute.value) << '"';
     }
   }
   // An attribute whose value is a number: nothing in it to escape.
   void NumberAttribute(std::string_view iName, long long iValue) {
-    mOut << " " << iName << "=\"";
-    mOut.Integer(iValue) << '"';
+    *this << " " << iName << "=\"";
+    Number(iValue) << '"';
   }
   void Property(std::string_view iName, std::string_view iValue) {
     *this << "      <property";
@@ -50,14 +45,9 @@ class Document {
   void Property(std::string_view iName, long long iValue) {
     *this << "      <property";
     Attributes({{"name", iName}});
-    mOut << " value=\"";
-    mOut.Integer(iValue) << "\"/>\n";
+    *this << " value=\"";
+    Number(iValue) << "\"/>\n";
   }
-  const std::string& Bytes() noexcept { return mOut.Text(); }
-  void Flush() { mOut.Flush(); }
-
- private:
-  MOXDqReportOutput mOut;
 };
 
 // Each title as an attribute value, escaped the first time it is asked for.
