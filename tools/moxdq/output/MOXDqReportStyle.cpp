@@ -26,6 +26,6 @@ MOXDqReportOptions MOXDqReportStyle::Options(bool iColour) {
   return options;
 }
 
-MOXDqReportJson::Filter MOXDqReportStyle::Json() {
+MOXDqReportOptions::Filter MOXDqReportStyle::Json() {
   return [](std::string_view iJson) { return MOXTextEscape::ForJsonOutput(iJson); };
 }

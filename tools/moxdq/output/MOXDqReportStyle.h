@@ -1,5 +1,5 @@
 #pragma once
-#include "MOXDqReportJson.h"
+#include "MOXDqReportOptions.h"
 #include "MOXDqReportText.h"
 
 // How the report writers reach moxdq's output: texts from outside through moxdq's one escaping step,
@@ -9,7 +9,7 @@ namespace MOXDqReportStyle {
 // iColour: paint (a terminal that wants colour).
 MOXDqReportText::Style Text(bool iColour);
 // The escaping every JSON output of moxdq goes through.
-MOXDqReportJson::Filter Json();
+MOXDqReportOptions::Filter Json();
 // Both, for the writer of any format.
 MOXDqReportOptions Options(bool iColour);
 

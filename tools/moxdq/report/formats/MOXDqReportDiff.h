@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 #include "MOXDqReport.h"
-#include "MOXDqReportJson.h"
+#include "MOXDqReportOptions.h"
 #include "MOXDqReportText.h"
 
 // What changed from one report of an object to a later one. Nodes are matched by the path of their
@@ -50,7 +50,7 @@ class MOXDqReportDiff {
   static const char* ChangeName(Change iChange) noexcept;
 
   void WriteText(const MOXDqReportText::Style& iStyle, std::ostream& oOut) const;
-  void WriteJson(const MOXDqReportJson::Filter& iFilter, std::ostream& oOut) const;
+  void WriteJson(const MOXDqReportOptions::Filter& iFilter, std::ostream& oOut) const;
 
  private:
   MOXDqReport::Heading mOld;

@@ -92,7 +92,7 @@ void MOXDqReportDiff::WriteText(const MOXDqReportText::Style& iStyle, std::ostre
   oOut << "\n";
 }
 
-void MOXDqReportDiff::WriteJson(const MOXDqReportJson::Filter& iFilter, std::ostream& oOut) const {
+void MOXDqReportDiff::WriteJson(const MOXDqReportOptions::Filter& iFilter, std::ostream& oOut) const {
   MOXDqReportJsonWriter<> json(oOut, iFilter);
   auto& raw = json.Raw();
   raw.StartObject();

@@ -131,7 +131,7 @@ void TopLevelChart(Page& oPage, const MOXDqReport& iReport) {
 }
 
 // The object's results oldest first, as a line of their scores.
-void TrendChart(Page& oPage, const std::vector<MOXDqReportHtml::Point>& iHistory) {
+void TrendChart(Page& oPage, const std::vector<MOXDqReportOptions::Point>& iHistory) {
   constexpr double kLeft = 40, kTop = 10, kWidth = 600, kHeight = 160;
   oPage << "<section id=\"trend\">\n<h2>Score of the object's results, oldest first</h2>\n<svg class=\"chart\" role=\"img\" aria-label=\"score trend\" width=\"700\" height=\"210\" viewBox=\"0 0 700 210\">\n";
   for (const int level : {0, 50, 100}) {
@@ -155,7 +155,7 @@ void TrendChart(Page& oPage, const std::vector<MOXDqReportHtml::Point>& iHistory
   }
   oPage << "\"/>\n";
   for (std::size_t i = 0; i < count; ++i) {
-    const MOXDqReportHtml::Point& point = iHistory[i];
+    const MOXDqReportOptions::Point& point = iHistory[i];
     if (!point.score) continue;
     oPage << "<circle r=\"4\" cx=\"";
     oPage.Number(xOf(i)) << "\" cy=\"";

@@ -1,8 +1,5 @@
 #pragma once
 #include <iosfwd>
-#include <optional>
-#include <string>
-#include <vector>
 #include "MOXDqReportOptions.h"
 
 class MOXDqReport;
@@ -14,8 +11,6 @@ class MOXDqReport;
 // tree, collapsible, each node with its score bar and each check marked by colour and by symbol.
 class MOXDqReportHtml {
  public:
-  using Point = MOXDqReportOptions::Point;
-
   // Reads iOptions.history.
   static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

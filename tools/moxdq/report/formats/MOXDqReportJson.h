@@ -1,8 +1,5 @@
 #pragma once
-#include <functional>
 #include <iosfwd>
-#include <string>
-#include <string_view>
 #include "MOXDqReportOptions.h"
 
 class MOXDqReport;
@@ -11,8 +8,6 @@ class MOXDqReport;
 // stable: members are only ever added.
 class MOXDqReportJson {
  public:
-  using Filter = MOXDqReportOptions::Filter;
-
   // Reads iOptions.json.
   static void Write(const MOXDqReport& iReport, const MOXDqReportOptions& iOptions, std::ostream& oOut);
 };

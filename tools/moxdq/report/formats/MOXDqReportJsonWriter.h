@@ -28,7 +28,7 @@
 class MOXDqReportJsonPieces {
  public:
   using Ch = char;
-  MOXDqReportJsonPieces(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter)
+  MOXDqReportJsonPieces(std::ostream& oOut, const MOXDqReportOptions::Filter& iFilter)
       : mOut(oOut), mFilter(iFilter), mBuffer(new char[kPiece]), mEnd(mBuffer.get() + kPiece), mAt(mBuffer.get()) {}
   void Put(char iByte) {
     if (mAt == mEnd) Room(1, static_cast<unsigned char>(iByte) < 0x80);
@@ -86,7 +86,7 @@ class MOXDqReportJsonPieces {
   }
 
   std::ostream& mOut;
-  const MOXDqReportJson::Filter& mFilter;
+  const MOXDqReportOptions::Filter& mFilter;
   std::unique_ptr<char[]> mBuffer;
   char* mEnd;
   char* mAt;
@@ -124,7 +124,7 @@ inline bool Writer<MOXDqReportJsonPieces>::WriteRawValue(const char* iJson, size
 template <typename RawWriter = rapidjson::PrettyWriter<MOXDqReportJsonPieces>>
 class MOXDqReportJsonWriter {
  public:
-  MOXDqReportJsonWriter(std::ostream& oOut, const MOXDqReportJson::Filter& iFilter)
+  MOXDqReportJsonWriter(std::ostream& oOut, const MOXDqReportOptions::Filter& iFilter)
       : mStream(oOut, iFilter), mWriter(mStream) {
     if constexpr (kIndented) mWriter.SetIndent(' ', 2);
   }
@@ -220,7 +220,7 @@ class MOXDqReportJsonWriter {
 // than the indented levels (each level widens the indentation of every line below it). iWrite is
 // called with the writer; the document is flushed after it.
 template <typename Write>
-void MOXDqReportJsonNested(const MOXDqReport& iReport, const MOXDqReportJson::Filter& iFilter, std::ostream& oOut,
+void MOXDqReportJsonNested(const MOXDqReport& iReport, const MOXDqReportOptions::Filter& iFilter, std::ostream& oOut,
                            Write&& iWrite) {
   if (iReport.Depth() <= MOXDqReport::kIndentedLevels) {
     MOXDqReportJsonWriter<> json(oOut, iFilter);
