@@ -102,4 +102,27 @@ TEST_P(ReportOrigin, GivesEachOutcomeTheWeightOfTheCheckThatMadeIt) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, ReportOrigin, ::testing::ValuesIn(kCases), MOXCaseNameByWhat);
 
+// An element of more check keys than are compared one by one: a key met again is still known.
+TEST(ReportOrigins, KnowsAKeyMetAgainInAnElementOfManyChecks) {
+  constexpr int kChecks = 40;
+  std::string checks;
+  for (int i = 0; i < kChecks; ++i)
+    checks += (i ? ", \"k" : "\"k") + std::to_string(i) + R"(": {"Title": "t)" + std::to_string(i) + R"(", "Weight": ")" +
+              std::to_string(i) + "\"}";
+  MOXDqReportWeights weights(R"({"R": {"S/T": {)" + checks + R"(}, "S/U": {"k35": {"Title": "u", "Weight": "99"}}}})");
+  MOXDqReport report;
+  std::vector<std::uint32_t> titles;
+  report.OpenNode("R", "R", "part");
+  for (int i = 0; i <= kChecks; ++i) {
+    const std::string title = "t" + std::to_string(i < kChecks ? i : 35);
+    report.AddCheck(title, std::nullopt, MOXDqReport::Outcome::Passed, true);
+    titles.push_back(weights.Title(title));
+  }
+  report.CloseNode();
+  MOXDqReportOrigins::Weigh(weights, titles, report);
+  ASSERT_EQ(report.Checks().size(), static_cast<std::size_t>(kChecks + 1));
+  for (int i = 0; i < kChecks; ++i) EXPECT_EQ(report.Checks()[i].weight, i) << i;
+  EXPECT_EQ(report.Checks()[kChecks].weight, 99);
+}
+
 }  // namespace

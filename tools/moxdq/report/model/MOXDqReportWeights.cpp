@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <unordered_map>
 #include <utility>
 
 #include "MOXCheckContent.h"
@@ -90,36 +89,42 @@ class CheckKeys {
   void Start() noexcept {
     mKeys.clear();
     mBits = 0;
-    if (!mIndex.empty()) mIndex.clear();
+    mIndexed = false;
   }
   // The first entry with iKey, entered as iEntry when it is new.
   std::uint32_t FirstWith(std::string_view iKey, std::uint32_t iEntry) {
+    const auto keyAt = [this](std::uint32_t i) { return mKeys[i].first; };
+    if (mIndexed) {
+      const std::uint32_t found = mIndex.Find(iKey, keyAt);
+      if (found != MOXFlatNameIndex::kAbsent) return mKeys[found].second;
+      mIndex.Insert(iKey, static_cast<std::uint32_t>(mKeys.size()), keyAt);
+      mKeys.emplace_back(iKey, iEntry);
+      return iEntry;
+    }
     // Most keys are new to the element: their bit says so without a comparison.
     const std::uint64_t bit = MOXSpeedHash::LastTwoBytesBit(iKey);
-    if ((mBits & bit) != 0) {
-      if (!mIndex.empty()) {
-        if (const auto found = mIndex.find(iKey); found != mIndex.end()) return found->second;
-      } else {
-        for (const auto& [key, entry] : mKeys)
-          if (key == iKey) return entry;
-      }
-    }
+    if ((mBits & bit) != 0)
+      for (const auto& [key, entry] : mKeys)
+        if (key == iKey) return entry;
     mBits |= bit;
     mKeys.emplace_back(iKey, iEntry);
+    // An element of many checks (the filter then passes most keys on to the scan) is indexed. The
+    // index is made afresh for such an element only: an element of the usual few dozen never pays
+    // for one (an index entry made for every key of every element took a tenth of the pass).
     if (mKeys.size() > kScanLimit) {
-      if (mIndex.empty())
-        for (const auto& [key, entry] : mKeys) mIndex.emplace(key, entry);
-      else
-        mIndex.emplace(iKey, iEntry);
+      mIndex.Reset(2 * mKeys.size());
+      for (std::uint32_t i = 0; i < mKeys.size(); ++i) mIndex.Insert(mKeys[i].first, i, keyAt);
+      mIndexed = true;
     }
     return iEntry;
   }
 
  private:
-  static constexpr std::size_t kScanLimit = 8;
+  static constexpr std::size_t kScanLimit = 32;
   std::vector<std::pair<std::string_view, std::uint32_t>> mKeys;  // views into the parsed document
   std::uint64_t mBits = 0;
-  std::unordered_map<std::string_view, std::uint32_t> mIndex;
+  MOXFlatNameIndex mIndex;  // of places in mKeys, once indexed
+  bool mIndexed = false;
 };
 
 // Walks the content with the parser the library reads it with (its DOM parser, which picks its
