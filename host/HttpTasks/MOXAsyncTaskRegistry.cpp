@@ -1,14 +1,17 @@
 #include "MOXAsyncTaskRegistry.h"
+#include <cstring>
+#include <type_traits>
 
 MOXAsyncTaskRegistry& MOXAsyncTaskRegistry::OfThisThread() {
   thread_local MOXAsyncTaskRegistry registry;
   return registry;
 }
 
-std::string MOXAsyncTaskRegistry::KeyOf(const MOXUuid& iTaskId) {
-  char text[40] = {};
-  iTaskId.UUID_to_chaine(text, 0);
-  return text;
+MOXAsyncTaskRegistry::Key MOXAsyncTaskRegistry::KeyOf(const MOXUuid& iTaskId) noexcept {
+  static_assert(sizeof(MOXUuid) == sizeof(Key) && std::is_trivially_copyable_v<MOXUuid>);
+  Key key;
+  std::memcpy(&key, &iTaskId, sizeof key);
+  return key;
 }
 
 bool MOXAsyncTaskRegistry::Add(const MOXUuid& iTaskId, MOXAsyncHttpRequest* iRequest,

@@ -1,5 +1,6 @@
 #pragma once
-#include <string>
+#include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include "MOXAsyncHttpRequest.h"
 #include "MOXIAsyncTaskCompletionCallBackBase.h"
@@ -28,6 +29,15 @@ class MOXAsyncTaskRegistry {
   MOXAsyncTaskRegistry& operator=(const MOXAsyncTaskRegistry&) = delete;
 
  private:
-  static std::string KeyOf(const MOXUuid& iTaskId);
-  std::unordered_map<std::string, Task> mTasks;
+  // A task id's 16 bytes as they are: no text is made for a lookup.
+  struct Key {
+    std::uint64_t high;
+    std::uint64_t low;
+    bool operator==(const Key&) const noexcept = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& iKey) const noexcept { return static_cast<std::size_t>(iKey.high ^ (iKey.low * 0x9e3779b97f4a7c15ULL)); }
+  };
+  static Key KeyOf(const MOXUuid& iTaskId) noexcept;
+  std::unordered_map<Key, Task, KeyHash> mTasks;
 };

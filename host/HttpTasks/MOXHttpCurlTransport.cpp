@@ -58,9 +58,15 @@ struct EasyHandle {
   bool setUp = false;
   std::string scheme;
   std::string caFile;
+  // The header list of the last exchange and the lines it was made from, given to the handle only
+  // for an exchange: a thread's calls send the same lines, and making the list anew took six
+  // allocations and as many frees per exchange.
+  std::vector<std::string> headerLines;
+  curl_slist* headers = nullptr;
   EasyHandle() : handle(curl_easy_init()) {}
   ~EasyHandle() {
     if (handle) curl_easy_cleanup(handle);
+    curl_slist_free_all(headers);
   }
   EasyHandle(const EasyHandle&) = delete;
   EasyHandle& operator=(const EasyHandle&) = delete;
@@ -168,16 +174,32 @@ MOXResult CodeOf(CURLcode iCode, bool iTooLarge, bool iSent) {
   }
 }
 
-struct HeaderList {
+bool Append(curl_slist*& ioList, const char* iLine) {
+  curl_slist* grown = curl_slist_append(ioList, iLine);
+  if (!grown) return false;
+  ioList = grown;
+  return true;
+}
+
+// The exchange's header lines, then the body's type, and no "Expect: 100-continue"; null when
+// memory ran out. Kept in the handle for the next exchange of the same lines.
+curl_slist* HeadersFor(EasyHandle& ioEasy, const std::vector<std::string>& iLines) {
+  if (ioEasy.headers && ioEasy.headerLines == iLines) return ioEasy.headers;
+  curl_slist_free_all(ioEasy.headers);
+  ioEasy.headers = nullptr;
+  ioEasy.headerLines.clear();
   curl_slist* list = nullptr;
-  ~HeaderList() { curl_slist_free_all(list); }
-  bool Add(const std::string& iLine) {
-    curl_slist* grown = curl_slist_append(list, iLine.c_str());
-    if (!grown) return false;
-    list = grown;
-    return true;
+  bool listed = true;
+  for (const std::string& line : iLines) listed = listed && Append(list, line.c_str());
+  listed = listed && Append(list, "Content-Type: application/json") && Append(list, "Expect:");
+  if (!listed) {
+    curl_slist_free_all(list);
+    return nullptr;
   }
-};
+  ioEasy.headerLines = iLines;
+  ioEasy.headers = list;
+  return list;
+}
 
 // Sets the options every exchange of one scheme and CA file shares, from a reset handle when they
 // were set up for another (or never).
@@ -218,11 +240,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
     return;
   }
 
-  HeaderList headers;
-  bool listed = true;
-  for (const std::string& line : ioExchange.Headers) listed = listed && headers.Add(line);
-  listed = listed && headers.Add("Content-Type: application/json") && headers.Add("Expect:");
-  if (!listed) {
+  curl_slist* const headers = HeadersFor(easy, ioExchange.Headers);
+  if (!headers) {
     ioExchange.Code = MOX_E_HTTP_TRANSPORT;
     ioExchange.Error = "out of memory for the request headers";
     return;
@@ -236,7 +255,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   // What belongs to this exchange alone is set for each one and cleared at its end.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
   curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.c_str());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   // An empty body still needs a pointer: null would make libcurl read the body from stdin.
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ioExchange.Body.empty() ? "" : ioExchange.Body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ioExchange.Body.size()));

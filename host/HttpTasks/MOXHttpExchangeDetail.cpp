@@ -8,7 +8,7 @@ thread_local MOXHttpExchangeDetail tLast;
 const MOXHttpExchangeDetail& MOXHttpExchangeDetail::Last() noexcept { return tLast; }
 
 void MOXHttpExchangeDetail::Record(MOXHttpExchangeDetail iDetail) {
-  iDetail.URL = WithoutUserInfo(iDetail.URL);
+  if (iDetail.URL.find('@') != std::string::npos) iDetail.URL = WithoutUserInfo(iDetail.URL);
   tLast = std::move(iDetail);
 }
 

@@ -19,6 +19,8 @@ const MOXJsonBuiltObject::Member* MOXJsonBuiltObject::Find(std::string_view iNam
 }
 
 void MOXJsonBuiltObject::Append(Member&& iMember) {
+  // Room for as many members as a scan serves at once, instead of a move of them all at each doubling.
+  if (mMembers.empty()) mMembers.reserve(kScanLimit);
   mMembers.push_back(std::move(iMember));
   const auto nameAt = [this](std::uint32_t i) { return std::string_view(mMembers[i].name); };
   if (mIndexed) {
@@ -82,6 +84,13 @@ void MOXJsonBuiltObject::VisitMembers(MOXOmxJsonObject::MemberVisit iVisit, void
 }
 
 void MOXJsonBuiltObject::Write(MOXJsonTextWriter& ioWriter) const {
+  // The text's size without escapes, and a quarter more for them (a content's quotes).
+  std::size_t bytes = 2;
+  for (const Member& member : mMembers) {
+    bytes += member.name.size() + member.text.size() + 6;
+    for (const std::string& text : member.strings) bytes += text.size() + 3;
+  }
+  ioWriter.Reserve(bytes + bytes / 4);
   ioWriter.StartObject();
   for (const Member& member : mMembers) {
     ioWriter.Key(member.name);

@@ -12,8 +12,17 @@
 #include "MOXJsonUnescapedRun.h"
 #include "MOXUnicodeString.h"
 
+// RapidJSON's plain allocator holds no state: one serves every buffer and writer, where each would
+// otherwise allocate its own before its first byte.
+inline rapidjson::CrtAllocator& MOXJsonTextAllocator() noexcept {
+  static rapidjson::CrtAllocator allocator;
+  return allocator;
+}
+
 // RapidJSON's string buffer as a type of its own, so that the hooks below serve this writer alone.
-struct MOXJsonTextBuffer : rapidjson::StringBuffer {};
+struct MOXJsonTextBuffer : rapidjson::StringBuffer {
+  MOXJsonTextBuffer() : rapidjson::StringBuffer(&MOXJsonTextAllocator()) {}
+};
 
 // RapidJSON finds these by the stream's type: room reserved once per token, bytes written unchecked.
 inline void PutReserve(MOXJsonTextBuffer& ioBuffer, std::size_t iCount) { ioBuffer.Reserve(iCount); }
@@ -37,6 +46,8 @@ inline bool Writer<MOXJsonTextBuffer>::ScanWriteUnescapedString(StringStream& io
 // written as U+FFFD so that the text always reads back.
 class MOXJsonTextWriter {
  public:
+  // Room for iBytes more of text, taken at once instead of in the buffer's steps of growth.
+  void Reserve(std::size_t iBytes) { mBuffer.Reserve(iBytes); }
   void StartObject() { mWriter.StartObject(); }
   void EndObject() { mWriter.EndObject(0); }
   void Key(std::string_view iName);
@@ -55,5 +66,5 @@ class MOXJsonTextWriter {
   void Sanitized(std::string_view iText, Emit&& iEmit);
 
   MOXJsonTextBuffer mBuffer;
-  rapidjson::Writer<MOXJsonTextBuffer> mWriter{mBuffer};
+  rapidjson::Writer<MOXJsonTextBuffer> mWriter{mBuffer, &MOXJsonTextAllocator()};
 };

@@ -3,11 +3,18 @@
 #include "MOXJsonTextWriter.h"
 #include "MOXOmxJsonArrayImpl.h"
 
+namespace {
+// Room taken by the first string: a request's arrays hold a few, which then take one allocation
+// instead of one at every doubling.
+constexpr std::size_t kFirstRoom = 8;
+}  // namespace
+
 MOXOmxJsonArray::MOXOmxJsonArray() = default;
 
 MOXOmxJsonArray& MOXOmxJsonArray::PutString(const MOXUnicodeString& iText) {
   if (!mImpl) {
     mImpl = std::make_shared<Impl>();
+    mImpl->strings.reserve(kFirstRoom);
   } else if (mImpl.use_count() > 1) {
     mImpl = std::make_shared<Impl>(*mImpl);  // copies share the strings until one of them changes
   }

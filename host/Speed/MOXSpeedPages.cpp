@@ -15,4 +15,14 @@ char* MapOnHugePages(std::size_t iBytes) noexcept {
   return aligned;
 }
 
+char* MapWipedOnFork(std::size_t iBytes) noexcept {
+  void* data = mmap(nullptr, iBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (data == MAP_FAILED) return nullptr;
+  if (madvise(data, iBytes, MADV_WIPEONFORK) != 0) {
+    munmap(data, iBytes);
+    return nullptr;
+  }
+  return static_cast<char*>(data);
+}
+
 }  // namespace MOXSpeedPages

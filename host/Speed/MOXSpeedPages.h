@@ -37,6 +37,12 @@ inline bool MayReclaim(void* iStart, std::size_t iBytes) noexcept { return Advis
 // A fresh mapping of iBytes (a multiple of kHugePage) that starts on a huge page, advised onto huge
 // pages before it is touched; null when none can be had. Give it back with Unmap.
 MOXHOST_API char* MapOnHugePages(std::size_t iBytes) noexcept;
+// A fresh mapping of iBytes (whole pages) that every child of a fork sees zero-filled, whatever way it
+// was forked (fork handlers or not): for state that must never reach two processes, such as random
+// bytes taken ahead. Testing the state then needs no system call, where asking getpid() for each use
+// cost about 0.6 us, three times per create and attach. Null when the kernel cannot wipe on fork.
+MOXHOST_API char* MapWipedOnFork(std::size_t iBytes) noexcept;
+
 inline void Unmap(char* iData, std::size_t iBytes) noexcept {
   if (iData) munmap(iData, iBytes);
 }

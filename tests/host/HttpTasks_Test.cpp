@@ -167,16 +167,35 @@ TEST_F(HttpTasks, CarryNothingOfOneExchangeIntoTheNext) {
   EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_E_HTTP_TOOLARGE);
   HLMSysTSClearAllArgs();
   EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+  ASSERT_MOXRC(RunTask(RequestTo(URL(), "{}", 0, {"SecurityContext: A.B.C", "X-Second: 2"})).code, MOX_S_OK);
+  ASSERT_MOXRC(RunTask(RequestTo(URL(), "{}", 0, {"SecurityContext: A.B.C"})).code, MOX_S_OK);
   const auto requests = server.Requests();
-  ASSERT_EQ(requests.size(), 5u);
+  ASSERT_EQ(requests.size(), 7u);
   EXPECT_EQ(requests[0].Method, "PUT");
+  EXPECT_EQ(requests[0].Header("SecurityContext"), "A.B.C");
   EXPECT_EQ(requests[1].Method, "POST");
   EXPECT_EQ(requests[1].Header("SecurityContext"), "D.E.F");
   EXPECT_EQ(requests[1].Body, "{}");
   EXPECT_EQ(requests[2].Method, "POST");
   EXPECT_FALSE(requests[2].HasHeader("SecurityContext"));
   EXPECT_EQ(requests[2].Body, "");
+  EXPECT_EQ(requests[3].Header("SecurityContext"), "R.O.S");
   EXPECT_EQ(requests[4].Header("SecurityContext"), "R.O.S");
+  EXPECT_EQ(requests[5].Header("X-Second"), "2");
+  EXPECT_FALSE(requests[6].HasHeader("X-Second"));
+  // Each exchange's lines once, with the body's type, whatever the exchanges before sent.
+  for (std::size_t i = 0; i < requests.size(); ++i) {
+    SCOPED_TRACE(i);
+    std::size_t contexts = 0;
+    std::size_t types = 0;
+    for (const auto& [name, value] : requests[i].Headers) {
+      contexts += name == "SecurityContext";
+      types += name == "Content-Type" && value == "application/json";
+    }
+    EXPECT_EQ(contexts, i == 2 ? 0u : 1u);
+    EXPECT_EQ(types, 1u);
+    EXPECT_FALSE(requests[i].HasHeader("Expect"));
+  }
 }
 
 TEST_F(HttpTasks, FollowARedirectOnTheSameSchemeKeepingThePost) {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
 #include "MOXTestSupport.h"
 #include "MOXUuid.h"
 
@@ -41,39 +42,45 @@ TEST(Uuid, NewIdsAreRandomLowerCaseAndUnique) {
 }
 
 // New ids come from random bytes taken ahead in batches: no parent and child of a fork may hand out
-// the same ones (threads: UuidConcurrency_Test.cpp).
+// the same ones (threads: UuidConcurrency_Test.cpp), whether the fork ran the fork handlers or not.
+pid_t ForkWithHandlers() { return fork(); }
+pid_t ForkWithoutHandlers() { return _Fork(); }
+
 TEST(Uuid, AChildOfForkNeverRepeatsItsParentsIds) {
   constexpr int kEach = 64;
-  const MOXUuid before;  // the parent has taken its batch of random bytes
-  int channel[2];
-  ASSERT_EQ(pipe(channel), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    close(channel[0]);
-    for (int i = 0; i < kEach; ++i) {
-      const std::string id = Text(MOXUuid()) + "\n";
-      if (write(channel[1], id.data(), id.size()) != static_cast<ssize_t>(id.size())) _exit(2);
+  for (const auto& [how, forkNow] : {std::pair{"fork()", &ForkWithHandlers}, std::pair{"_Fork()", &ForkWithoutHandlers}}) {
+    SCOPED_TRACE(how);
+    const MOXUuid before;  // the parent has taken its batch of random bytes
+    int channel[2];
+    ASSERT_EQ(pipe(channel), 0);
+    const pid_t child = forkNow();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      close(channel[0]);
+      for (int i = 0; i < kEach; ++i) {
+        const std::string id = Text(MOXUuid()) + "\n";
+        if (write(channel[1], id.data(), id.size()) != static_cast<ssize_t>(id.size())) _exit(2);
+      }
+      _exit(0);
     }
-    _exit(0);
+    close(channel[1]);
+    std::set<std::string> parent{Text(before)};
+    for (int i = 0; i < kEach; ++i) parent.insert(Text(MOXUuid()));
+    std::string fromChild;
+    char buffer[4096];
+    for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) fromChild.append(buffer, static_cast<std::size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    int read = 0;
+    for (std::size_t at = 0, end; (end = fromChild.find('\n', at)) != std::string::npos; at = end + 1, ++read) {
+      const std::string id = fromChild.substr(at, end - at);
+      EXPECT_TRUE(IsCanonical(id)) << id;
+      EXPECT_FALSE(parent.count(id)) << "the child repeated its parent's " << id;
+    }
+    EXPECT_EQ(read, kEach);
   }
-  close(channel[1]);
-  std::set<std::string> parent{Text(before)};
-  for (int i = 0; i < kEach; ++i) parent.insert(Text(MOXUuid()));
-  std::string fromChild;
-  char buffer[4096];
-  for (ssize_t got; (got = read(channel[0], buffer, sizeof buffer)) > 0;) fromChild.append(buffer, static_cast<std::size_t>(got));
-  close(channel[0]);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-  int read = 0;
-  for (std::size_t at = 0, end; (end = fromChild.find('\n', at)) != std::string::npos; at = end + 1, ++read) {
-    const std::string id = fromChild.substr(at, end - at);
-    EXPECT_TRUE(IsCanonical(id)) << id;
-    EXPECT_FALSE(parent.count(id)) << "the child repeated its parent's " << id;
-  }
-  EXPECT_EQ(read, kEach);
 }
 
 TEST(Uuid, TextRoundTrips) {
