@@ -18,13 +18,18 @@ bool StartsWithNoCase(std::string_view iText, std::string_view iPrefix) {
   return true;
 }
 
+// One search for each byte: find_first_of looks for both at every byte of the text.
+bool HoldsLineBreak(std::string_view iText) noexcept {
+  return iText.find('\r') != std::string_view::npos || iText.find('\n') != std::string_view::npos;
+}
+
 // Why the request must not be sent, or empty when it may be.
 std::string Refusal(const MOXAsyncHttpRequest::Params& iParams) {
   if (!StartsWithNoCase(iParams._URL, "http://") && !StartsWithNoCase(iParams._URL, "https://"))
     return "only http and https addresses are used";
-  if (iParams._URL.find_first_of("\r\n") != std::string::npos) return "the address holds a line break";
+  if (HoldsLineBreak(iParams._URL)) return "the address holds a line break";
   for (const MOXUnicodeString& line : iParams._RequestHeaders)
-    if (line.View().find_first_of("\r\n") != std::string_view::npos) return "a header line holds a line break";
+    if (HoldsLineBreak(line.View())) return "a header line holds a line break";
   return {};
 }
 

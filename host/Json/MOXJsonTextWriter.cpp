@@ -1,8 +1,9 @@
 #include "MOXJsonTextWriter.h"
+#include "MOXUtf8.h"
 
 template <class Emit>
 void MOXJsonTextWriter::Sanitized(std::string_view iText, Emit&& iEmit) {
-  if (simdjson::validate_utf8(iText.data(), iText.size())) {
+  if (MOXUtf8::IsValid(iText)) {
     iEmit(iText);
     return;
   }

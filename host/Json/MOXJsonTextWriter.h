@@ -29,16 +29,18 @@ inline void PutReserve(MOXJsonTextBuffer& ioBuffer, std::size_t iCount) { ioBuff
 inline void PutUnsafe(MOXJsonTextBuffer& ioBuffer, char iByte) { ioBuffer.PutUnsafe(iByte); }
 
 namespace rapidjson {
-// The part of a text that needs no escape is copied at once, not a byte at a time (a content in a
-// create's body is most of it); the writer has reserved the room for the whole text.
+// A string is escaped a word at a time where it needs no escape, and a byte at a time only in the
+// words that hold one: the same bytes as RapidJSON's own, fewer steps (MOXJsonWriteEscaped).
 template <>
-inline bool Writer<MOXJsonTextBuffer>::ScanWriteUnescapedString(StringStream& ioText, size_t iLength) {
-  const char* const end = ioText.head_ + iLength;
-  const char* const stop = MOXJsonUnescapedRunEnd(ioText.src_, end);
-  const std::size_t count = static_cast<std::size_t>(stop - ioText.src_);
-  std::memcpy(os_->PushUnsafe(count), ioText.src_, count);
-  ioText.src_ = stop;
-  return stop < end;
+inline bool Writer<MOXJsonTextBuffer>::WriteString(const Ch* iText, SizeType iLength) {
+  const std::size_t room = 2 + std::size_t{iLength} * 6;
+  char* const start = os_->Push(room);
+  char* out = start;
+  *out++ = '"';
+  out = MOXJsonWriteEscaped(iText, iText + iLength, out);
+  *out++ = '"';
+  os_->Pop(room - static_cast<std::size_t>(out - start));
+  return true;
 }
 }  // namespace rapidjson
 

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <string>
 #include <vector>
@@ -140,6 +142,41 @@ TEST(JsonObject, EscapesACharacterAtEveryOffsetOfALongText) {
       object.PutString("k", MOXUnicodeString(text));
       EXPECT_EQ(object.ToString().UTF8(), "{\"k\":\"" + std::string(offset, 'a') + mark.json + std::string(19 - offset, 'b') + "\"}");
     }
+  }
+}
+
+// Texts dense with escapes, as a content that is JSON text of its own: the same bytes as RapidJSON's
+// own writer gives, at every length around the eight-byte steps and for every ASCII byte.
+TEST(JsonObject, EscapesDenseTextsAsRapidJsonDoes) {
+  std::string every;
+  for (int byte = 0; byte < 0x80; ++byte) every += static_cast<char>(byte);
+  const std::string content = R"({"checks":[{"title":"a\"b","ok":true},{"path":"C:\\x","n":"1\n2"}],"e":"\u00e9"})";
+  std::vector<std::string> texts = {every, every + "\xC3\xA9\xE2\x82\xAC" + every};
+  for (std::size_t length = 0; length <= 40; ++length) texts.push_back(content.substr(0, length));
+  std::string large;
+  while (large.size() < 2000) large += content + "\t";
+  texts.push_back(large);
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text.size());
+    MOXOmxJsonObject object;
+    object.PutString(MOXOmxKeyString(MOXUnicodeString(text)), MOXUnicodeString(text));
+    MOXOmxJsonArray array;
+    array.PutString(MOXUnicodeString(text)).PutString(MOXUnicodeString("x" + text));
+    object.PutArray("list", array);
+
+    rapidjson::StringBuffer expected;
+    rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
+    writer.StartObject();
+    writer.Key(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    writer.Key("list");
+    writer.StartArray();
+    writer.String(text.data(), static_cast<rapidjson::SizeType>(text.size()));
+    const std::string second = "x" + text;
+    writer.String(second.data(), static_cast<rapidjson::SizeType>(second.size()));
+    writer.EndArray();
+    writer.EndObject();
+    EXPECT_EQ(object.ToString().UTF8(), std::string(expected.GetString(), expected.GetSize()));
   }
 }
 

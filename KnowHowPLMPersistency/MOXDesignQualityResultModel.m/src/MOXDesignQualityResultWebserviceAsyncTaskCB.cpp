@@ -16,7 +16,7 @@ void MOXDesignQualityResultWebserviceAsyncTaskCB::OnTaskCompleted(const MOXAsync
   if (!iAsyncTaskContext._CtxExtension)
     MOXFatalErrorSimple("iContext._CtxExtension", "MOXAsyncTaskContext_NG.h", 161);
 
-  const MOXAsyncHttpRequest::Result result = iAsyncTaskContext._CtxExtension->_HttpResult;
+  const MOXAsyncHttpRequest::Result& result = iAsyncTaskContext._CtxExtension->_HttpResult;
   MOXSysTSUnicodeString contentType;
   MOXSysTSUnicodeString effectiveURL;
   MOXSysMultiBuffer* buffer = nullptr;
