@@ -2,25 +2,51 @@
 #include <cstring>
 #include <shared_mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include "MOXHostFaults.h"
 
 namespace {
 
-// (class name, interface id) as one key.
-std::string TieKey(const char* iClassName, const MOXIID& iIID) {
-  std::string key(iClassName ? iClassName : "");
-  key.push_back('\0');
-  char bytes[sizeof(MOXIID)];
-  std::memcpy(bytes, &iIID, sizeof bytes);
-  key.append(bytes, sizeof bytes);
-  return key;
-}
+// (class name, interface id) as one key. Written into a buffer on the caller's stack when it fits,
+// else on the heap: a lookup of each interface asked for made and freed a string.
+class TieKey {
+ public:
+  TieKey(const char* iClassName, const MOXIID& iIID) {
+    const std::string_view name(iClassName ? iClassName : "");
+    const std::size_t size = name.size() + 1 + sizeof(MOXIID);
+    char* out = mShort;
+    if (size > sizeof mShort) {
+      mLong.resize(size);
+      out = mLong.data();
+    }
+    std::memcpy(out, name.data(), name.size());
+    out[name.size()] = '\0';
+    std::memcpy(out + name.size() + 1, &iIID, sizeof(MOXIID));
+    mView = std::string_view(out, size);
+  }
+  TieKey(const TieKey&) = delete;
+  TieKey& operator=(const TieKey&) = delete;
+  std::string_view View() const noexcept { return mView; }
+
+ private:
+  char mShort[128];
+  std::string mLong;
+  std::string_view mView;
+};
+
+// Looked up by a view of the text: no string is made for a lookup.
+struct TextHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view iText) const noexcept { return std::hash<std::string_view>{}(iText); }
+};
+template <class Value>
+using TextMap = std::unordered_map<std::string, Value, TextHash, std::equal_to<>>;
 
 struct Dictionary {
   std::shared_mutex mutex;
-  std::unordered_map<std::string, MOXCreationFunction> creations;
-  std::unordered_map<std::string, MOXTieCreationFunction> ties;
+  TextMap<MOXCreationFunction> creations;
+  TextMap<MOXTieCreationFunction> ties;
 };
 
 // Never freed: modules stay loaded until the process ends.
@@ -39,7 +65,7 @@ void MOXFillDictionary::Register(MOXMetaClass* iImplementationMeta, MOXMetaClass
   const MOXIID& iid = interfaceId ? *interfaceId : iInterfaceMeta->GetClassId();
   Dictionary& dictionary = TheDictionary();
   std::unique_lock lock(dictionary.mutex);
-  dictionary.ties[TieKey(iImplementationMeta->GetClassName(), iid)] = iCreateTie;
+  dictionary.ties[std::string(TieKey(iImplementationMeta->GetClassName(), iid).View())] = iCreateTie;
 }
 
 void MOXFillDictionary::RegisterFunctionCreation(const char* iComponentName, MOXCreationFunction iCreate) {
@@ -53,7 +79,7 @@ MOXCreationFunction MOXFillDictionary::FindCreationFunction(const char* iCompone
   if (!iComponentName) return nullptr;
   Dictionary& dictionary = TheDictionary();
   std::shared_lock lock(dictionary.mutex);
-  const auto found = dictionary.creations.find(iComponentName);
+  const auto found = dictionary.creations.find(std::string_view(iComponentName));
   return found == dictionary.creations.end() ? nullptr : found->second;
 }
 
@@ -62,7 +88,7 @@ MOXTieCreationFunction MOXFillDictionary::FindTieCreationFunction(const MOXMetaC
   Dictionary& dictionary = TheDictionary();
   std::shared_lock lock(dictionary.mutex);
   for (const MOXMetaClass* meta = iImplementationMeta; meta; meta = meta->GetBaseMetaClass()) {
-    const auto found = dictionary.ties.find(TieKey(meta->GetClassName(), iIID));
+    const auto found = dictionary.ties.find(TieKey(meta->GetClassName(), iIID).View());
     if (found != dictionary.ties.end()) return found->second;
   }
   return nullptr;

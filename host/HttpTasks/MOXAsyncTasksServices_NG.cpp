@@ -1,5 +1,6 @@
 #include "MOXAsyncTasksServices_NG.h"
 #include <cctype>
+#include <memory>
 #include <string>
 #include <string_view>
 #include "MOXAsyncTaskRegistry.h"
@@ -33,6 +34,42 @@ std::string Refusal(const MOXAsyncHttpRequest::Params& iParams) {
   return {};
 }
 
+// Runs the exchange of iParams, or refuses it; what came of it goes into ioDetail. The result is
+// made in its caller's place, not copied there (its texts would be copied again).
+MOXAsyncHttpRequest::Result Run(const MOXAsyncHttpRequest::Params& iParams, bool iKeepBody,
+                                MOXHttpExchangeDetail& ioDetail) {
+  const std::string refusal = Refusal(iParams);
+  if (!refusal.empty()) {
+    ioDetail.Code = MOX_E_HTTP_REFUSED;
+    ioDetail.Error = refusal;
+    return MOXAsyncHttpRequest::Result(ioDetail.Code, 0, nullptr, {}, {});
+  }
+  MOXHttpCurlTransport::Exchange exchange;
+  exchange.Method = ioDetail.Method.c_str();
+  exchange.URL = iParams._URL;
+  exchange.Headers.reserve(iParams._RequestHeaders.size());
+  for (const MOXUnicodeString& line : iParams._RequestHeaders) exchange.Headers.push_back(line.UTF8());
+  exchange.Body = iParams._PostArgument;
+  exchange.KeepBody = iKeepBody;
+  exchange.Options = MOXHttpOptions::FromHostArguments();
+  MOXHttpCurlTransport::Perform(exchange);
+
+  ioDetail.Sent = exchange.Code != MOX_E_HTTP_REFUSED || exchange.HTTPStatus != 0;
+  ioDetail.Code = exchange.Code;
+  ioDetail.HTTPStatus = exchange.HTTPStatus;
+  ioDetail.Error = exchange.Error;
+  if (exchange.HTTPStatus >= 400) ioDetail.Refusal = exchange.Answer.substr(0, MOXHttpExchangeDetail::kRefusalBytes);
+  MOXSysMultiBuffer* body = nullptr;
+  if (!exchange.Answer.empty()) body = new MOXSysMultiBuffer(std::move(exchange.Answer));
+  if (!body && !exchange.Answer.empty() && MOXSucceeded(ioDetail.Code)) ioDetail.Code = MOX_E_OUTOFMEMORY;
+  // The result holds its own reference: this one goes once the result is made.
+  const std::unique_ptr<MOXSysMultiBuffer, void (*)(MOXSysMultiBuffer*)> held(body, [](MOXSysMultiBuffer* iBody) {
+    if (iBody) iBody->Release();
+  });
+  return MOXAsyncHttpRequest::Result(ioDetail.Code, exchange.HTTPStatus, body, std::move(exchange.ContentType),
+                                     std::move(exchange.EffectiveURL));
+}
+
 }  // namespace
 
 MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId) {
@@ -44,36 +81,7 @@ MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId
   detail.Method = MethodOf(params._RequestType);
   detail.URL = params._URL;
 
-  MOXAsyncTaskContext_NG::Extension extension;
-  const std::string refusal = Refusal(params);
-  if (!refusal.empty()) {
-    detail.Code = MOX_E_HTTP_REFUSED;
-    detail.Error = refusal;
-    extension._HttpResult = MOXAsyncHttpRequest::Result(detail.Code, 0, nullptr, {}, {});
-  } else {
-    MOXHttpCurlTransport::Exchange exchange;
-    exchange.Method = detail.Method.c_str();
-    exchange.URL = params._URL;
-    exchange.Headers.reserve(params._RequestHeaders.size());
-    for (const MOXUnicodeString& line : params._RequestHeaders) exchange.Headers.push_back(line.UTF8());
-    exchange.Body = params._PostArgument;
-    exchange.KeepBody = task.request->_KeepFullAnswer;
-    exchange.Options = MOXHttpOptions::FromHostArguments();
-    MOXHttpCurlTransport::Perform(exchange);
-
-    detail.Sent = exchange.Code != MOX_E_HTTP_REFUSED || exchange.HTTPStatus != 0;
-    detail.Code = exchange.Code;
-    detail.HTTPStatus = exchange.HTTPStatus;
-    detail.Error = exchange.Error;
-    if (exchange.HTTPStatus >= 400) detail.Refusal = exchange.Answer.substr(0, MOXHttpExchangeDetail::kRefusalBytes);
-    MOXSysMultiBuffer* body = nullptr;
-    if (!exchange.Answer.empty()) body = new MOXSysMultiBuffer(std::move(exchange.Answer));
-    if (!body && !exchange.Answer.empty() && MOXSucceeded(detail.Code)) detail.Code = MOX_E_OUTOFMEMORY;
-    extension._HttpResult = MOXAsyncHttpRequest::Result(detail.Code, exchange.HTTPStatus, body,
-                                                        std::move(exchange.ContentType),
-                                                        std::move(exchange.EffectiveURL));
-    if (body) body->Release();  // the result holds its own reference
-  }
+  MOXAsyncTaskContext_NG::Extension extension{Run(params, task.request->_KeepFullAnswer, detail)};
   const MOXResult code = detail.Code;
   MOXHttpExchangeDetail::Record(std::move(detail));
 

@@ -33,7 +33,7 @@ namespace rapidjson {
 // words that hold one: the same bytes as RapidJSON's own, fewer steps (MOXJsonWriteEscaped).
 template <>
 inline bool Writer<MOXJsonTextBuffer>::WriteString(const Ch* iText, SizeType iLength) {
-  const std::size_t room = 2 + std::size_t{iLength} * 6;
+  const std::size_t room = 2 + std::size_t{iLength} * 6 + 8;
   char* const start = os_->Push(room);
   char* out = start;
   *out++ = '"';

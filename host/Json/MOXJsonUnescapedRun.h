@@ -2,12 +2,13 @@
 // Where the run of a text that JSON writes as it stands ends: before the first control character,
 // quote or backslash, or at iEnd. Bytes from 0x80 need no escape. Eight bytes at a time, for the
 // JSON writers' RapidJSON hooks, which would otherwise look at every byte on their own.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
-// Whether none of the eight bytes of iWord is a control character, quote or backslash.
-inline bool MOXJsonUnescapedWord(std::uint64_t iWord) noexcept {
+// The high bit of each of the eight bytes of iWord that is a control character, quote or backslash.
+inline std::uint64_t MOXJsonEscapedBytes(std::uint64_t iWord) noexcept {
   constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
   constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
   // Per byte, the high bit of `safe` says that its low seven bits are no control, quote or
@@ -16,14 +17,14 @@ inline bool MOXJsonUnescapedWord(std::uint64_t iWord) noexcept {
   const std::uint64_t quote = low ^ (kOnes * '"');
   const std::uint64_t backslash = low ^ (kOnes * '\\');
   const std::uint64_t safe = (low + kOnes * (0x80 - 0x20)) & (quote + kOnes * 0x7F) & (backslash + kOnes * 0x7F);
-  return (~safe & ~iWord & kHighs) == 0;
+  return ~safe & ~iWord & kHighs;
 }
 
 inline const char* MOXJsonUnescapedRunEnd(const char* iAt, const char* iEnd) noexcept {
   while (iEnd - iAt >= 8) {
     std::uint64_t word;
     std::memcpy(&word, iAt, sizeof word);
-    if (!MOXJsonUnescapedWord(word)) break;
+    if (MOXJsonEscapedBytes(word) != 0) break;
     iAt += 8;
   }
   while (iAt < iEnd) {
@@ -34,52 +35,54 @@ inline const char* MOXJsonUnescapedRunEnd(const char* iAt, const char* iEnd) noe
   return iAt;
 }
 
-// Writes [iAt, iEnd) escaped as RapidJSON escapes a string's bytes (\" \\ \b \f \n \r \t, other
-// controls as \u00XX with upper-case digits, everything else as it stands) to oOut, which has room
-// for six bytes per byte of text, and returns the end of what it wrote. A content's text is JSON
-// of its own, a quote every few bytes: finding the end of each run again after every escape took
-// three quarters of a create's body writing (callgrind: 34,000 instructions for 1.8 KB).
-inline char* MOXJsonWriteEscaped(const char* iAt, const char* iEnd, char* oOut) noexcept {
+// Writes one byte that needs an escape, as RapidJSON does: \" \\ \b \f \n \r \t, other controls as
+// \u00XX with upper-case digits.
+inline char* MOXJsonWriteEscape(unsigned char iByte, char* oOut) noexcept {
   static constexpr char kHex[] = "0123456789ABCDEF";
-  const auto escapeOf = [](unsigned char iByte) noexcept -> char {
-    switch (iByte) {
-      case '"': return '"';
-      case '\\': return '\\';
-      case '\b': return 'b';
-      case '\f': return 'f';
-      case '\n': return 'n';
-      case '\r': return 'r';
-      case '\t': return 't';
-      default: return iByte < 0x20 ? 'u' : 0;
+  static constexpr char kControls[] = "uuuuuuuubtnufruuuuuuuuuuuuuuuuuu";
+  static_assert(sizeof kControls == 0x20 + 1);
+  *oOut++ = '\\';
+  if (iByte >= 0x20) {
+    *oOut++ = static_cast<char>(iByte);  // quote or backslash
+    return oOut;
+  }
+  const char escape = kControls[iByte];
+  *oOut++ = escape;
+  if (escape == 'u') {
+    *oOut++ = '0';
+    *oOut++ = '0';
+    *oOut++ = kHex[iByte >> 4];
+    *oOut++ = kHex[iByte & 15];
+  }
+  return oOut;
+}
+
+// Writes [iAt, iEnd) escaped (MOXJsonWriteEscape; every other byte as it stands) to oOut, which has
+// room for six bytes per byte of text and eight more, and returns the end of what it wrote. Each
+// step copies eight bytes and keeps those before the first that needs an escape. A content's text
+// is JSON of its own, a quote every few bytes: finding the end of each run again after every
+// escape took three quarters of a create's body writing (callgrind: 34,000 instructions for 1.8 KB).
+inline char* MOXJsonWriteEscaped(const char* iAt, const char* iEnd, char* oOut) noexcept {
+  while (iEnd - iAt >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, iAt, sizeof word);
+    std::memcpy(oOut, &word, sizeof word);
+    const std::uint64_t escaped = MOXJsonEscapedBytes(word);
+    if (escaped == 0) {
+      iAt += 8;
+      oOut += 8;
+      continue;
     }
-  };
-  while (iAt < iEnd) {
-    const std::size_t span = iEnd - iAt < 8 ? static_cast<std::size_t>(iEnd - iAt) : 8;
-    if (span == 8) {
-      std::uint64_t word;
-      std::memcpy(&word, iAt, sizeof word);
-      if (MOXJsonUnescapedWord(word)) {
-        std::memcpy(oOut, &word, sizeof word);
-        iAt += 8;
-        oOut += 8;
-        continue;
-      }
-    }
-    for (const char* const stop = iAt + span; iAt < stop; ++iAt) {
-      const unsigned char byte = static_cast<unsigned char>(*iAt);
-      const char escape = escapeOf(byte);
-      if (!escape) {
-        *oOut++ = static_cast<char>(byte);
-        continue;
-      }
-      *oOut++ = '\\';
-      *oOut++ = escape;
-      if (escape == 'u') {
-        *oOut++ = '0';
-        *oOut++ = '0';
-        *oOut++ = kHex[byte >> 4];
-        *oOut++ = kHex[byte & 15];
-      }
+    const int plain = (std::endian::native == std::endian::little ? std::countr_zero(escaped) : std::countl_zero(escaped)) / 8;
+    iAt += plain;
+    oOut = MOXJsonWriteEscape(static_cast<unsigned char>(*iAt++), oOut + plain);
+  }
+  for (; iAt < iEnd; ++iAt) {
+    const unsigned char byte = static_cast<unsigned char>(*iAt);
+    if (byte < 0x20 || byte == '"' || byte == '\\') {
+      oOut = MOXJsonWriteEscape(byte, oOut);
+    } else {
+      *oOut++ = static_cast<char>(byte);
     }
   }
   return oOut;

@@ -1,4 +1,5 @@
 #include "MOXDesignQualityResultWebserviceUtilities.h"
+#include <utility>
 #include "HLMSysTSGetArg.h"
 #include "MOXAuthoringWire.h"
 #include "MOXAdpPublicSecurityServices.h"
@@ -39,7 +40,7 @@ MOXResult Send(MOXDesignQualityResultWebserviceUtilities& ioUtilities, const MOX
   MOXAsyncHttpRequest::Params params;
   params._RequestType = iMode == MOXDesignQualityResultWebserviceUtilities::Put ? 1 : 0;
   params._URL = iAddress.UTF8();
-  params._RequestHeaders.push_back(header);
+  params._RequestHeaders.push_back(std::move(header));
   params._PostArgument = iBody.UTF8();
 
   auto* request = new MOXDesignQualityResultWebserviceRequest(params);
