@@ -1,8 +1,8 @@
 #include "MOXDqReportBuilder.h"
 
 #include <array>
+#include <cstdint>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "MOXCheckContent.h"
@@ -82,6 +82,41 @@ class CheckTitles {
   std::vector<std::array<Recent, 2>> mRecent;  // by place in a node: the last check met there, the one before
 };
 
+// The nodes met so far, by address, in one open table: a large tree's nodes cost no allocation each.
+class NodesSeen {
+ public:
+  // True the first time iNode is met.
+  bool Insert(const void* iNode) {
+    if (2 * (mUsed + 1) > mSlots.size()) Grow();
+    for (std::size_t i = Start(iNode);; i = (i + 1) & (mSlots.size() - 1)) {
+      if (mSlots[i] == iNode) return false;
+      if (mSlots[i] == nullptr) {
+        mSlots[i] = iNode;
+        ++mUsed;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::size_t Start(const void* iNode) const noexcept {
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(iNode));
+    return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ull) >> 32) & (mSlots.size() - 1);
+  }
+  void Grow() {
+    std::vector<const void*> old(mSlots.empty() ? 64 : 2 * mSlots.size(), nullptr);
+    old.swap(mSlots);
+    for (const void* node : old) {
+      if (node == nullptr) continue;
+      std::size_t i = Start(node);
+      while (mSlots[i] != nullptr) i = (i + 1) & (mSlots.size() - 1);
+      mSlots[i] = node;
+    }
+  }
+  std::vector<const void*> mSlots;
+  std::size_t mUsed = 0;
+};
+
 // Opens the node in the report with its checks, unweighed; each check's title as the weights number it
 // goes to oTitles.
 void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtilities_var& iUtilities,
@@ -115,7 +150,8 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
     MOXListValMOXIKweHierarchyObject_var children;
     int next = 1;  // the lists are 1-based
   };
-  std::unordered_set<MOXBaseUnknown*> seen{iRoot.get()};
+  NodesSeen seen;
+  seen.Insert(iRoot.get());
   std::vector<Frame> stack;
   CheckTitles titles(ioWeights, ioReport);
   // Every outcome comes from a check of the content.
@@ -132,7 +168,7 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
       continue;
     }
     const MOXIKweHierarchyObject_var child = frame.children[frame.next++];
-    if (!child || !seen.insert(child.get()).second) continue;
+    if (!child || !seen.Insert(child.get())) continue;
     Open(child, iUtilities, titles, checkTitles, ioReport);
     stack.push_back(Frame{child->GetChildren()});
   }
