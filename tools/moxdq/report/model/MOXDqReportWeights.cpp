@@ -110,7 +110,7 @@ class CheckKeys {
     mKeys.emplace_back(iKey, iEntry);
     // An element of many checks (the filter then passes most keys on to the scan) is indexed. The
     // index is made afresh for such an element only: an element of the usual few dozen never pays
-    // for one (an index entry made for every key of every element took a tenth of the pass).
+    // for one (an index entry made for every key of every element took a quarter of the pass).
     if (mKeys.size() > kScanLimit) {
       mIndex.Reset(2 * mKeys.size());
       for (std::uint32_t i = 0; i < mKeys.size(); ++i) mIndex.Insert(mKeys[i].first, i, keyAt);
