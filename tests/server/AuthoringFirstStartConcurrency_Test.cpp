@@ -15,6 +15,7 @@
 #include "MOXChildProcess.h"
 #include "MOXPostgresCluster.h"
 #include "MOXTestDatabases.h"
+#include "MOXTestScratch.h"
 
 namespace {
 constexpr int kProcesses = 16;
@@ -55,9 +56,9 @@ class AuthoringFirstStart : public MOXOnEveryDatabase {};
 }  // namespace
 
 TEST_P(AuthoringFirstStart, SixteenProcessesOpenANewDatabaseTogether) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-first-start-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  const std::filesystem::path folder = pattern;
+  const MOXTestScratch scratch("moxdq-first-start");
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::filesystem::path& folder = scratch.Path();
   for (int round = 0; round < kRounds; ++round) {
     const std::string file = (folder / ("round" + std::to_string(round)) / "authoring.sqlite").string();
     const std::string database = GetParam() == MOXTestDatabase::Sqlite ? file : MOXOnDatabase(GetParam()).database;
@@ -82,8 +83,6 @@ TEST_P(AuthoringFirstStart, SixteenProcessesOpenANewDatabaseTogether) {
     for (MOXRunningChild& child : children) child.Signal(SIGTERM);
     for (MOXRunningChild& child : children) child.Stop(SIGTERM);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 MOX_ON_EVERY_DATABASE(AuthoringFirstStart);

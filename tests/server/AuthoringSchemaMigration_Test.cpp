@@ -11,6 +11,7 @@
 #include "MOXAuthoringTestClient.h"
 #include "MOXChildProcess.h"
 #include "MOXPostgresCluster.h"
+#include "MOXTestScratch.h"
 
 namespace {
 // That release's schema, as it made databases (the server holds no copy of it: this is the check).
@@ -47,22 +48,6 @@ INSERT INTO connection (result_id, relation, to_id) VALUES
   (3, 'DesignQualityResultToReference', 'REF'), (1, 'DesignQualityResultToReference', 'OTHER');
 )sql";
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-migration-XXXXXX").string();
-    if (mkdtemp(pattern.data())) mPath = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!mPath.empty()) std::filesystem::remove_all(mPath, ignored);
-  }
-  const std::filesystem::path& Path() const { return mPath; }
-
- private:
-  std::filesystem::path mPath;
-};
-
 bool RunSql(const std::filesystem::path& iDatabase, const char* iSql) {
   sqlite3* db = nullptr;
   bool ok = sqlite3_open(iDatabase.c_str(), &db) == SQLITE_OK &&
@@ -85,7 +70,7 @@ std::int64_t Count(const std::filesystem::path& iDatabase, const char* iSql) {
 }  // namespace
 
 TEST(AuthoringSchemaMigration, KeepsEveryRowOfADatabaseOfTheReleasedSchema) {
-  ScratchFolder folder;
+  const MOXTestScratch folder("moxdq-migration");
   ASSERT_FALSE(folder.Path().empty());
   const auto database = folder.Path() / "authoring.sqlite";
   ASSERT_TRUE(RunSql(database, kReleasedSchema));
@@ -142,7 +127,7 @@ TEST(AuthoringSchemaMigration, KeepsEveryRowOfADatabaseOfTheReleasedSchema) {
 TEST(AuthoringSchemaMigration, CopiesADatabaseOfTheReleasedSchemaIntoAnEmptyPostgresDatabase) {
   MOXPostgresCluster* cluster = MOXPostgresCluster::Shared();
   MOX_REQUIRE_POSTGRES(cluster);
-  ScratchFolder folder;
+  const MOXTestScratch folder("moxdq-migration");
   ASSERT_FALSE(folder.Path().empty());
   const auto database = folder.Path() / "authoring.sqlite";
   ASSERT_TRUE(RunSql(database, kReleasedSchema));

@@ -14,6 +14,7 @@
 
 #include "MOXAuthoringServerProcess.h"
 #include "MOXRawHttpConnection.h"
+#include "MOXTestScratch.h"
 
 namespace {
 // The peak resident memory of a process, in bytes; 0 when unknown.
@@ -38,8 +39,9 @@ constexpr bool kPeakTellsTheCost = true;
 }  // namespace
 
 TEST(HostileBodies, DeepAndWideBodiesCostAboutWhatTheyWeigh) {
-  std::string folder = (std::filesystem::temp_directory_path() / "moxdq-bodies-XXXXXX").string();
-  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  const MOXTestScratch scratch("moxdq-bodies");
+  ASSERT_FALSE(scratch.Path().empty());
+  const std::string folder = scratch.Path().string();
   {
     MOXAuthoringServerProcess server(folder + "/authoring.sqlite");
     std::string error;
@@ -75,6 +77,4 @@ TEST(HostileBodies, DeepAndWideBodiesCostAboutWhatTheyWeigh) {
     ::testing::Test::RecordProperty("peak_growth_mib", std::to_string(grown >> 20));
     EXPECT_EQ(server.Stop(SIGTERM), 0);
   }
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }

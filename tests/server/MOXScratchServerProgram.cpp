@@ -6,25 +6,18 @@
 #include <filesystem>
 
 MOXScratchServerProgram::MOXScratchServerProgram(std::vector<std::string> iOptions) {
-  std::string folder = (std::filesystem::temp_directory_path() / "moxdq-program-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr) {
+  if (mFolder.Path().empty()) {
     mError = "cannot make a scratch folder";
     return;
   }
-  mFolder = folder;
   mProcess = std::make_unique<MOXAuthoringServerProcess>(DatabasePath(), std::move(iOptions));
   if (!mProcess->Start(mError)) return;
   const std::string url = mProcess->Url();
   mPort = std::atoi(url.c_str() + url.rfind(':') + 1);
 }
 
-MOXScratchServerProgram::~MOXScratchServerProgram() {
-  mProcess.reset();
-  if (!mFolder.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(mFolder, ignored);
-  }
-}
+// The process ends before its folder goes.
+MOXScratchServerProgram::~MOXScratchServerProgram() { mProcess.reset(); }
 
 int MOXScratchServerProgram::OpenDescriptors() const {
   std::error_code error;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MOXAuthoringServerProcess.h"
+#include "MOXTestScratch.h"
 
 class MOXScratchServerProgram {
  public:
@@ -23,7 +24,7 @@ class MOXScratchServerProgram {
   std::string Url() const { return mProcess ? mProcess->Url() : std::string(); }
   pid_t Pid() const { return mProcess ? mProcess->Pid() : -1; }
   // The SQLite file it serves.
-  std::string DatabasePath() const { return mFolder + "/authoring.sqlite"; }
+  std::string DatabasePath() const { return (mFolder.Path() / "authoring.sqlite").string(); }
   std::string ReadLine(std::chrono::milliseconds iPatience) { return mProcess->ReadLine(iPatience); }
   // Descriptors the process holds open; -1 when they cannot be counted.
   int OpenDescriptors() const;
@@ -31,7 +32,7 @@ class MOXScratchServerProgram {
   int Stop();
 
  private:
-  std::string mFolder;
+  MOXTestScratch mFolder{"moxdq-program"};
   std::unique_ptr<MOXAuthoringServerProcess> mProcess;
   std::string mError;
   int mPort = 0;

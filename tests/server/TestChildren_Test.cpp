@@ -18,6 +18,7 @@
 
 #include "MOXChildProcess.h"
 #include "MOXPostgresCluster.h"
+#include "MOXTestScratch.h"
 
 namespace fs = std::filesystem;
 
@@ -94,32 +95,16 @@ std::string Pids(const std::vector<Process>& iProcesses) {
   return text;
 }
 
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    std::string pattern = (fs::temp_directory_path() / "moxdq-children-XXXXXX").string();
-    if (mkdtemp(pattern.data())) mPath = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ignored;
-    if (!mPath.empty()) fs::remove_all(mPath, ignored);
-  }
-  const std::string& Path() const { return mPath; }
-
- private:
-  std::string mPath;
-};
-
 class TestChildren : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(TestChildren, EndWithTheTestProcessWhenItIsKilled) {
   const std::string kind = GetParam();
-  ScratchFolder scratch;
+  const MOXTestScratch scratch("moxdq-children");
   ASSERT_FALSE(scratch.Path().empty());
   // Its temporary folders (HAProxy's) in the scratch folder: the killed starter removes none.
   MOXRunningChild starter = MOXChildProcess(MOXChildProcess::BuiltProgram("mox_tied_child_starter").string(),
-                                            {kind, scratch.Path()})
-                                .Set("TMPDIR", scratch.Path())
+                                            {kind, scratch.Path().string()})
+                                .Set("TMPDIR", scratch.Path().string())
                                 .Input(MOXChildProcess::Stream::Null)
                                 .Error(MOXChildProcess::Stream::Inherit)
                                 .Start();

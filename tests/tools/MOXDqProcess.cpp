@@ -29,15 +29,8 @@ MOXChildProcess::Channel Terminal() {
 
 }  // namespace
 
-MOXDqScratch::MOXDqScratch() {
-  std::string pattern = (fs::temp_directory_path() / "moxdq-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) Fail("mkdtemp");
-  mPath = pattern;
-}
-
-MOXDqScratch::~MOXDqScratch() {
-  std::error_code error;
-  fs::remove_all(mPath, error);
+MOXDqScratch::MOXDqScratch() : MOXTestScratch("moxdq-test") {
+  if (Path().empty()) Fail("mkdtemp");
 }
 
 MOXDqProcess::MOXDqProcess(std::vector<std::string> iArguments, std::string iProgram)

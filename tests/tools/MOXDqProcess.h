@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MOXChildProcess.h"
+#include "MOXTestScratch.h"
 
 // A test case name from a sentence: every character that gtest does not take becomes '_'.
 inline std::string MOXDqCaseName(std::string iWhy) {
@@ -19,17 +20,10 @@ class MOXDqChild;
 // What a run of moxdq left behind.
 using MOXDqRun = MOXChildRun;
 
-// A scratch folder, removed with its contents.
-class MOXDqScratch {
+// A scratch folder of a moxdq test; one that cannot be made throws (the test fails).
+class MOXDqScratch : public MOXTestScratch {
  public:
   MOXDqScratch();
-  ~MOXDqScratch();
-  MOXDqScratch(const MOXDqScratch&) = delete;
-  MOXDqScratch& operator=(const MOXDqScratch&) = delete;
-  const std::filesystem::path& Path() const noexcept { return mPath; }
-
- private:
-  std::filesystem::path mPath;
 };
 
 // Runs the moxdq program as a user would (through MOXChildProcess): its own process, its own
