@@ -20,8 +20,9 @@ MOXHOST_API const char* FindPair(const char* iFrom, const char* iEnd, char iFirs
 MOXHOST_API std::size_t CopyWithout(char* oOut, std::string_view iText, char iDropped) noexcept;
 
 // The first byte in [iFrom, iEnd) that is iBound or above (as an unsigned byte), or iEnd. For the
-// JSON output filter, which passes ASCII below DEL as it is and looks at everything else: looking
-// at each byte took 432 ms over a 1.29 GB SARIF log, 32 bytes at a time 107 ms.
+// JSON output filter, which passes ASCII below DEL as it is and looks at everything else: over a
+// 1.29 GB SARIF log in 64 KiB pieces (in cache, as the writer hands them on), looking at each byte
+// took 430 ms, 32 bytes at a time 56 ms.
 MOXHOST_API const char* FindAtLeast(const char* iFrom, const char* iEnd, unsigned char iBound) noexcept;
 
 }  // namespace MOXSpeedBytes
