@@ -1,6 +1,7 @@
 #include "MOXDqReportOrigins.h"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 
 #include "MOXDqReport.h"
@@ -31,8 +32,6 @@ class NodePlaces {
   }
 
   std::uint32_t Id(std::string_view iId) const noexcept { return mIds.Find(iId); }
-  std::string_view IdText(int iNode) const noexcept { return mNodes[iNode].physicalId; }
-  int Parent(int iNode) const noexcept { return mNodes[iNode].parent; }
   // The child of iParent (kNoNode: the root) with that id, or kNoNode.
   int Child(int iParent, std::uint32_t iId) const noexcept { return mSlots[Slot(iParent, iId)]; }
   // The node placed under that id.
@@ -56,12 +55,35 @@ class NodePlaces {
   std::vector<int> mPlaced;  // by id
 };
 
-// The node whose path from the root is iKey's ids (empty ones passed by), or kNoNode.
-int NodeOfRootPath(std::string_view iKey, const NodePlaces& iPlaces) {
+// The node tables, made when a key first needs them: a content that lists its elements in the order
+// of the report's nodes, each key its node's path from the root (as a rebuild's own contents do),
+// needs none (at 1,000,000 elements, making them cost more than all the rest of the placing).
+class LazyPlaces {
+ public:
+  explicit LazyPlaces(const MOXDqReport& iReport) : mReport(iReport) {}
+  const NodePlaces& operator()() {
+    if (!mPlaces) mPlaces.emplace(mReport);
+    return *mPlaces;
+  }
+
+ private:
+  const MOXDqReport& mReport;
+  std::optional<NodePlaces> mPlaces;
+};
+
+// The node whose path from the root is iKey's ids (empty ones passed by), or kNoNode. iNext, the node
+// after the one the key before went to, is tried first.
+int NodeOfRootPath(std::string_view iKey, int iNext, const std::vector<MOXDqReport::Node>& iNodes, LazyPlaces& ioPlaces) {
   while (!iKey.empty() && iKey.back() == '/') iKey.remove_suffix(1);
-  const std::uint32_t last = iPlaces.Id(MOXDqReportWeights::ElementIdOf(iKey));
-  if (last == kNone) return kNoNode;
-  const int found = iPlaces.Placed(last);
+  const std::string_view lastId = MOXDqReportWeights::ElementIdOf(iKey);
+  int found = kNoNode;
+  if (iNext >= 0 && iNext < static_cast<int>(iNodes.size()) && iNodes[iNext].physicalId == lastId) {
+    found = iNext;
+  } else {
+    const std::uint32_t last = ioPlaces().Id(lastId);
+    if (last == kNone) return kNoNode;
+    found = ioPlaces().Placed(last);
+  }
   int node = found;
   for (std::size_t end = iKey.size();;) {
     while (end > 0 && iKey[end - 1] == '/') --end;
@@ -69,8 +91,8 @@ int NodeOfRootPath(std::string_view iKey, const NodePlaces& iPlaces) {
     if (node == kNoNode) return kNoNode;
     const std::size_t slash = iKey.rfind('/', end - 1);
     const std::size_t start = slash == std::string_view::npos ? 0 : slash + 1;
-    if (iKey.substr(start, end - start) != iPlaces.IdText(node)) return kNoNode;
-    node = iPlaces.Parent(node);
+    if (iKey.substr(start, end - start) != iNodes[node].physicalId) return kNoNode;
+    node = iNodes[node].parent;
     end = start;
   }
 }
@@ -80,29 +102,31 @@ int NodeOfRootPath(std::string_view iKey, const NodePlaces& iPlaces) {
 // top-level object the walk stops at an id it cannot place; before one, the node placed under the id
 // before is taken, and an id without one makes a node without an instance, where no check hangs. A
 // key that places nothing leaves the node where it was.
-std::vector<int> Landings(const MOXDqReportWeights& iWeights, const NodePlaces& iPlaces) {
+std::vector<int> Landings(const MOXDqReportWeights& iWeights, const MOXDqReport& iReport) {
   std::vector<int> landings;
   landings.reserve(iWeights.Elements().size());
+  LazyPlaces places(iReport);
   int current = kNoNode;
   for (const MOXDqReportWeights::ContentElement& element : iWeights.Elements()) {
     const std::string_view key = iWeights.KeyOf(element);
-    // Most keys name the path of their node from the root: one lookup, then the node's own ids.
-    if (const int node = NodeOfRootPath(key, iPlaces); node != kNoNode) {
+    // Most keys name the path of their node from the root: the node's own ids say so.
+    if (const int node = NodeOfRootPath(key, current + 1, iReport.Nodes(), places); node != kNoNode) {
       landings.push_back(current = node);
       continue;
     }
+    const NodePlaces& tables = places();
     int top = kNoNode;
     for (std::size_t start = 0; start <= key.size();) {
       const std::size_t end = std::min(key.find('/', start), key.size());
       const std::string_view id = key.substr(start, end - start);
       start = end + 1;
       if (id.empty()) continue;
-      const std::uint32_t number = iPlaces.Id(id);
-      int next = number == kNone ? kNoNode : iPlaces.Child(kNoNode, number);
+      const std::uint32_t number = tables.Id(id);
+      int next = number == kNone ? kNoNode : tables.Child(kNoNode, number);
       const bool topLevel = next != kNoNode;
       if (number != kNone && !topLevel) {
-        if (current != kNoNode) next = iPlaces.Child(current, number);
-        if (next == kNoNode) next = top != kNoNode ? iPlaces.Child(top, number) : iPlaces.Placed(number);
+        if (current != kNoNode) next = tables.Child(current, number);
+        if (next == kNoNode) next = top != kNoNode ? tables.Child(top, number) : tables.Placed(number);
       }
       if (next == kNoNode) {
         if (top == kNoNode) current = kNoNode;
@@ -156,7 +180,7 @@ void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, const std::vector<
                                MOXDqReport& ioReport) {
   const std::vector<MOXDqReport::Node>& nodes = ioReport.Nodes();
   const std::vector<MOXDqReportWeights::ContentElement>& elements = ioWeights.Elements();
-  const std::vector<int> landings = Landings(ioWeights, NodePlaces(ioReport));
+  const std::vector<int> landings = Landings(ioWeights, ioReport);
 
   // The elements of each node, in content order.
   std::vector<std::uint32_t> starts(nodes.size() + 1, 0);
