@@ -47,8 +47,7 @@ MOXAsyncHttpRequest::Result Run(const MOXAsyncHttpRequest::Params& iParams, bool
   MOXHttpCurlTransport::Exchange exchange;
   exchange.Method = ioDetail.Method.c_str();
   exchange.URL = iParams._URL;
-  exchange.Headers.reserve(iParams._RequestHeaders.size());
-  for (const MOXUnicodeString& line : iParams._RequestHeaders) exchange.Headers.push_back(line.UTF8());
+  exchange.Headers = iParams._RequestHeaders;
   exchange.Body = iParams._PostArgument;
   exchange.KeepBody = iKeepBody;
   exchange.Options = MOXHttpOptions::FromHostArguments();

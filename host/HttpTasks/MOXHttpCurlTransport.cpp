@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <vector>
 #include "MOXSpeedPages.h"
 
 namespace {
@@ -128,9 +129,9 @@ std::size_t Collect(char* iBytes, std::size_t iSize, std::size_t iCount, void* i
   return bytes;
 }
 
-std::string SchemeOf(const std::string& iURL) {
+std::string SchemeOf(std::string_view iURL) {
   const std::size_t end = iURL.find("://");
-  std::string scheme = iURL.substr(0, end == std::string::npos ? 0 : end);
+  std::string scheme(iURL.substr(0, end == std::string_view::npos ? 0 : end));
   std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
   return scheme;
 }
@@ -183,20 +184,25 @@ bool Append(curl_slist*& ioList, const char* iLine) {
 
 // The exchange's header lines, then the body's type, and no "Expect: 100-continue"; null when
 // memory ran out. Kept in the handle for the next exchange of the same lines.
-curl_slist* HeadersFor(EasyHandle& ioEasy, const std::vector<std::string>& iLines) {
-  if (ioEasy.headers && ioEasy.headerLines == iLines) return ioEasy.headers;
+bool SameLines(const std::vector<std::string>& iKept, std::span<const MOXUnicodeString> iLines) {
+  return std::equal(iKept.begin(), iKept.end(), iLines.begin(), iLines.end(),
+                    [](const std::string& a, const MOXUnicodeString& b) { return std::string_view(a) == b.View(); });
+}
+
+curl_slist* HeadersFor(EasyHandle& ioEasy, std::span<const MOXUnicodeString> iLines) {
+  if (ioEasy.headers && SameLines(ioEasy.headerLines, iLines)) return ioEasy.headers;
   curl_slist_free_all(ioEasy.headers);
   ioEasy.headers = nullptr;
   ioEasy.headerLines.clear();
   curl_slist* list = nullptr;
   bool listed = true;
-  for (const std::string& line : iLines) listed = listed && Append(list, line.c_str());
+  for (const MOXUnicodeString& line : iLines) listed = listed && Append(list, line.ConvertToChar());
   listed = listed && Append(list, "Content-Type: application/json") && Append(list, "Expect:");
   if (!listed) {
     curl_slist_free_all(list);
     return nullptr;
   }
-  ioEasy.headerLines = iLines;
+  for (const MOXUnicodeString& line : iLines) ioEasy.headerLines.push_back(line.UTF8());
   ioEasy.headers = list;
   return list;
 }
@@ -254,7 +260,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   char error[CURL_ERROR_SIZE] = {};
   // What belongs to this exchange alone is set for each one and cleared at its end.
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.c_str());
+  curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.data());
   curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
   // An empty body still needs a pointer: null would make libcurl read the body from stdin.
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ioExchange.Body.empty() ? "" : ioExchange.Body.data());
@@ -267,7 +273,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
 
   std::string origin;  // worked out at the first redirect: most exchanges have none
-  std::string target = ioExchange.URL;
+  std::string target;  // the address of the hop after a redirect
   CURLcode performed = CURLE_OK;
   std::string refusal;
   // The overall timeout covers every hop together.
@@ -291,7 +297,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
       refusal = "more than " + std::to_string(MOXHttpOptions::kMaxRedirects) + " redirects";
       break;
     }
-    if (hop == 0) origin = OriginOf(ioExchange.URL.c_str());
+    if (hop == 0) origin = OriginOf(ioExchange.URL.data());
     if (origin.empty() || OriginOf(location) != origin) {
       refusal = "a redirect to another server or scheme is not followed";
       break;

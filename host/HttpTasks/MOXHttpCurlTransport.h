@@ -1,7 +1,8 @@
 #pragma once
 #include <string>
 #include <string_view>
-#include <vector>
+#include <span>
+#include "MOXUnicodeString.h"
 #include "MOXHttpOptions.h"
 #include "MOXResult.h"
 
@@ -13,9 +14,10 @@ class MOXHttpCurlTransport {
  public:
   struct Exchange {
     // What to send.
+    // Views of the request's own texts, which outlive the exchange: nothing is copied to send them.
     const char* Method = "POST";
-    std::string URL;
-    std::vector<std::string> Headers;  // complete lines, already checked
+    std::string_view URL;  // followed by a zero byte (the view of a std::string)
+    std::span<const MOXUnicodeString> Headers;  // complete lines, already checked
     std::string_view Body;
     bool KeepBody = true;
     MOXHttpOptions Options;
