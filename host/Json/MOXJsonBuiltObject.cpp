@@ -40,7 +40,7 @@ MOXJsonBuiltObject::Member& MOXJsonBuiltObject::Put(std::string_view iName, Kind
   }
   member->kind = iKind;
   member->text.clear();
-  member->strings.clear();
+  member->strings.reset();
   return *member;
 }
 
@@ -88,7 +88,8 @@ void MOXJsonBuiltObject::Write(MOXJsonTextWriter& ioWriter) const {
   std::size_t bytes = 2;
   for (const Member& member : mMembers) {
     bytes += member.name.size() + member.text.size() + 6;
-    for (const std::string& text : member.strings) bytes += text.size() + 3;
+    if (member.strings)
+      for (const std::string& text : *member.strings) bytes += text.size() + 3;
   }
   ioWriter.Reserve(bytes + bytes / 4);
   ioWriter.StartObject();
@@ -96,7 +97,7 @@ void MOXJsonBuiltObject::Write(MOXJsonTextWriter& ioWriter) const {
     ioWriter.Key(member.name);
     switch (member.kind) {
       case Kind::String: ioWriter.String(member.text); break;
-      case Kind::Array: ioWriter.WriteStrings(member.strings); break;
+      case Kind::Array: ioWriter.WriteStrings(member.strings ? *member.strings : std::vector<std::string>{}); break;
       case Kind::Raw: ioWriter.Raw(member.text); break;
     }
   }

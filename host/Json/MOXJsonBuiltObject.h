@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,7 +15,9 @@ class MOXJsonBuiltObject final : public MOXJsonObjectForm {
     std::string name;
     Kind kind = Kind::String;
     std::string text;  // the string, or JSON text for Raw
-    std::vector<std::string> strings;
+    // The array's strings, shared with the array they were put from until it changes (the array
+    // copies them before a change): a create's attributes, its content among them, were copied.
+    std::shared_ptr<const std::vector<std::string>> strings;
   };
 
   // Replaces the value in place, or appends a new member; the member comes back empty.

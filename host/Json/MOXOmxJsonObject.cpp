@@ -37,8 +37,10 @@ MOXOmxJsonObject& MOXOmxJsonObject::PutString(const MOXOmxKeyString& iKey, const
 }
 
 MOXOmxJsonObject& MOXOmxJsonObject::PutArray(const MOXOmxKeyString& iKey, const MOXOmxJsonArray& iArray) {
-  // Copy the strings first: the array may be about to change, or belong to this very call's caller.
-  std::vector<std::string> strings = iArray.mImpl ? iArray.mImpl->strings : std::vector<std::string>{};
+  // Shared, not copied: the array copies its strings before it changes. Taken before the put, since
+  // the array may belong to this very object's caller.
+  std::shared_ptr<const std::vector<std::string>> strings;
+  if (iArray.mImpl) strings = std::shared_ptr<const std::vector<std::string>>(iArray.mImpl, &iArray.mImpl->strings);
   Writable().Put(iKey.View(), MOXJsonBuiltObject::Kind::Array).strings = std::move(strings);
   return *this;
 }

@@ -90,6 +90,26 @@ TEST(JsonObject, PutReturnsTheObjectAndBuildsArrays) {
   EXPECT_EQ(MOXOmxJsonObject().ToString().UTF8(), "{}");
 }
 
+// An object shares the strings of an array put into it: the array copies them before it changes,
+// and the object keeps them when the array is gone.
+TEST(JsonObject, KeepsAnArraysStringsAsTheyWereWhenPut) {
+  MOXOmxJsonObject first;
+  MOXOmxJsonObject second;
+  {
+    MOXOmxJsonArray array;
+    array.PutString("a");
+    first.PutArray("list", array);
+    array.PutString("b");
+    second.PutArray("list", array);
+    array.PutString("c");
+  }
+  MOXOmxJsonObject copy = second;
+  copy.PutArray("other", MOXOmxJsonArray().PutString("d"));
+  EXPECT_EQ(first.ToString().UTF8(), "{\"list\":[\"a\"]}");
+  EXPECT_EQ(second.ToString().UTF8(), "{\"list\":[\"a\",\"b\"]}");
+  EXPECT_EQ(copy.ToString().UTF8(), "{\"list\":[\"a\",\"b\"],\"other\":[\"d\"]}");
+}
+
 struct EscapeCase {
   std::string text;
   std::string json;  // how the string appears between its quotes
