@@ -84,14 +84,15 @@ void MOXJsonBuiltObject::VisitMembers(MOXOmxJsonObject::MemberVisit iVisit, void
 }
 
 void MOXJsonBuiltObject::Write(MOXJsonTextWriter& ioWriter) const {
-  // The text's size without escapes, and a quarter more for them (a content's quotes).
+  // The text's size without escapes, a quarter more for them (a content's quotes) and the room of
+  // one slice of a string being escaped.
   std::size_t bytes = 2;
   for (const Member& member : mMembers) {
     bytes += member.name.size() + member.text.size() + 6;
     if (member.strings)
       for (const std::string& text : *member.strings) bytes += text.size() + 3;
   }
-  ioWriter.Reserve(bytes + bytes / 4);
+  ioWriter.Reserve(bytes + bytes / 4 + MOXJsonTextBuffer::RoomFor(MOXJsonTextBuffer::kSlice));
   ioWriter.StartObject();
   for (const Member& member : mMembers) {
     ioWriter.Key(member.name);

@@ -3,6 +3,7 @@
 #include <rapidjson/writer.h>
 #include <simdjson.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <string>
@@ -22,6 +23,9 @@ inline rapidjson::CrtAllocator& MOXJsonTextAllocator() noexcept {
 // RapidJSON's string buffer as a type of its own, so that the hooks below serve this writer alone.
 struct MOXJsonTextBuffer : rapidjson::StringBuffer {
   MOXJsonTextBuffer() : rapidjson::StringBuffer(&MOXJsonTextAllocator()) {}
+  // Strings are escaped this many bytes at a time, each slice into room for its worst case.
+  static constexpr std::size_t kSlice = 256;
+  static constexpr std::size_t RoomFor(std::size_t iBytes) noexcept { return iBytes * 6 + 8; }
 };
 
 // RapidJSON finds these by the stream's type: room reserved once per token, bytes written unchecked.
@@ -30,16 +34,21 @@ inline void PutUnsafe(MOXJsonTextBuffer& ioBuffer, char iByte) { ioBuffer.PutUns
 
 namespace rapidjson {
 // A string is escaped a word at a time where it needs no escape, and a byte at a time only in the
-// words that hold one: the same bytes as RapidJSON's own, fewer steps (MOXJsonWriteEscaped).
+// words that hold one: the same bytes as RapidJSON's own, fewer steps (MOXJsonWriteEscaped). Room is
+// taken for one slice at a time, not six times the whole string at once (a content's body grew its
+// buffer to that and copied what it held).
 template <>
 inline bool Writer<MOXJsonTextBuffer>::WriteString(const Ch* iText, SizeType iLength) {
-  const std::size_t room = 2 + std::size_t{iLength} * 6 + 8;
-  char* const start = os_->Push(room);
-  char* out = start;
-  *out++ = '"';
-  out = MOXJsonWriteEscaped(iText, iText + iLength, out);
-  *out++ = '"';
-  os_->Pop(room - static_cast<std::size_t>(out - start));
+  os_->Put('"');
+  for (const char *at = iText, *end = iText + iLength; at < end;) {
+    const std::size_t take = std::min<std::size_t>(static_cast<std::size_t>(end - at), MOXJsonTextBuffer::kSlice);
+    const std::size_t room = MOXJsonTextBuffer::RoomFor(take);
+    char* const start = os_->Push(room);
+    const char* const stop = MOXJsonWriteEscaped(at, at + take, start);
+    os_->Pop(room - static_cast<std::size_t>(stop - start));
+    at += take;
+  }
+  os_->Put('"');
   return true;
 }
 }  // namespace rapidjson
