@@ -5,6 +5,7 @@
 namespace {
 // Objects up to this many members are searched by a scan; larger ones get a hash index.
 constexpr std::size_t kScanLimit = 8;
+const std::vector<std::string> kNoStrings;
 }  // namespace
 
 const MOXJsonBuiltObject::Member* MOXJsonBuiltObject::Find(std::string_view iName) const {
@@ -98,7 +99,7 @@ void MOXJsonBuiltObject::Write(MOXJsonTextWriter& ioWriter) const {
     ioWriter.Key(member.name);
     switch (member.kind) {
       case Kind::String: ioWriter.String(member.text); break;
-      case Kind::Array: ioWriter.WriteStrings(member.strings ? *member.strings : std::vector<std::string>{}); break;
+      case Kind::Array: ioWriter.WriteStrings(member.strings ? *member.strings : kNoStrings); break;
       case Kind::Raw: ioWriter.Raw(member.text); break;
     }
   }
