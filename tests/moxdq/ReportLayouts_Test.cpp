@@ -5,6 +5,7 @@
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 
 #include <optional>
 #include <sstream>
@@ -141,6 +142,30 @@ TEST(ReportLayouts, JsonFormatsOfLabelsThatNeedEscapesAreAsTheIndentedWriterWrit
       EXPECT_EQ(std::string(location["fullyQualifiedName"].GetString()), "root/" + MOXUtf8::Repaired(labels[i]));
     }
   }
+}
+
+// Deeper than the indented levels the JSON report is written compact: its checks (the same kinds on
+// every node, so most are handed on whole) must still come out as the compact writer writes them.
+TEST(ReportLayouts, JsonDeeperThanTheIndentedLevelsIsAsTheCompactWriterWritesIt) {
+  MOXDqReport report;
+  const int levels = MOXDqReport::kIndentedLevels + 6;
+  for (int level = 0; level < levels; ++level) {
+    report.OpenNode("N" + std::to_string(level), "P" + std::to_string(level), "Part");
+    report.AddCheck("Revision set", 2, Outcome::Passed, true);
+    report.AddCheck("Mass \"given\"", level % 3 == 0 ? std::nullopt : std::optional<int>(3), Outcome::Failed, true);
+    report.AddCheck("Revision set", 2, Outcome::Other, level % 2 == 0);
+  }
+  for (int level = 0; level < levels; ++level) report.CloseNode();
+  std::ostringstream out;
+  MOXDqReportFormat::Find("json")->write(report, MOXDqReportOptions(), out);
+  const std::string text = out.str();
+  rapidjson::Document document;
+  document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+  ASSERT_FALSE(document.HasParseError()) << text.substr(0, 600);
+  rapidjson::StringBuffer expected;
+  rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
+  document.Accept(writer);
+  EXPECT_EQ(text, std::string(expected.GetString(), expected.GetSize()) + "\n");
 }
 
 }  // namespace
