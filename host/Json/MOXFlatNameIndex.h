@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "MOXSpeedCache.h"
 #include "MOXSpeedHash.h"
 
 // Name lookup for the JSON classes: an open-addressing table of positions into the caller's own list
@@ -21,6 +22,12 @@ class MOXFlatNameIndex {
     std::size_t capacity = 16;
     while (capacity < 2 * iNames) capacity *= 2;
     if (capacity > mSlots.size()) Rehash(capacity);
+  }
+
+  // Asks the memory for the slot where a name of that hash is looked up first, for a lookup or an
+  // insert soon after; changes nothing, whatever the hash.
+  void AskFor(std::uint32_t iHash) const noexcept {
+    if (!mSlots.empty()) MOXSpeedCache::AskFor(&mSlots[iHash & Mask()]);
   }
 
   // Position of the name, or kAbsent. iNameAt(position) gives the caller's name at that position.

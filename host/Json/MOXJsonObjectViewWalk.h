@@ -32,6 +32,12 @@ struct MOXJsonObjectViewWalk {
     return MOX_E_OUTOFMEMORY;
   }
 
+  // How many members the parser counted (repeated names included; at most 16,777,215): for sizing
+  // what a walk of the members will fill, never for reading them.
+  static std::size_t MemberCountHint(const MOXJsonObjectView& iView) noexcept {
+    return iView.mLoaded ? Parsed(iView).size() : 0;
+  }
+
   static bool GetString(const MOXJsonObjectView& iView, std::string_view iName, std::string_view& oText) {
     if (!iView.mLoaded) return false;
     const simdjson::dom::object object = Parsed(iView);

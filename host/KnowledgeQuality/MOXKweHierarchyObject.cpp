@@ -1,4 +1,5 @@
 #include "MOXKweHierarchyObject.h"
+#include <iterator>
 #include "MOXExactClass.h"
 #include "MOXKweCallRecorder.h"
 
@@ -7,7 +8,10 @@ MOXIKweHierarchyObject_var MOXKweHierarchyObject::Make(const MOXIInstance_var& i
 }
 
 MOXKweHierarchyObject::~MOXKweHierarchyObject() {
-  std::vector<MOXIKweHierarchyObject_var> pending = std::move(mChildren);
+  if (mChildren.empty()) return;  // a leaf, or a node whose children the node above it took over
+  std::vector<MOXIKweHierarchyObject_var> pending(std::make_move_iterator(mChildren.begin()),
+                                                  std::make_move_iterator(mChildren.end()));
+  mChildren.clear();
   while (!pending.empty()) {
     MOXIKweHierarchyObject_var node = std::move(pending.back());
     pending.pop_back();
@@ -35,9 +39,6 @@ MOXResult MOXKweHierarchyObject::AddCheck(const MOXICheck_var& iCheck, const MOX
   MOX_KWE_RECORD("AddCheck(" + MOXKweCallRecorder::NameOf(mInstance.get()) + ", " +
                  (iCheck ? iCheck->GetName().UTF8() : std::string("null")) + ", " + (iTuple ? "tuple" : "null") + ")");
   if (!iCheck) return MOX_E_FAIL;
-  // A node takes the checks of its element's every ruleset entry, a dozen or more as a rule: room for
-  // that many at once spares growing the list per element of a rebuild.
-  if (mChecks.empty()) mChecks.reserve(16);
   mChecks.emplace_back(iCheck, iTuple);
   return MOX_S_OK;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <utility>
 #include <vector>
+#include <boost/container/small_vector.hpp>
 #include "MOXIKweHierarchyObject.h"
 #include "MOXImplementation.h"
 
@@ -32,6 +33,11 @@ class MOXHOST_API MOXKweHierarchyObject final : public MOXImplementation<MOXIKwe
   bool Below(MOXIKweHierarchyObject* iNode);
 
   MOXIInstance_var mInstance;
-  std::vector<MOXIKweHierarchyObject_var> mChildren;
-  std::vector<std::pair<MOXICheck_var, MOXIReportObject_var>> mChecks;
+  // Room for a usual node's children and checks inside the node: a rebuild makes a node per element
+  // with the checks of its every ruleset entry (fifteen in a three-entry element), and the lists'
+  // own allocations were a third of a node's cost at 100,000 elements.
+  static constexpr std::size_t kChildrenInside = 2;
+  static constexpr std::size_t kChecksInside = 16;
+  boost::container::small_vector<MOXIKweHierarchyObject_var, kChildrenInside> mChildren;
+  boost::container::small_vector<std::pair<MOXICheck_var, MOXIReportObject_var>, kChecksInside> mChecks;
 };

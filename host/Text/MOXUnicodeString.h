@@ -27,6 +27,12 @@ class MOXHOST_API MOXUnicodeString {
   MOXUnicodeString& BuildFromUTF8(std::string&& iBytes);
   // The same decoding of a view; the string's storage is reused when it is large enough.
   MOXUnicodeString& Assign(std::string_view iBytes);
+  // Bytes known to be valid UTF-8 (a parsed JSON document's text: its parser refuses any other),
+  // copied as they are, with the storage reused as Assign does.
+  MOXUnicodeString& AssignValid(std::string_view iUTF8) {
+    mText.assign(iUTF8);
+    return *this;
+  }
   void Clear() noexcept { mText.clear(); }
   // A copy of iText with room for iSpareBytes more after it, which read as zeros (for readers that
   // look a little past the end, such as a parser).

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -147,6 +148,33 @@ TEST_P(JsonObjectVisitSizes, ViewsSeeTheMembersTheObjectsSee) {
   const MOXOmxJsonObject object = Loaded("{\"a\":" + inner + ",\"b\":{\"c\":" + inner + ",\"c\":{}}," + "\"a\":{}}");
   EXPECT_EQ(ViewText(object.View()), ObjectText(object));
   EXPECT_EQ(ViewText(Loaded(inner).View()), ObjectText(Loaded(inner)));
+}
+
+TEST(JsonObjectVisit, AViewOfALargeObjectGivesEachNameWhereItFirstOccurs) {
+  // Past the scan limit the walk sets names aside as it goes: repeats at either end and throughout.
+  const auto names = [](std::initializer_list<const char*> iNames) {
+    std::string text = "{";
+    for (const char* name : iNames) text += (text.size() > 1 ? ",\"" : "\"") + std::string(name) + "\":{}";
+    return text + "}";
+  };
+  const struct {
+    std::string text;
+    std::vector<std::string> expected;
+  } cases[] = {
+      {names({"a", "a", "a", "a", "a", "a", "a", "a", "a", "a"}), {"a"}},
+      {names({"a", "b", "c", "d", "e", "f", "g", "h", "i", "a"}), {"a", "b", "c", "d", "e", "f", "g", "h", "i"}},
+      {names({"a", "b", "c", "d", "e", "f", "g", "h", "i", "i"}), {"a", "b", "c", "d", "e", "f", "g", "h", "i"}},
+      {names({"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}), {"j", "i", "h", "g", "f", "e", "d", "c", "b", "a"}},
+      {names({"a", "b", "a", "b", "a", "b", "a", "b", "c", "c"}), {"a", "b", "c"}},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> seen;
+    Loaded(c.text).View().VisitMembers([&](std::string_view iName, const MOXJsonObjectView* iValue) {
+      seen.emplace_back(iName);
+      return iValue != nullptr;
+    });
+    EXPECT_EQ(seen, c.expected) << c.text;
+  }
 }
 
 TEST_P(JsonObjectVisitSizes, AViewStopsWhenTheVisitSaysSo) {

@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <numeric>
+#include <string_view>
 #include <vector>
 
+#include "MOXFlatNameIndex.h"
 #include "MOXSpeedCache.h"
 
 TEST(SpeedCache, AskingForAnyAddressChangesNothingAndNeverFaults) {
@@ -32,5 +34,22 @@ TEST(SpeedCache, AskingForAnyAddressChangesNothingAndNeverFaults) {
   for (const auto& c : cases) {
     MOXSpeedCache::AskFor(c.address);
     EXPECT_EQ(table, before) << c.what;
+  }
+}
+
+TEST(SpeedCache, AskingANameIndexForAnySlotChangesNothing) {
+  const std::vector<std::string_view> names = {"a", "0123456789abcdef0123456789abcdef", "x/y/z"};
+  const auto nameAt = [&names](std::uint32_t i) { return names[i]; };
+
+  MOXFlatNameIndex empty;
+  MOXFlatNameIndex filled;
+  for (std::uint32_t i = 0; i < names.size(); ++i) ASSERT_TRUE(filled.Insert(names[i], i, nameAt));
+
+  for (const std::uint32_t hash : {0u, 1u, 15u, 16u, 0x7FFFFFFFu, 0xFFFFFFFFu, MOXFlatNameIndex::Hash(names[1])}) {
+    empty.AskFor(hash);
+    filled.AskFor(hash);
+    EXPECT_EQ(empty.Find(names[0], nameAt), MOXFlatNameIndex::kAbsent) << hash;
+    for (std::uint32_t i = 0; i < names.size(); ++i) EXPECT_EQ(filled.Find(names[i], nameAt), i) << hash;
+    EXPECT_EQ(filled.Find("missing", nameAt), MOXFlatNameIndex::kAbsent) << hash;
   }
 }

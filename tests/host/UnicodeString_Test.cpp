@@ -361,3 +361,19 @@ TEST_F(UnicodeStringStressFile, KeepsNoncharactersAndTheFirstCharactersOfEachLen
 }
 
 }  // namespace
+
+TEST(UnicodeString, TakesValidBytesAsAssignDecodesThemAndReusesItsStorage) {
+  const std::string texts[] = {"", "abc", "Identification check 1", "\xC3\xA9t\xC3\xA9", "\xF0\x9F\x98\x80 and more than a short string holds",
+                               "x\0y"s, "\xEF\xBF\xBD"};
+  MOXUnicodeString reused;
+  reused.Assign(std::string(64, 'x'));
+  const char* storage = reused.ConvertToChar();
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    MOXUnicodeString decoded;
+    decoded.Assign(text);
+    EXPECT_EQ(MOXUnicodeString().AssignValid(text), decoded);
+    EXPECT_EQ(reused.AssignValid(text), decoded);
+    EXPECT_EQ(reused.ConvertToChar(), storage);  // no text here is longer than the first
+  }
+}

@@ -31,6 +31,8 @@ MOXResult MOXDesignQualityResultServices::BuildHierarchyFromDesignQualityResult(
   if (!nodeManager) return MOX_E_FAIL;
 
   MOXReportTreeBuilder tree(utilities, rootManager, nodeManager, ioRoot);
+  // An element's path makes one new node as a rule.
+  tree.Reserve(MOXJsonObjectViewWalk::MemberCountHint(content.View()));
   MOXElementCheckMatcher matcher(iProfile);
   // A member that is not an object is matched as an element without members.
   const MOXJsonObjectView noElement;

@@ -141,7 +141,10 @@ void MOXElementCheckMatcher::RememberMissing(std::string_view iName) {
 }
 
 const MOXIQualityProcessingGroup_var& MOXElementCheckMatcher::ProfileGroup(std::string_view iName) {
-  if (const auto known = mGroups.find(iName); known != mGroups.end()) return known->second;
+  for (const auto& [name, group] : mFirstGroups)
+    if (name == iName) return group;
+  if (mFirstGroups.size() == kScanLimit)
+    if (const auto known = mGroups.find(iName); known != mGroups.end()) return known->second;
   MOXIQualityProcessingGroup_var found;
   // A null profile is taken as a profile without processing groups: every name is then "not found".
   if (!!mProfile) {
@@ -154,6 +157,10 @@ const MOXIQualityProcessingGroup_var& MOXElementCheckMatcher::ProfileGroup(std::
       if (!!groupRuleSet && groupRuleSet->GetName() == name) found = group;
     }
   }
+  if (mFirstGroups.size() < kScanLimit) {
+    if (mFirstGroups.capacity() == 0) mFirstGroups.reserve(kScanLimit);  // views of it are handed out
+    return mFirstGroups.emplace_back(std::string(iName), std::move(found)).second;
+  }
   return mGroups.emplace(std::string(iName), std::move(found)).first->second;
 }
 
@@ -162,8 +169,9 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::st
   // A member that is missing, or not a text, reads as empty. The title is handed to the profile as a
   // string; the status is only compared, where it lies.
   std::string_view text;
+  // The parser has checked the title's bytes (checking them again: about 1 % of a rebuild's samples).
   if (MOXJsonObjectViewWalk::GetString(iCheck, MOXResultContentText::kCheckTitle, text))
-    mTitle.Assign(text);
+    mTitle.AssignValid(text);
   else
     mTitle.Clear();
   std::string_view status;

@@ -53,7 +53,9 @@ class MOXElementCheckMatcher {
   std::unordered_set<std::string_view> mMissingIndex;
   // The profile's group of each name looked up during this rebuild (null for a name it lacks): a
   // profile does not change while a tree is rebuilt, and reading its groups for every entry of every
-  // element cost a list of them each time. Keyed by bytes; lookups by view avoid a copy per entry.
+  // element cost a list of them each time. A profile names a few groups: the first kScanLimit names
+  // are scanned (hashing the name was most of a lookup), later ones are keyed by bytes in a map.
+  std::vector<std::pair<std::string, MOXIQualityProcessingGroup_var>> mFirstGroups;
   struct NameHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view iName) const noexcept { return std::hash<std::string_view>{}(iName); }

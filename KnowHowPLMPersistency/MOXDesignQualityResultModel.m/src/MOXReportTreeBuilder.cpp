@@ -1,4 +1,14 @@
 #include "MOXReportTreeBuilder.h"
+#include <new>
+
+void MOXReportTreeBuilder::Reserve(std::size_t iPaths) {
+  try {
+    mNodes.reserve(iPaths);
+    mNodeIndex.Reserve(iPaths);
+  } catch (const std::bad_alloc&) {
+    // Only room made ahead: without it the lists grow as nodes come.
+  }
+}
 
 void MOXReportTreeBuilder::Walk(std::string_view iKey) {
   MOXIInstance_var elementInstance;
@@ -11,17 +21,22 @@ void MOXReportTreeBuilder::Walk(std::string_view iKey) {
     start = end + 1;
     if (id.empty()) continue;
 
+    // The id's slot is asked for before the host looks the id up: the node index of a large tree is
+    // megabytes, and the first load of the slot of an id not placed yet missed the cache once per
+    // element (over half of the walk's own samples at 100,000 elements).
+    const std::uint32_t hash = MOXFlatNameIndex::Hash(id);
+    mNodeIndex.AskFor(hash);
     MOXIInstance_var found;
     bool topLevel = false;
-    mId.Assign(id);  // keeps its buffer from one id to the next
+    mId.AssignValid(id);  // a parsed key; keeps its buffer from one id to the next
     if (!FindComponent(mId, elementInstance, found, topLevel)) return;
 
     if (!madeNode) {
-      if (const MOXIKweHierarchyObject_var* placed = PlacedNode(id)) {
+      if (const MOXIKweHierarchyObject_var* placed = PlacedNode(id, hash)) {
         mCurrent = *placed;
         continue;
       }
-      if (!AddNode(id, found, !topLevel)) return;
+      if (!AddNode(id, hash, found, !topLevel)) return;
       if (topLevel && !mRoot) {
         mRoot = mCurrent;
         mRootManager->RegisterRootHierarchyObject(mRoot);
@@ -30,7 +45,7 @@ void MOXReportTreeBuilder::Walk(std::string_view iKey) {
     } else {
       // Below the first new node of a path every node is made alike, the last one included: a
       // detached node that its parent adopts.
-      if (!AddNode(id, found, false)) return;
+      if (!AddNode(id, hash, found, false)) return;
     }
   }
 }
@@ -51,7 +66,8 @@ bool MOXReportTreeBuilder::FindComponent(const MOXUnicodeString& iId, MOXIInstan
   return !!oFound;
 }
 
-bool MOXReportTreeBuilder::AddNode(std::string_view iId, const MOXIInstance_var& iInstance, bool iAsChild) {
+bool MOXReportTreeBuilder::AddNode(std::string_view iId, std::uint32_t iHash, const MOXIInstance_var& iInstance,
+                                   bool iAsChild) {
   MOXIKweHierarchyObject_var node;
   if (iAsChild)
     mNodeManager->CreateChildHierarchyObject(iInstance, node);
@@ -59,23 +75,23 @@ bool MOXReportTreeBuilder::AddNode(std::string_view iId, const MOXIInstance_var&
     mNodeManager->CreateHierarchyObject(iInstance, node);
   // A node the host could not make is neither entered nor attached: the walk of this path stops.
   if (!node) return false;
-  PlaceNode(iId, node);
+  PlaceNode(iId, iHash, node);
   if (!!mCurrent) mCurrent->AddChild(node);
   mCurrent = node;
   return true;
 }
 
-const MOXIKweHierarchyObject_var* MOXReportTreeBuilder::PlacedNode(std::string_view iId) const {
-  const std::uint32_t at = mNodeIndex.Find(iId, [this](std::uint32_t i) { return mNodes[i].first; });
+const MOXIKweHierarchyObject_var* MOXReportTreeBuilder::PlacedNode(std::string_view iId, std::uint32_t iHash) const {
+  const std::uint32_t at = mNodeIndex.Find(iId, iHash, [this](std::uint32_t i) { return mNodes[i].first; });
   return at == MOXFlatNameIndex::kAbsent ? nullptr : &mNodes[at].second;
 }
 
-void MOXReportTreeBuilder::PlaceNode(std::string_view iId, const MOXIKweHierarchyObject_var& iNode) {
+void MOXReportTreeBuilder::PlaceNode(std::string_view iId, std::uint32_t iHash, const MOXIKweHierarchyObject_var& iNode) {
   const auto idAt = [this](std::uint32_t i) { return mNodes[i].first; };
-  if (const std::uint32_t at = mNodeIndex.Find(iId, idAt); at != MOXFlatNameIndex::kAbsent) {
+  if (const std::uint32_t at = mNodeIndex.Find(iId, iHash, idAt); at != MOXFlatNameIndex::kAbsent) {
     mNodes[at].second = iNode;  // a later node of the same id takes its place
     return;
   }
   mNodes.emplace_back(iId, iNode);
-  mNodeIndex.Insert(iId, static_cast<std::uint32_t>(mNodes.size() - 1), idAt);
+  mNodeIndex.Insert(iId, iHash, static_cast<std::uint32_t>(mNodes.size() - 1), idAt);
 }

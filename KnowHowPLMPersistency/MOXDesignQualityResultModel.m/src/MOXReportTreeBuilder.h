@@ -22,6 +22,9 @@ class MOXReportTreeBuilder {
                        MOXIKweHierarchyObject_var& ioRoot) noexcept
       : mUtilities(iUtilities), mRootManager(iRootManager), mNodeManager(iNodeManager), mRoot(ioRoot) {}
 
+  // Room for the nodes of about iPaths paths, so that a large tree's index is not grown and copied
+  // again and again while it is built.
+  void Reserve(std::size_t iPaths);
   // Walks the "/"-separated ids of one element key; empty ids are skipped. The builder keeps views of
   // the ids: every key must outlive it (the keys are the content's own text).
   void Walk(std::string_view iKey);
@@ -33,16 +36,17 @@ class MOXReportTreeBuilder {
   // else under the element's top-level instance. False when the walk must stop.
   bool FindComponent(const MOXUnicodeString& iId, MOXIInstance_var& ioElementInstance, MOXIInstance_var& oFound,
                      bool& oTopLevel);
-  // Makes a node, enters it under the id and hangs it below the current node, which it becomes.
-  bool AddNode(std::string_view iId, const MOXIInstance_var& iInstance, bool iAsChild);
+  // Makes a node, enters it under the id (of that MOXFlatNameIndex::Hash) and hangs it below the
+  // current node, which it becomes.
+  bool AddNode(std::string_view iId, std::uint32_t iHash, const MOXIInstance_var& iInstance, bool iAsChild);
 
   const MOXIKweQualityRulesUtilities_var& mUtilities;
   const MOXIKweManageInstance_HierarchyObject_var& mRootManager;
   const MOXIKweManageInstance_HierarchyObject_var& mNodeManager;
   MOXIKweHierarchyObject_var& mRoot;
-  // The node entered under an id, or null.
-  const MOXIKweHierarchyObject_var* PlacedNode(std::string_view iId) const;
-  void PlaceNode(std::string_view iId, const MOXIKweHierarchyObject_var& iNode);
+  // The node entered under an id (of that hash), or null.
+  const MOXIKweHierarchyObject_var* PlacedNode(std::string_view iId, std::uint32_t iHash) const;
+  void PlaceNode(std::string_view iId, std::uint32_t iHash, const MOXIKweHierarchyObject_var& iNode);
   // Nodes by id in one flat index of places in a list, keyed by views into the keys walked: no string
   // and no hash node is made per node, and a lookup that misses reads one slot.
   std::vector<std::pair<std::string_view, MOXIKweHierarchyObject_var>> mNodes;
