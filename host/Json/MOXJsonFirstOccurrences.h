@@ -120,26 +120,11 @@ void Walk(simdjson::dom::object iObject, std::size_t iStored, Visit&& iVisit) {
   // that stops early has paid for what it read only.
   SeenNames seen(iStored);
   const auto nameAt = [&seen](std::uint32_t i) { return seen.names[i]; };
-  const auto end = iObject.end();
-  auto it = iObject.begin();
-  std::uint32_t hash = it != end ? NameHash(it.key()) : 0;
-  while (it != end) {
+  for (auto it = iObject.begin(), end = iObject.end(); it != end; ++it) {
     const std::string_view key = it.key();
-    const std::uint32_t keyHash = hash;
-    auto next = it;
-    ++next;
-    // The next name's slot is asked for while this member is visited: the index of a large object
-    // is megabytes, and the rebuild of 100,000 elements spent two thirds of its own walk's samples
-    // on the slot's first load, a miss for nearly every element.
-    if (next != end) {
-      hash = NameHash(next.key());
-      seen.index.AskFor(hash);
-    }
-    if (seen.index.Insert(key, keyHash, static_cast<std::uint32_t>(seen.names.size()), nameAt)) {
-      seen.names.push_back(key);
-      if (!iVisit(key, it.value())) return;
-    }
-    it = next;
+    if (!seen.index.Insert(key, NameHash(key), static_cast<std::uint32_t>(seen.names.size()), nameAt)) continue;
+    seen.names.push_back(key);
+    if (!iVisit(key, it.value())) return;
   }
 }
 
