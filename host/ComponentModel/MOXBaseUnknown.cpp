@@ -107,6 +107,8 @@ MOXMetaClass* MOXBaseUnknown::MetaObject() {
   return meta;
 }
 
+void MOXBaseUnknown::CountLive(int iChange) noexcept { gLiveObjects.fetch_add(iChange, std::memory_order_relaxed); }
+
 std::int64_t MOXBaseUnknown::LiveObjectCount() noexcept { return gLiveObjects.load(std::memory_order_relaxed); }
 
 namespace {

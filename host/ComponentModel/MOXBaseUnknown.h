@@ -51,6 +51,10 @@ class MOXHOST_API MOXBaseUnknown {
   static std::int64_t LiveObjectCount() noexcept;
 
  protected:
+  // For a class whose objects take their memory elsewhere (an operator new and delete of its own):
+  // counts one of them made (+1) or gone (-1) among the live components.
+  static void CountLive(int iChange) noexcept;
+
   std::atomic<std::uint32_t> mRefCount{1};
 };
 

@@ -1,7 +1,22 @@
 #include "MOXKweHierarchyObject.h"
 #include <iterator>
 #include "MOXExactClass.h"
+#include "MOXHostFaults.h"
 #include "MOXKweCallRecorder.h"
+#include "MOXSpeedSlabs.h"
+
+void* MOXKweHierarchyObject::operator new(std::size_t iSize) noexcept {
+  if (MOXHostFaults::ConsumeAllocationFailure()) return nullptr;
+  void* block = MOXSpeedSlabs::Take(iSize);
+  if (block) CountLive(+1);
+  return block;
+}
+
+void MOXKweHierarchyObject::operator delete(void* iBlock) noexcept {
+  if (!iBlock) return;
+  CountLive(-1);
+  MOXSpeedSlabs::Give(iBlock);
+}
 
 MOXIKweHierarchyObject_var MOXKweHierarchyObject::Make(const MOXIInstance_var& iInstance) {
   return MOXIKweHierarchyObject_var::Adopt(new MOXKweHierarchyObject(iInstance));

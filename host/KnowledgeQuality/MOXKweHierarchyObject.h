@@ -23,6 +23,11 @@ class MOXHOST_API MOXKweHierarchyObject final : public MOXImplementation<MOXIKwe
   // MOX_E_FAIL (outputs untouched) outside 1..GetCheckCount().
   MOXResult GetCheckAt(int iIndex, MOXICheck_var& oCheck, MOXIReportObject_var& oTuple) override;
 
+  // A node's memory comes from the thread's slabs (MOXSpeedSlabs): a tree's nodes are made together
+  // and let go together. Null when memory cannot be had, or when a test asked for it (MOXHostFaults).
+  static void* operator new(std::size_t iSize) noexcept;
+  static void operator delete(void* iBlock) noexcept;
+
   // Frees the nodes below level by level: a tree is as deep as its structure, which may be far deeper
   // than one destructor per level on the stack allows.
   ~MOXKweHierarchyObject() override;
