@@ -67,13 +67,9 @@ TEST_P(ReportOrigin, GivesEachOutcomeTheWeightOfTheCheckThatMadeIt) {
   const OriginCase& c = GetParam();
   MOXDqReportWeights weights{std::string_view(c.content)};
   MOXDqReport report;
-  std::vector<std::uint32_t> titles;
   const auto node = [&](const char* iId, std::size_t iNode) {
     report.OpenNode(iId, iId, "part");
-    for (const char* title : c.titles[iNode]) {
-      report.AddCheck(title, std::nullopt, MOXDqReport::Outcome::Passed, true);
-      titles.push_back(weights.Title(title));
-    }
+    for (const char* title : c.titles[iNode]) report.AddCheck(title, std::nullopt, MOXDqReport::Outcome::Passed, true);
   };
   node("R", 0);
   node("A", 1);
@@ -84,7 +80,7 @@ TEST_P(ReportOrigin, GivesEachOutcomeTheWeightOfTheCheckThatMadeIt) {
   report.CloseNode();
   report.CloseNode();
 
-  MOXDqReportOrigins::Weigh(weights, titles, report);
+  MOXDqReportOrigins::Weigh(weights, report);
   std::vector<std::vector<std::optional<int>>> shown;
   long long total = 0;
   for (const MOXDqReport::Node& n : report.Nodes()) {
@@ -111,15 +107,11 @@ TEST(ReportOrigins, KnowsAKeyMetAgainInAnElementOfManyChecks) {
               std::to_string(i) + "\"}";
   MOXDqReportWeights weights(R"({"R": {"S/T": {)" + checks + R"(}, "S/U": {"k35": {"Title": "u", "Weight": "99"}}}})");
   MOXDqReport report;
-  std::vector<std::uint32_t> titles;
   report.OpenNode("R", "R", "part");
-  for (int i = 0; i <= kChecks; ++i) {
-    const std::string title = "t" + std::to_string(i < kChecks ? i : 35);
-    report.AddCheck(title, std::nullopt, MOXDqReport::Outcome::Passed, true);
-    titles.push_back(weights.Title(title));
-  }
+  for (int i = 0; i <= kChecks; ++i)
+    report.AddCheck("t" + std::to_string(i < kChecks ? i : 35), std::nullopt, MOXDqReport::Outcome::Passed, true);
   report.CloseNode();
-  MOXDqReportOrigins::Weigh(weights, titles, report);
+  MOXDqReportOrigins::Weigh(weights, report);
   ASSERT_EQ(report.Checks().size(), static_cast<std::size_t>(kChecks + 1));
   for (int i = 0; i < kChecks; ++i) EXPECT_EQ(report.Checks()[i].weight, i) << i;
   EXPECT_EQ(report.Checks()[kChecks].weight, 99);

@@ -24,7 +24,7 @@ std::string Read(const MOXIInstance_var& iInstance, MOXResult (MOXIInstance::*iG
   return text.UTF8();
 }
 
-// The title of each check object, numbered for the weights and the report: read once per check, not
+// The title of each check object, numbered for the report: read once per check, not
 // once per outcome (a large tree holds a few dozen checks and millions of outcomes). A check's name is
 // fixed when it is made; each check known is held, so that its address cannot name another one. A
 // host that hands out a fresh object for every check has its names read each time past kMostKnown.
@@ -32,14 +32,11 @@ std::string Read(const MOXIInstance_var& iInstance, MOXResult (MOXIInstance::*iG
 // the same place of a node are tried first, so that most outcomes cost a comparison, not a lookup.
 class CheckTitles {
  public:
-  CheckTitles(MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) : mWeights(ioWeights), mReport(ioReport) {}
+  explicit CheckTitles(MOXDqReport& ioReport) : mReport(ioReport) {}
 
-  struct Numbers {
-    std::uint32_t weights = 0;
-    std::uint32_t report = 0;
-  };
+  using Number = std::uint32_t;  // in the report's titles
   // iPlace: the check's place among its node's checks.
-  Numbers Of(const MOXICheck_var& iCheck, std::size_t iPlace) {
+  Number Of(const MOXICheck_var& iCheck, std::size_t iPlace) {
     const MOXICheck* const check = iCheck.get();
     if (iPlace < mRecent.size()) {
       std::array<Recent, 2>& recent = mRecent[iPlace];
@@ -51,7 +48,7 @@ class CheckTitles {
     }
     if (const auto found = mKnown.find(check); found != mKnown.end()) return Remember(iPlace, check, found->second.numbers);
     const MOXUnicodeString name = iCheck->GetName();
-    const Numbers numbers{mWeights.Title(name.View()), mReport.Title(name.View())};
+    const Number numbers = mReport.Title(name.View());
     if (mKnown.size() >= kMostKnown) return numbers;
     mKnown.emplace(check, Known{iCheck, numbers});
     return Remember(iPlace, check, numbers);
@@ -61,13 +58,13 @@ class CheckTitles {
   static constexpr std::size_t kMostKnown = 4096;
   struct Known {
     MOXICheck_var held;
-    Numbers numbers;
+    Number numbers;
   };
   struct Recent {
     const MOXICheck* check = nullptr;  // known, so held
-    Numbers numbers;
+    Number numbers;
   };
-  Numbers Remember(std::size_t iPlace, const MOXICheck* iCheck, Numbers iNumbers) {
+  Number Remember(std::size_t iPlace, const MOXICheck* iCheck, Number iNumbers) {
     if (iPlace < kMostKnown) {
       if (iPlace >= mRecent.size()) mRecent.resize(iPlace + 1);
       std::array<Recent, 2>& recent = mRecent[iPlace];
@@ -76,7 +73,6 @@ class CheckTitles {
     }
     return iNumbers;
   }
-  MOXDqReportWeights& mWeights;
   MOXDqReport& mReport;
   std::unordered_map<const MOXICheck*, Known> mKnown;
   std::vector<std::array<Recent, 2>> mRecent;  // by place in a node: the last check met there, the one before
@@ -117,10 +113,9 @@ class NodesSeen {
   std::size_t mUsed = 0;
 };
 
-// Opens the node in the report with its checks, unweighed; each check's title as the weights number it
-// goes to oTitles.
+// Opens the node in the report with its checks, unweighed.
 void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtilities_var& iUtilities,
-          CheckTitles& ioTitles, std::vector<std::uint32_t>& oTitles, MOXDqReport& ioReport) {
+          CheckTitles& ioTitles, MOXDqReport& ioReport) {
   std::string label, type, id;
   if (MOXIInstance_var instance = iNode->GetInstance()) {
     label = Read(instance, &MOXIInstance::GetLabel);
@@ -135,9 +130,8 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     MOXICheck_var check;
     MOXIReportObject_var tuple;
     if (MOXFailed(iNode->GetCheckAt(i, check, tuple)) || !check) continue;
-    const CheckTitles::Numbers title = ioTitles.Of(check, static_cast<std::size_t>(i - 1));
-    ioReport.AddCheck(title.report, std::nullopt, OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
-    oTitles.push_back(title.weights);
+    const CheckTitles::Number title = ioTitles.Of(check, static_cast<std::size_t>(i - 1));
+    ioReport.AddCheck(title, std::nullopt, OutcomeOf(tuple ? tuple->GetStatus() : 0), static_cast<bool>(tuple));
   }
 }
 
@@ -153,12 +147,10 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
   NodesSeen seen;
   seen.Insert(iRoot.get());
   std::vector<Frame> stack;
-  CheckTitles titles(ioWeights, ioReport);
+  CheckTitles titles(ioReport);
   // Every outcome comes from a check of the content.
-  std::vector<std::uint32_t> checkTitles;
-  checkTitles.reserve(ioWeights.Entries().size());
   ioReport.ReserveChecks(ioWeights.Entries().size());
-  Open(iRoot, iUtilities, titles, checkTitles, ioReport);
+  Open(iRoot, iUtilities, titles, ioReport);
   stack.push_back(Frame{iRoot->GetChildren()});
   while (!stack.empty()) {
     Frame& frame = stack.back();
@@ -169,8 +161,8 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
     }
     const MOXIKweHierarchyObject_var child = frame.children[frame.next++];
     if (!child || !seen.Insert(child.get())) continue;
-    Open(child, iUtilities, titles, checkTitles, ioReport);
+    Open(child, iUtilities, titles, ioReport);
     stack.push_back(Frame{child->GetChildren()});
   }
-  MOXDqReportOrigins::Weigh(ioWeights, checkTitles, ioReport);
+  MOXDqReportOrigins::Weigh(ioWeights, ioReport);
 }

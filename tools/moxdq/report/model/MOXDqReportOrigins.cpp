@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "MOXDqReport.h"
 #include "MOXDqReportWeights.h"
@@ -140,23 +142,32 @@ std::vector<int> Landings(const MOXDqReportWeights& iWeights, const MOXDqReport&
   return landings;
 }
 
+// The titles found for the check keys that come again in an element, by the first entry with the key:
+// the rebuild shows every later entry of the key as the check found first. Few keys come again.
+using FoundTitles = std::unordered_map<std::uint32_t, std::uint32_t>;
+
 // The content checks that may have made one node's outcomes, in content order, and which of them did.
 class NodeChecks {
  public:
-  NodeChecks(const std::vector<Entry>& iEntries, std::vector<std::uint32_t>& ioFound) : mEntries(iEntries), mFound(ioFound) {}
+  NodeChecks(const MOXDqReportWeights& iWeights, FoundTitles& ioFound) : mWeights(iWeights), mFound(ioFound) {}
 
   // The next check, from iElements' entries on, that made an outcome of title iTitle; null when none
   // does (the outcomes after it are then not told by content order).
-  const Entry* Next(const std::vector<MOXDqReportWeights::ContentElement>& iElements, const std::uint32_t* iFirst,
-              const std::uint32_t* iEnd, std::uint32_t iTitle) {
+  const Entry* Next(const std::uint32_t* iFirst, const std::uint32_t* iEnd, std::uint32_t iTitle) {
     if (mLost) return nullptr;
+    const std::vector<Entry>& entries = mWeights.Entries();
     for (const std::uint32_t* element = iFirst + mElement; element < iEnd; ++element, mEntry = 0) {
-      const MOXDqReportWeights::ContentElement& read = iElements[*element];
+      const MOXDqReportWeights::ContentElement& read = mWeights.Elements()[*element];
       for (std::uint32_t place = read.firstEntry + mEntry; place < read.endEntry; ++place) {
-        const Entry& entry = mEntries[place];
-        std::uint32_t& known = mFound[entry.sameKey];
-        if ((known != kNone ? known : entry.title) != iTitle) continue;
-        if (known == kNone) known = entry.title;
+        const Entry& entry = entries[place];
+        if (!entry.repeatsKey && !entry.keyMetAgain) {
+          if (entry.title != iTitle) continue;
+        } else {
+          const std::uint32_t first = entry.repeatsKey ? mWeights.FirstOfKey(place) : place;
+          const auto known = mFound.find(first);
+          if ((known != mFound.end() ? known->second : entry.title) != iTitle) continue;
+          if (known == mFound.end()) mFound.emplace(first, entry.title);
+        }
         mElement = static_cast<std::uint32_t>(element - iFirst);
         mEntry = place + 1 - read.firstEntry;
         return &entry;
@@ -167,19 +178,17 @@ class NodeChecks {
   }
 
  private:
-  const std::vector<Entry>& mEntries;
-  std::vector<std::uint32_t>& mFound;  // by an element's first entry of a check key: the title found for it
-  std::uint32_t mElement = 0;           // of the node's elements
-  std::uint32_t mEntry = 0;             // of that element's entries
+  const MOXDqReportWeights& mWeights;
+  FoundTitles& mFound;
+  std::uint32_t mElement = 0;  // of the node's elements
+  std::uint32_t mEntry = 0;    // of that element's entries
   bool mLost = false;
 };
 
 }  // namespace
 
-void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, const std::vector<std::uint32_t>& iTitles,
-                               MOXDqReport& ioReport) {
+void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) {
   const std::vector<MOXDqReport::Node>& nodes = ioReport.Nodes();
-  const std::vector<MOXDqReportWeights::ContentElement>& elements = ioWeights.Elements();
   const std::vector<int> landings = Landings(ioWeights, ioReport);
 
   // The elements of each node, in content order.
@@ -194,15 +203,19 @@ void MOXDqReportOrigins::Weigh(MOXDqReportWeights& ioWeights, const std::vector<
       if (landings[e] != kNoNode) byNode[next[landings[e]]++] = e;
   }
 
-  const std::vector<Entry>& entries = ioWeights.Entries();
-  std::vector<std::uint32_t> found(entries.size(), kNone);
+  // The report's titles as the weights number them.
+  std::vector<std::uint32_t> titles;
+  titles.reserve(ioReport.Titles().size());
+  for (const std::string& title : ioReport.Titles()) titles.push_back(ioWeights.Title(title));
+
+  FoundTitles found;
   for (std::size_t n = 0; n < nodes.size(); ++n) {
     const MOXDqReport::Node& node = nodes[n];
-    NodeChecks checks(entries, found);
+    NodeChecks checks(ioWeights, found);
     std::uint32_t element = MOXDqReportWeights::kNoElement;  // by id, for outcomes not told by order
     for (int c = node.firstCheck; c < node.endCheck; ++c) {
-      const std::uint32_t title = iTitles[c];
-      if (const Entry* entry = checks.Next(elements, byNode.data() + starts[n], byNode.data() + starts[n + 1], title)) {
+      const std::uint32_t title = titles[ioReport.Checks()[c].title];
+      if (const Entry* entry = checks.Next(byNode.data() + starts[n], byNode.data() + starts[n + 1], title)) {
         if (entry->hasWeight) ioReport.SetWeight(c, entry->weight);
         continue;
       }

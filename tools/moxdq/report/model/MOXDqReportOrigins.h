@@ -1,7 +1,4 @@
 #pragma once
-#include <cstdint>
-#include <optional>
-#include <vector>
 
 class MOXDqReport;
 class MOXDqReportWeights;
@@ -17,7 +14,6 @@ class MOXDqReportWeights;
 // and title, in content order.
 class MOXDqReportOrigins {
  public:
-  // iTitles: each check of ioReport (every node closed) numbered as ioWeights numbers titles. Gives
-  // every check its weight and tallies the report again.
-  static void Weigh(MOXDqReportWeights& ioWeights, const std::vector<std::uint32_t>& iTitles, MOXDqReport& ioReport);
+  // Gives every check of ioReport (every node closed) its weight and tallies the report again.
+  static void Weigh(MOXDqReportWeights& ioWeights, MOXDqReport& ioReport);
 };

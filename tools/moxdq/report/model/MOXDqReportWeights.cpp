@@ -137,8 +137,14 @@ class CheckKeys {
 class CheckWalk {
  public:
   CheckWalk(MOXDqReportTexts& ioElements, MOXDqReportTexts& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries,
+            std::unordered_map<std::uint32_t, std::uint32_t>& oFirstOfKey,
             std::vector<MOXDqReportWeights::ContentElement>& oContentElements, std::string& oKeyBytes)
-      : mElements(ioElements), mTitles(ioTitles), mEntries(oEntries), mContentElements(oContentElements), mKeyBytes(oKeyBytes) {}
+      : mElements(ioElements),
+        mTitles(ioTitles),
+        mEntries(oEntries),
+        mFirstOfKey(oFirstOfKey),
+        mContentElements(oContentElements),
+        mKeyBytes(oKeyBytes) {}
 
   // false when the text is not a JSON object as the library reads one. The text is parsed with the
   // buffers the host keeps for its own loads (a large content's document, parser and padded copy
@@ -214,14 +220,19 @@ class CheckWalk {
     MOXDqReportWeights::Entry& entry = mEntries.emplace_back();
     entry.element = iElement;
     entry.title = title ? *title : mTitles.Next(std::string_view());
-    entry.sameKey = mCheckKeys.FirstWith(iKey, place);
     entry.weight = weight.value_or(0);
     entry.hasWeight = weight.has_value();
+    if (const std::uint32_t first = mCheckKeys.FirstWith(iKey, place); first != place) {
+      entry.repeatsKey = true;
+      mEntries[first].keyMetAgain = true;
+      mFirstOfKey.emplace(place, first);
+    }
   }
 
   MOXDqReportTexts& mElements;
   TitleTable mTitles;
   std::vector<MOXDqReportWeights::Entry>& mEntries;
+  std::unordered_map<std::uint32_t, std::uint32_t>& mFirstOfKey;
   std::vector<MOXDqReportWeights::ContentElement>& mContentElements;
   std::string& mKeyBytes;
   CheckKeys mCheckKeys;    // of the element being read
@@ -240,10 +251,12 @@ std::string_view MOXDqReportWeights::ElementIdOf(std::string_view iKey) {
 
 MOXDqReportWeights::MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter) {
   // Only a content object records checks; a text the readers refuse records nothing.
-  if (!CheckWalk(mElements, mTitles, mEntries, mContentElements, mKeyBytes).Content(iText, iReadableAfter >= kReadAfterText)) {
+  if (!CheckWalk(mElements, mTitles, mEntries, mFirstOfKey, mContentElements, mKeyBytes)
+           .Content(iText, iReadableAfter >= kReadAfterText)) {
     mElements = {};
     mTitles = {};
     mEntries = {};
+    mFirstOfKey = {};
     mContentElements = {};
     mKeyBytes = {};
   }

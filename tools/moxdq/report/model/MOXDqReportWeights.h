@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "MOXDqReport.h"
@@ -54,10 +55,11 @@ class MOXDqReportWeights {
   struct Entry {
     std::uint32_t element = 0;  // the id of its element, as Element gives it
     std::uint32_t title = 0;    // as Title gives it; a check without a text title has the empty one
-    std::uint32_t sameKey = 0;  // the first entry of its element with the same check key (itself if none before)
     std::int32_t weight = 0;
     bool hasWeight = false;     // false: no decimal weight (the library counts it as 0)
     bool taken = false;
+    bool repeatsKey = false;    // an entry of its element before it has its check key (FirstOfKey)
+    bool keyMetAgain = false;   // an entry of its element after it has its check key
   };
   // One member of the content, in content order, whether or not its value holds checks: the rebuild
   // walks every key.
@@ -68,6 +70,8 @@ class MOXDqReportWeights {
     std::uint32_t endEntry = 0;
   };
   const std::vector<Entry>& Entries() const noexcept { return mEntries; }
+  // For an entry that repeats a check key: the first entry of its element with that key.
+  std::uint32_t FirstOfKey(std::uint32_t iEntry) const { return mFirstOfKey.at(iEntry); }
   const std::vector<ContentElement>& Elements() const noexcept { return mContentElements; }
   std::string_view KeyOf(const ContentElement& iElement) const noexcept {
     return std::string_view(mKeyBytes).substr(iElement.keyStart, iElement.keyEnd - iElement.keyStart);
@@ -80,6 +84,7 @@ class MOXDqReportWeights {
   MOXDqReportTexts mElements;
   MOXDqReportTexts mTitles;
   std::vector<Entry> mEntries;  // in content order
+  std::unordered_map<std::uint32_t, std::uint32_t> mFirstOfKey;  // of the entries that repeat a key (few)
   std::vector<ContentElement> mContentElements;
   std::string mKeyBytes;
   mutable std::vector<std::uint32_t> mById;    // of places in mEntries
