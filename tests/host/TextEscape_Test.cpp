@@ -104,6 +104,22 @@ TEST(TextEscape, JsonOutputFindsWhatItSpellsAnywhereInALongDocument) {
   }
 }
 
+// Markup is looked at eight bytes a step: what gets a reference or a replacement is found at every
+// place of a long text, and what passes (tab, line feed, carriage return, text beyond ASCII) passes.
+TEST(TextEscape, MarkupFindsWhatItEscapesAnywhereInALongText) {
+  const std::pair<std::string, std::string> spelled[] = {
+      {"&", "&amp;"}, {"<", "&lt;"}, {">", "&gt;"}, {"\"", "&quot;"}, {"'", "&#39;"}, {"\x01", kFFFD},
+      {"\x1F", kFFFD}, {"\xFF", kFFFD}, {"\xEF\xBF\xBE", kFFFD}, {"\t", "\t"}, {"\n", "\n"}, {"\r", "\r"},
+      {"\x7F", "\x7F"}, {"\xC3\xA9", "\xC3\xA9"}, {" ", " "}};
+  for (const auto& [bytes, markup] : spelled) {
+    for (std::size_t at = 0; at <= 40; ++at) {
+      const std::string before(at, 'a'), after(40 - at, '~');
+      SCOPED_TRACE(::testing::PrintToString(bytes) + " at " + std::to_string(at));
+      ASSERT_EQ(Markup(before + bytes + after + bytes), before + markup + after + markup);
+    }
+  }
+}
+
 // Random bytes: every destination sees the repaired text, the repair is well formed and agrees with
 // the string type's, and escaping twice reads the same as once.
 TEST(TextEscape, AgreesWithTheRepairOnRandomBytes) {
