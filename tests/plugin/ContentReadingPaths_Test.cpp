@@ -161,6 +161,9 @@ TEST_P(ContentReadingPaths, FailOnMalformedContentsWhereverTheFaultLies) {
       R"({"T/E":{"physicalid":"E"},"U":{"a":1,}})",                    // a stray comma after the match
       R"({"T/E":{"physicalid":"E"},"U":{"a":01}})",                    // a bad number after the match
       "{\"T/E\":{\"physicalid\":\"E\"},\"U\":\"\xFF\"}",              // not UTF-8 after the match
+      // Not UTF-8 in what the rebuild hands to the host as it lies: a check's title, a path's id.
+      "{\"T/E\":{\"physicalid\":\"E\",\"G/R\":{\"c\":{\"Title\":\"a\xED\xA0\x80\"}}}}",
+      "{\"T/\xC3(\":{\"physicalid\":\"E\"}}",
       R"({"T/E":{"physicalid":"E"},"U":[1,2})",                        // an array left open
       R"([{"T/E":{"physicalid":"E"}}])",                                // not an object
   };
