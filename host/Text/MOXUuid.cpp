@@ -41,6 +41,10 @@ struct RandomStock {
 };
 static_assert(sizeof(RandomStock) == MOXSpeedPages::kPage);
 
+// Set once the thread's stock is gone at its exit: an id asked for by what is destroyed after it
+// comes from libuuid. A plain flag, so that it can still be read then.
+thread_local bool tStockGone = false;
+
 // A thread's stock. In a page wiped on fork a child finds nothing left, so it takes its own and no
 // check is needed; where the kernel cannot wipe, the stock is dropped whenever the fork count or
 // the pid has changed since its last use (both: a fork that runs no fork handlers still gives the
@@ -50,7 +54,10 @@ class ThreadStock {
   ThreadStock() noexcept {
     if (char* page = MOXSpeedPages::MapWipedOnFork(sizeof(RandomStock))) mWiped = new (page) RandomStock;
   }
-  ~ThreadStock() { MOXSpeedPages::Unmap(reinterpret_cast<char*>(mWiped), sizeof(RandomStock)); }
+  ~ThreadStock() {
+    tStockGone = true;
+    MOXSpeedPages::Unmap(reinterpret_cast<char*>(mWiped), sizeof(RandomStock));
+  }
   ThreadStock(const ThreadStock&) = delete;
   ThreadStock& operator=(const ThreadStock&) = delete;
 
@@ -75,6 +82,10 @@ class ThreadStock {
 };
 
 void NewRandomId(unsigned char (&oBytes)[16]) noexcept {
+  if (tStockGone) {
+    uuid_generate_random(oBytes);
+    return;
+  }
   thread_local ThreadStock tStock;
   RandomStock& stock = tStock.Current();
   if (stock.left < sizeof oBytes && !stock.Refill()) {

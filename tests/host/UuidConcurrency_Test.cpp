@@ -1,5 +1,5 @@
 // New ids come from random bytes each thread takes ahead in batches: no two threads may hand out the
-// same ones.
+// same ones, and a thread still makes them while it ends.
 #include <cstring>
 #include <set>
 #include <string>
@@ -30,6 +30,22 @@ TEST(Uuid, IdsOfSeveralThreadsAreUnique) {
   std::set<std::string> seen;
   for (const auto& ids : made)
     for (const std::string& id : ids) EXPECT_TRUE(seen.insert(id).second) << "repeated " << id;
+}
+
+// What a thread destroys at its exit after its stock of random bytes may still ask for an id.
+TEST(Uuid, AnIdIsMadeAfterTheThreadsStockIsGone) {
+  struct TakesAnIdAtExit {
+    std::string* text;
+    ~TakesAnIdAtExit() { *text = Text(MOXUuid()); }
+  };
+  std::string atExit;
+  std::thread([&atExit] {
+    thread_local TakesAnIdAtExit taker{&atExit};  // made before the stock, so destroyed after it
+    static_cast<void>(taker.text);
+    const MOXUuid first;
+  }).join();
+  ASSERT_EQ(atExit.size(), 36u) << atExit;
+  EXPECT_EQ(atExit[14], '4') << "a random id: " << atExit;
 }
 
 }  // namespace
