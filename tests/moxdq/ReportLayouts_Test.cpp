@@ -66,6 +66,19 @@ struct FormatCase {
   std::optional<std::string> (*shows)(const MOXDqReport::Check&);
 };
 
+// What RapidJSON's own writer (indented by two like ours when it indents) makes of the JSON in
+// iText, with the line end our writers add; oDocument keeps what was read.
+template <class Writer>
+std::string AsWrittenBy(const std::string& iText, rapidjson::Document& oDocument) {
+  oDocument.Parse<rapidjson::kParseFullPrecisionFlag>(iText.c_str(), iText.size());
+  if (oDocument.HasParseError()) return {};
+  rapidjson::StringBuffer buffer;
+  Writer writer(buffer);
+  if constexpr (requires { writer.SetIndent(' ', 2); }) writer.SetIndent(' ', 2);
+  oDocument.Accept(writer);
+  return std::string(buffer.GetString(), buffer.GetSize()) + "\n";
+}
+
 std::string WeightOr(const MOXDqReport::Check& iCheck, const char* iNone) {
   return iCheck.hasWeight ? std::to_string(iCheck.weight) : iNone;
 }
@@ -125,13 +138,9 @@ TEST(ReportLayouts, JsonFormatsOfLabelsThatNeedEscapesAreAsTheIndentedWriterWrit
     MOXDqReportFormat::Find(format)->write(report, MOXDqReportOptions(), out);
     const std::string text = out.str();
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+    const std::string expected = AsWrittenBy<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(text, document);
     ASSERT_FALSE(document.HasParseError()) << text.substr(0, 600);
-    rapidjson::StringBuffer expected;
-    rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(expected);
-    writer.SetIndent(' ', 2);
-    document.Accept(writer);
-    EXPECT_EQ(text, std::string(expected.GetString(), expected.GetSize()) + "\n");
+    EXPECT_EQ(text, expected);
     if (std::string(format) != "sarif") continue;
     const auto& locations = document["runs"][0]["logicalLocations"];
     ASSERT_EQ(locations.Size(), std::size(labels) + 1);
@@ -160,12 +169,9 @@ TEST(ReportLayouts, JsonDeeperThanTheIndentedLevelsIsAsTheCompactWriterWritesIt)
   MOXDqReportFormat::Find("json")->write(report, MOXDqReportOptions(), out);
   const std::string text = out.str();
   rapidjson::Document document;
-  document.Parse<rapidjson::kParseFullPrecisionFlag>(text.c_str(), text.size());
+  const std::string expected = AsWrittenBy<rapidjson::Writer<rapidjson::StringBuffer>>(text, document);
   ASSERT_FALSE(document.HasParseError()) << text.substr(0, 600);
-  rapidjson::StringBuffer expected;
-  rapidjson::Writer<rapidjson::StringBuffer> writer(expected);
-  document.Accept(writer);
-  EXPECT_EQ(text, std::string(expected.GetString(), expected.GetSize()) + "\n");
+  EXPECT_EQ(text, expected);
 }
 
 }  // namespace
