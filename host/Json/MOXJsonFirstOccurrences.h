@@ -98,8 +98,11 @@ inline std::uint32_t NameHash(std::string_view iName) noexcept { return MOXSpeed
 template <class Visit>
 void Walk(simdjson::dom::object iObject, std::size_t iStored, Visit&& iVisit) {
   if (iStored <= kScanLimit) {
-    // A name counts where it first occurs: compare with the few names before it.
-    std::string_view seen[kScanLimit];
+    // A name counts where it first occurs: compare with the few names before it. Plain arrays that
+    // are not cleared first: an array of views was zeroed for every small object walked (a few
+    // rep stos per element of a large content, about 1 ns per check outcome of the rebuild).
+    const char* seenData[kScanLimit];
+    std::size_t seenSize[kScanLimit];
     std::size_t count = 0;
     std::uint64_t bits = 0;
     for (auto it = iObject.begin(), end = iObject.end(); it != end; ++it) {
@@ -107,11 +110,12 @@ void Walk(simdjson::dom::object iObject, std::size_t iStored, Visit&& iVisit) {
       const std::uint64_t bit = MOXSpeedHash::LengthAndLastByteBit(key);
       bool repeated = false;
       if (bits & bit) {
-        for (std::size_t i = 0; i < count && !repeated; ++i) repeated = SameName(seen[i], key);
+        for (std::size_t i = 0; i < count && !repeated; ++i) repeated = SameName({seenData[i], seenSize[i]}, key);
         if (repeated) continue;
       }
       bits |= bit;
-      seen[count++] = key;
+      seenData[count] = key.data();
+      seenSize[count++] = key.size();
       if (!iVisit(key, it.value())) return;
     }
     return;

@@ -38,6 +38,30 @@ struct MOXJsonObjectViewWalk {
     return iView.mLoaded ? Parsed(iView).size() : 0;
   }
 
+  // GetString of two names in one scan of the members, for small objects read for both (a check's
+  // title and status: a second scan read again the members the first had read, once per check
+  // outcome of a rebuild). A text is empty when its name is missing or holds no string.
+  static void GetStrings(const MOXJsonObjectView& iView, std::string_view iFirstName, std::string_view& oFirst,
+                         std::string_view iSecondName, std::string_view& oSecond) {
+    oFirst = {};
+    oSecond = {};
+    if (!iView.mLoaded) return;
+    const simdjson::dom::object object = Parsed(iView);
+    bool firstSeen = false, secondSeen = false;
+    for (auto it = object.begin(), end = object.end(); it != end && !(firstSeen && secondSeen); ++it) {
+      const std::string_view key = it.key();
+      // The first occurrence of each name counts, as in GetString.
+      if (!firstSeen && MOXJsonFirstOccurrences::SameName(key, iFirstName)) {
+        firstSeen = true;
+        if (it.value().get_string().get(oFirst)) oFirst = {};
+      }
+      if (!secondSeen && MOXJsonFirstOccurrences::SameName(key, iSecondName)) {
+        secondSeen = true;
+        if (it.value().get_string().get(oSecond)) oSecond = {};
+      }
+    }
+  }
+
   static bool GetString(const MOXJsonObjectView& iView, std::string_view iName, std::string_view& oText) {
     if (!iView.mLoaded) return false;
     const simdjson::dom::object object = Parsed(iView);

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "MOXJsonObjectViewWalk.h"
 #include "MOXOmxJson.h"
 #include "MOXTestSupport.h"
 
@@ -199,6 +200,31 @@ TEST_P(JsonObjectVisitSizes, AViewReadsTheStringTheObjectReads) {
     EXPECT_EQ(object.View().GetString(name, fromView), found);
     if (found) {
       EXPECT_EQ(fromView, fromObject.View());
+    }
+  }
+}
+
+// Two names read in one scan give what two GetString calls give (empty where GetString finds
+// nothing), whichever comes first, when a name repeats or holds no string, and for the same name twice.
+TEST_P(JsonObjectVisitSizes, AViewReadsTwoStringsAsTwoLookupsDo) {
+  std::string text = "{\"num\":1,\"obj\":{},\"none\":null";
+  for (int i = 0; i < GetParam(); ++i) text += ",\"s" + std::to_string(i) + "\":\"v" + std::to_string(i) + "\"";
+  text += ",\"s0\":\"again\",\"esc\":\"a\\\"\\u00e9\",\"num\":\"late\",\"last\":\"z\"}";
+  const MOXOmxJsonObject object = Loaded(text);
+  const std::string names[] = {"s0", "s1", "esc", "num", "obj", "none", "missing", "", "last"};
+  const auto lookUp = [&](const MOXJsonObjectView& iView, const std::string& iName) {
+    std::string_view found;
+    return iView.GetString(iName, found) ? found : std::string_view();
+  };
+  for (const MOXJsonObjectView& view : {object.View(), MOXJsonObjectView()}) {
+    for (const std::string& first : names) {
+      for (const std::string& second : names) {
+        SCOPED_TRACE(first + ", " + second);
+        std::string_view firstText = "stale", secondText = "stale";
+        MOXJsonObjectViewWalk::GetStrings(view, first, firstText, second, secondText);
+        EXPECT_EQ(firstText, lookUp(view, first));
+        EXPECT_EQ(secondText, lookUp(view, second));
+      }
     }
   }
 }

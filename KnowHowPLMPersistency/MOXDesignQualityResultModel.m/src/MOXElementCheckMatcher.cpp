@@ -96,7 +96,7 @@ MOXIRuleSet_var MOXElementCheckMatcher::DescendRuleSets(const MOXIQualityProcess
       // A nested name that is missing leaves the checks in the ruleset named before it.
       if (MOXIRuleSet_var inner = ruleSet->FindRuleSet(name, 0); !!inner) {
         MOX_MATCH_TRACE("ruleset found in vol");
-        ruleSet = inner;
+        ruleSet = std::move(inner);
       }
     } else if (!!iGroup) {
       const MOXIRuleSet_var groupRuleSet = iGroup->GetRuleSet();
@@ -104,7 +104,7 @@ MOXIRuleSet_var MOXElementCheckMatcher::DescendRuleSets(const MOXIQualityProcess
       MOX_MATCH_TRACE("ruleset is under PG in result");
       if (MOXIRuleSet_var inner = groupRuleSet->FindRuleSet(name, 0); !!inner) {
         MOX_MATCH_TRACE("ruleset found in vol");
-        ruleSet = inner;
+        ruleSet = std::move(inner);
       } else {
         MOX_MATCH_TRACE("ruleset not found in vol need to be created");
       }
@@ -113,10 +113,11 @@ MOXIRuleSet_var MOXElementCheckMatcher::DescendRuleSets(const MOXIQualityProcess
   return ruleSet;
 }
 
-MOXIQualityProcessingGroup_var MOXElementCheckMatcher::FindProcessingGroup(std::string_view iName) {
+const MOXIQualityProcessingGroup_var& MOXElementCheckMatcher::FindProcessingGroup(std::string_view iName) {
   if (MissingBefore(iName)) {
     MOX_MATCH_TRACE("PG already fetched");
-    return MOXIQualityProcessingGroup_var();
+    static const MOXIQualityProcessingGroup_var kNoGroup;
+    return kNoGroup;
   }
   MOX_MATCH_TRACE("new pg found on result " + MOXUnicodeString(iName));
   const MOXIQualityProcessingGroup_var& group = ProfileGroup(iName);
@@ -168,14 +169,11 @@ void MOXElementCheckMatcher::MatchCheck(const MOXIRuleSet_var& iRuleSet, std::st
                                         const MOXJsonObjectView& iCheck) {
   // A member that is missing, or not a text, reads as empty. The title is handed to the profile as a
   // string; the status is only compared, where it lies.
-  std::string_view text;
+  std::string_view title, status;
+  MOXJsonObjectViewWalk::GetStrings(iCheck, MOXResultContentText::kCheckTitle, title, MOXResultContentText::kCheckStatus,
+                                    status);
   // The parser has checked the title's bytes (checking them again: about 1 % of a rebuild's samples).
-  if (MOXJsonObjectViewWalk::GetString(iCheck, MOXResultContentText::kCheckTitle, text))
-    mTitle.AssignValid(text);
-  else
-    mTitle.Clear();
-  std::string_view status;
-  if (!MOXJsonObjectViewWalk::GetString(iCheck, MOXResultContentText::kCheckStatus, status)) status = {};
+  mTitle.AssignValid(title);
   MOX_MATCH_TRACE("Processing check " + mTitle);
 
   const MOXICheck_var& check = FindCheck(iRuleSet, iCheckKey, mTitle);

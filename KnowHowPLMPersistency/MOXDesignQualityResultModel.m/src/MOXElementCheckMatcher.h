@@ -30,8 +30,9 @@ class MOXElementCheckMatcher {
  private:
   // The ruleset that the steps after the group name designate under the group, or null.
   MOXIRuleSet_var DescendRuleSets(const MOXIQualityProcessingGroup_var& iGroup, MOXRulesetEntrySteps& ioSteps);
-  // The processing group whose ruleset is named iName, or null; names not found are remembered.
-  MOXIQualityProcessingGroup_var FindProcessingGroup(std::string_view iName);
+  // The processing group whose ruleset is named iName, or null; names not found are remembered. The
+  // handle lives as long as the matcher (no count taken per ruleset entry).
+  const MOXIQualityProcessingGroup_var& FindProcessingGroup(std::string_view iName);
   void MatchCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXJsonObjectView& iCheck);
   // The handle stays valid until the next check is found.
   const MOXICheck_var& FindCheck(const MOXIRuleSet_var& iRuleSet, std::string_view iCheckKey, const MOXUnicodeString& iTitle);

@@ -1,5 +1,6 @@
 #include "MOXReportTreeBuilder.h"
 #include <new>
+#include <utility>
 
 void MOXReportTreeBuilder::Reserve(std::size_t iPaths) {
   try {
@@ -77,7 +78,7 @@ bool MOXReportTreeBuilder::AddNode(std::string_view iId, std::uint32_t iHash, co
   if (!node) return false;
   PlaceNode(iId, iHash, node);
   if (!!mCurrent) mCurrent->AddChild(node);
-  mCurrent = node;
+  mCurrent = std::move(node);
   return true;
 }
 
