@@ -8,9 +8,8 @@
 #include "MOXBenchProductTree.h"
 #include "MOXDictionary.h"
 #include "MOXDqReport.h"
-#include "MOXDqReportBuilder.h"
 #include "MOXDqReportFormat.h"
-#include "MOXDqReportWeights.h"
+#include "MOXDqReportPipeline.h"
 #include "MOXIKweHierarchyObject.h"
 #include "MOXKweQualityRulesUtilities.h"
 #if MOX_BENCH_HAVE_UI
@@ -49,8 +48,6 @@ struct ReportData {
         profile(tree.Profile()),
         format(iFormat) {
     MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
-    text.reserve(tree.Content().size() + MOXDqReportWeights::kReadAfterText);
-    text = tree.Content();
   }
 
   MOXIKweHierarchyObject_var Rebuild() {
@@ -61,12 +58,12 @@ struct ReportData {
     return root;
   }
 
-  // The report model: in moxdq's order, the weights first, then the rebuild.
+  // The report model as moxdq makes it, from the result's content as the result gives it.
   MOXDqReport Model() {
     MOXDqReport report;
-    MOXDqReportWeights weights(text, text.capacity() - text.size());
-    const MOXIKweHierarchyObject_var root = Rebuild();
-    MOXDqReportBuilder::Build(root, utilities, weights, report);
+    MOXUnicodeString content;
+    result->GetDesignQualityResultContent(content);
+    MOXDqReportPipeline::Make(content.TakeUTF8(), [this] { return Rebuild(); }, utilities, report);
     return report;
   }
 
@@ -127,8 +124,6 @@ struct ReportData {
   MOXIDesignQualityResult_var result;
   MOXIQualityProfile_var profile;
   MOXIKweQualityRulesUtilities_var utilities;
-  // The content as moxdq hands it to the weights: its own copy, with room after it for the parser.
-  std::string text;
   const MOXDqReportFormat& format;
 };
 

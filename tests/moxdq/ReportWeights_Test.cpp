@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "MOXCaseName.h"
 #include "MOXDqReportWeights.h"
@@ -79,6 +81,81 @@ TEST(ReportWeights, ReadsATextWithRoomAfterItAsItsCopy) {
       EXPECT_EQ(inPlace.Take(inPlace.Element("E"), "t"), copied.Take(copied.Element("E"), "t"));
     }
   }
+}
+
+// A content of iElements elements R/E0, R/E1, ... read in several slices: element i has two checks
+// weighing i and 1, and texts that hold the bytes a slice is cut at. iEscaped: stored with its quotes
+// escaped. Each element's place in the text, so that a case can break it there.
+struct SlicedContent {
+  std::string text;
+  std::vector<std::size_t> ends;  // one past each element's closing brace
+};
+SlicedContent ManySlices(int iElements, bool iEscaped) {
+  SlicedContent content{"{", {}};
+  const std::string q = iEscaped ? "\\\"" : "\"";
+  for (int i = 0; i < iElements; ++i) {
+    if (i > 0) content.text += ",\n";
+    const std::string label = "part, {of} [" + std::to_string(i) + "]";
+    content.text += q + "R/E" + std::to_string(i) + q + ": {" + q + "label" + q + ": " + q + label + q + ", " + q + "Rules/Set" + q +
+                    ": {" + q + "c1" + q + ": {" + q + "Title" + q + ": " + q + "t,}" + q + ", " + q + "Weight" + q + ": " + q +
+                    std::to_string(i) + q + "}, " + q + "c2" + q + ": {" + q + "Title" + q + ": " + q + "u" + q + ", " + q + "Weight" +
+                    q + ": " + q + "1" + q + "}}, " + q + "pad" + q + ": [" + std::string(200, ' ') + "]}";
+    content.ends.push_back(content.text.size());
+  }
+  content.text += "}";
+  return content;
+}
+constexpr int kSlicedElements = 12000;  // about 18 slices
+
+// A content several slices long reads as one: every element, stored plain or with escaped quotes,
+// and a key met again in a later slice passed by as the first one's repeat.
+TEST(ReportWeights, ReadsAContentOfManySlicesAsOne) {
+  for (const bool escaped : {false, true}) {
+    SCOPED_TRACE(escaped ? "escaped" : "plain");
+    SlicedContent content = ManySlices(kSlicedElements, escaped);
+    ASSERT_GT(content.text.size(), 3 * MOXDqReportWeights::kSliceBytes);
+    const std::string q = escaped ? "\\\"" : "\"";
+    content.text.pop_back();
+    content.text += ", " + q + "R/E0" + q + ": {" + q + "S" + q + ": {" + q + "c1" + q + ": {" + q + "Title" + q + ": " + q + "t" + q +
+                    ", " + q + "Weight" + q + ": " + q + "500" + q + "}}}}";
+    MOXDqReportWeights weights(content.text);
+    ASSERT_EQ(weights.Elements().size(), static_cast<std::size_t>(kSlicedElements));
+    for (int i = 0; i < kSlicedElements; ++i) ASSERT_EQ(weights.Sum(weights.Element("E" + std::to_string(i))), i + 1) << i;
+    EXPECT_EQ(weights.Take(weights.Element("E7"), "t,}"), 7);
+  }
+}
+
+// A fault anywhere records nothing, also past the first slice and where a slice is cut: an empty
+// member, a comma before the closing brace, bytes after it, a text or object left open.
+TEST(ReportWeights, RecordsNothingOfAContentOfManySlicesThatBreaksLate) {
+  const SlicedContent content = ManySlices(kSlicedElements, false);
+  // The elements that end about where the first few slices are cut, and the last one.
+  std::vector<std::size_t> places;
+  for (std::size_t i = 0; i < content.ends.size(); ++i) {
+    const std::size_t end = content.ends[i];
+    const std::size_t into = end % MOXDqReportWeights::kSliceBytes;
+    const bool nearCut = end < 4 * MOXDqReportWeights::kSliceBytes && (into < 1000 || into > MOXDqReportWeights::kSliceBytes - 1000);
+    if (nearCut || i + 1 == content.ends.size()) places.push_back(end);
+  }
+  ASSERT_GT(places.size(), 3u);
+  const std::string& text = content.text;
+  std::vector<std::pair<std::string, std::string>> broken;
+  for (const std::size_t at : places) {
+    const std::string where = " after " + std::to_string(at);
+    broken.emplace_back("empty member" + where, text.substr(0, at) + ",," + text.substr(at + 1));
+    broken.emplace_back("blank member" + where, text.substr(0, at) + ", \n," + text.substr(at + 1));
+    broken.emplace_back("open text" + where, text.substr(0, at) + ", \"R/X: {}" + text.substr(at));
+    broken.emplace_back("open object" + where, text.substr(0, at - 1));
+  }
+  broken.emplace_back("comma before the end", text.substr(0, text.size() - 1) + ",}");
+  broken.emplace_back("bytes after the end", text + " x");
+  broken.emplace_back("two objects", text + "{}");
+  for (const auto& [what, brokenText] : broken) {
+    MOXDqReportWeights weights(brokenText);
+    EXPECT_EQ(weights.Element("E0"), MOXDqReportWeights::kNoElement) << what;
+    EXPECT_TRUE(weights.Entries().empty()) << what;
+  }
+  for (const char* whole : {"{}", " {\n} ", "{\\}"}) EXPECT_TRUE(MOXDqReportWeights(whole).Entries().empty()) << whole;
 }
 
 }  // namespace

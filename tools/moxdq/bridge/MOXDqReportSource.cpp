@@ -3,11 +3,9 @@
 #include <algorithm>
 
 #include "MOXDictionary.h"
-#include "MOXDqContent.h"
 #include "MOXDqContext.h"
 #include "MOXDqFailure.h"
-#include "MOXDqReportBuilder.h"
-#include "MOXDqReportWeights.h"
+#include "MOXDqReportPipeline.h"
 #include "MOXDqResultRow.h"
 #include "MOXDqResultServices.h"
 #include "MOXKweQualityRulesUtilities.h"
@@ -57,20 +55,12 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   if (!profile) return std::nullopt;
   heading.profileName = profile->GetName().UTF8();
 
-  // The weights are read before the tree is rebuilt: the reading's buffers are gone by the time the
-  // tree holds its memory, so that the two never add up (the host's document and parser, which the
-  // reading borrows, serve the rebuild after it). The text is read where it lies, with room after it.
   MOXUnicodeString content;
   iResult->GetDesignQualityResultContent(content);
-  std::string text = MOXDqContent::WithoutBackslashes(content.UTF8());
-  text.reserve(text.size() + MOXDqReportWeights::kReadAfterText);
-  MOXDqReportWeights weights(text, text.capacity() - text.size());
-  text = std::string();
-  content = MOXUnicodeString();
-  const MOXIKweHierarchyObject_var root = mContext.Services().BuildTree(iResult, profile);
   MOXIKweQualityRulesUtilities_var utilities;
   MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
-  MOXDqReportBuilder::Build(root, utilities, weights, report);
+  MOXDqReportPipeline::Make(
+      content.TakeUTF8(), [&] { return mContext.Services().BuildTree(iResult, profile); }, utilities, report);
   return report;
 }
 

@@ -140,6 +140,14 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
 void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
                                MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) {
   if (!iRoot) return;
+  // Every outcome comes from a check of the content.
+  Read(iRoot, iUtilities, ioWeights.Entries().size(), ioReport);
+  MOXDqReportOrigins::Weigh(ioWeights, ioReport);
+}
+
+void MOXDqReportBuilder::Read(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
+                              std::size_t iExpectedChecks, MOXDqReport& ioReport) {
+  if (!iRoot) return;
   struct Frame {
     MOXListValMOXIKweHierarchyObject_var children;
     int next = 1;  // the lists are 1-based
@@ -148,8 +156,7 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
   seen.Insert(iRoot.get());
   std::vector<Frame> stack;
   CheckTitles titles(ioReport);
-  // Every outcome comes from a check of the content.
-  ioReport.ReserveChecks(ioWeights.Entries().size());
+  ioReport.ReserveChecks(iExpectedChecks);
   Open(iRoot, iUtilities, titles, ioReport);
   stack.push_back(Frame{iRoot->GetChildren()});
   while (!stack.empty()) {
@@ -164,5 +171,4 @@ void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MO
     Open(child, iUtilities, titles, ioReport);
     stack.push_back(Frame{child->GetChildren()});
   }
-  MOXDqReportOrigins::Weigh(ioWeights, ioReport);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include "MOXIKweHierarchyObject.h"
 #include "MOXIKweQualityRulesUtilities.h"
 
@@ -14,4 +15,9 @@ class MOXDqReportBuilder {
   // the content check that made it (MOXDqReportOrigins).
   static void Build(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
                     MOXDqReportWeights& ioWeights, MOXDqReport& ioReport);
+  // The first half of Build: the tree read into ioReport, unweighed, for a caller that lets the tree go
+  // before the checks are weighed (MOXDqReportOrigins::Weigh, the other half). iExpectedChecks: room
+  // made for that many checks.
+  static void Read(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
+                   std::size_t iExpectedChecks, MOXDqReport& ioReport);
 };

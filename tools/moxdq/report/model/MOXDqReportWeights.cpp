@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -127,13 +128,136 @@ class CheckKeys {
   bool mIndexed = false;
 };
 
+// The members of the content object, in slices of about kSliceBytes of text, each a JSON object of its
+// own: a slice's document stays in the cache and is reused for the next, where a document of the whole
+// content (about twice its size) would be held while the report's tree is rebuilt beside it. With its
+// backslashes removed a content holds no escapes, so a quote always opens or closes a text and
+// members part at the commas outside texts one level down; the text is valid exactly when every slice
+// is, no slice is empty beside another, and only white space lies around the object.
+class ContentSlices {
+ public:
+  static constexpr std::size_t kSliceBytes = MOXDqReportWeights::kSliceBytes;
+
+  explicit ContentSlices(std::string_view iText) : mText(iText) {}
+
+  // false when the text is no object at all (a slice may still fail to parse).
+  bool Open() {
+    mAt = SkipSpace(0);
+    if (mAt == mText.size() || mText[mAt] != '{') return false;
+    ++mAt;
+    return true;
+  }
+  // The next slice as a padded JSON object, or nothing once the content object is closed; oBroken
+  // when the text ends inside it or goes on after it.
+  std::optional<std::string_view> Next(bool& oBroken) {
+    oBroken = false;
+    if (mDone) return std::nullopt;
+    const std::size_t start = mAt;
+    bool closed = false;
+    const std::size_t end = Cut(closed);
+    if (end == std::string_view::npos || (closed && SkipSpace(mAt) != mText.size())) {
+      oBroken = true;
+      return std::nullopt;
+    }
+    mDone = closed;
+    mSlice.resize(end - start + 2 + MOXDqReportWeights::kReadAfterText + 16);
+    mSlice[0] = '{';
+    std::size_t size = 1 + MOXJsonParseInput::CopyWithoutBytes(mSlice.data() + 1, mText.substr(start, end - start), Content::kRemovedByte);
+    // A slice of white space alone is the empty object when it is the only one; beside others it
+    // stands for an empty member, which the text may not have.
+    if (std::string_view(mSlice.data(), size).find_first_not_of(" \t\r\n", 1) == std::string_view::npos &&
+        (mSlices > 0 || !closed)) {
+      oBroken = true;
+      return std::nullopt;
+    }
+    ++mSlices;
+    mSlice[size++] = '}';
+    std::fill_n(mSlice.data() + size, MOXDqReportWeights::kReadAfterText, '\0');
+    return std::string_view(mSlice.data(), size);
+  }
+
+ private:
+  std::size_t SkipSpace(std::size_t iFrom) const noexcept {
+    while (iFrom < mText.size() && IsSpaceOrRemoved(mText[iFrom])) ++iFrom;
+    return iFrom;
+  }
+  static bool IsSpaceOrRemoved(char iByte) noexcept {
+    return iByte == ' ' || iByte == '\t' || iByte == '\n' || iByte == '\r' || iByte == Content::kRemovedByte;
+  }
+  // From mAt, past members of about kSliceBytes: the end of the slice's text (a comma one level down
+  // or the content object's closing brace, mAt past it), npos when the text ends first.
+  std::size_t Cut(bool& oClosed) {
+    const char* const begin = mText.data();
+    const char* const end = begin + mText.size();
+    const char* const wanted = begin + std::min(mText.size(), mAt + kSliceBytes);
+    int depth = 1;
+    for (const char* at = begin + mAt; at < end; ++at) {
+      switch (*at) {
+        case '"':
+          at = static_cast<const char*>(std::memchr(at + 1, '"', static_cast<std::size_t>(end - at - 1)));
+          if (at == nullptr) return std::string_view::npos;
+          break;
+        case '{':
+        case '[':
+          ++depth;
+          break;
+        case '}':
+        case ']':
+          if (--depth == 0) {
+            oClosed = true;
+            mAt = static_cast<std::size_t>(at - begin) + 1;
+            return static_cast<std::size_t>(at - begin);
+          }
+          break;
+        case ',':
+          if (depth == 1 && at >= wanted) {
+            mAt = static_cast<std::size_t>(at - begin) + 1;
+            return static_cast<std::size_t>(at - begin);
+          }
+          break;
+        default:
+          break;
+      }
+    }
+    return std::string_view::npos;
+  }
+
+  std::string_view mText;
+  std::size_t mAt = 0;
+  bool mDone = false;
+  std::size_t mSlices = 0;
+  std::string mSlice;
+};
+
+// The content's element keys met so far, each once: the library counts a repeated one where it first
+// occurs. Kept by their place among the elements read, whose keys the weights keep (a slice's
+// document is gone when the next one is read).
+class ElementKeys {
+ public:
+  ElementKeys(const std::vector<MOXDqReportWeights::ContentElement>& iElements, const std::string& iKeyBytes)
+      : mElements(iElements), mKeyBytes(iKeyBytes) {}
+  // True the first time iKey is met; the caller then reads it as the next element.
+  bool First(std::string_view iKey) {
+    const auto keyAt = [this](std::uint32_t i) {
+      const MOXDqReportWeights::ContentElement& element = mElements[i];
+      return std::string_view(mKeyBytes).substr(element.keyStart, element.keyEnd - element.keyStart);
+    };
+    return mIndex.Insert(iKey, static_cast<std::uint32_t>(mElements.size()), keyAt);
+  }
+
+ private:
+  const std::vector<MOXDqReportWeights::ContentElement>& mElements;
+  const std::string& mKeyBytes;
+  MOXFlatNameIndex mIndex;
+};
+
 // Walks the content with the parser the library reads it with (its DOM parser, which picks its
 // vector code at run time where the streaming one is held to the build's generic x86-64: the walk
-// took about 0.5 s at 100,000 elements, three times the DOM parse), and the same buffers, so that
-// both accept the same texts and read their numbers alike. Only objects hold checks: the content object, its elements,
+// took about 0.5 s at 100,000 elements, three times the DOM parse), slice by slice (ContentSlices),
+// so that both accept the same texts and read their numbers alike. Only objects hold checks: the content object, its elements,
 // their ruleset entries (not the element's own attributes) and the checks in them; any other value
 // is passed by. As in the library's walk, a member named again in the same object is passed by. A
-// check is read as MOXCheckContent says. The document goes when the walk ends.
+// check is read as MOXCheckContent says.
 class CheckWalk {
  public:
   CheckWalk(MOXDqReportTexts& ioElements, MOXDqReportTexts& ioTitles, std::vector<MOXDqReportWeights::Entry>& oEntries,
@@ -144,25 +268,27 @@ class CheckWalk {
         mEntries(oEntries),
         mFirstOfKey(oFirstOfKey),
         mContentElements(oContentElements),
-        mKeyBytes(oKeyBytes) {}
+        mKeyBytes(oKeyBytes),
+        mKeys(oContentElements, oKeyBytes) {}
 
-  // false when the text is not a JSON object as the library reads one. The text is parsed with the
-  // buffers the host keeps for its own loads (a large content's document, parser and padded copy
-  // faulted in afresh were half of the pass).
-  bool Content(std::string_view iText, bool iPadded) {
-    MOXJsonParseInput input;
-    const std::string_view padded = iPadded ? iText : input.Copy(iText);
-    const std::shared_ptr<dom::document> document = MOXJsonDocumentPool::Instance().Acquire(padded.size());
-    dom::element root;
-    dom::object content;
-    if (MOXJsonParser::ParseInto(*document, padded.data(), padded.size(), true).get(root) || root.get_object().get(content))
-      return false;
+  // false when the text is not a JSON object as the library reads one.
+  bool Content(std::string_view iText) {
+    ContentSlices slices(iText);
+    if (!slices.Open()) return false;
     // Room for the checks of a content of checks as large as usual (what is not used is never touched).
-    mEntries.reserve(padded.size() / kTypicalCheckBytes);
-    mKeys.Start();
-    for (const auto [key, element] : content)
-      if (mKeys.First(key)) Element(key, element);
-    return true;
+    mEntries.reserve(iText.size() / kTypicalCheckBytes);
+    std::shared_ptr<dom::document> document;
+    bool broken = false;
+    while (const std::optional<std::string_view> slice = slices.Next(broken)) {
+      if (!document || document->capacity() < slice->size()) document = MOXJsonDocumentPool::Instance().Acquire(slice->size());
+      dom::element root;
+      dom::object members;
+      if (MOXJsonParser::ParseInto(*document, slice->data(), slice->size(), true).get(root) || root.get_object().get(members))
+        return false;
+      for (const auto [key, element] : members)
+        if (mKeys.First(key)) Element(key, element);
+    }
+    return !broken;
   }
 
  private:
@@ -236,7 +362,7 @@ class CheckWalk {
   std::vector<MOXDqReportWeights::ContentElement>& mContentElements;
   std::string& mKeyBytes;
   CheckKeys mCheckKeys;    // of the element being read
-  FirstNames mKeys;        // of the content
+  ElementKeys mKeys;       // of the content
   FirstNames mEntryNames;  // of the element being read
   FirstNames mCheckNames;  // of the entry being read
 };
@@ -249,10 +375,10 @@ std::string_view MOXDqReportWeights::ElementIdOf(std::string_view iKey) {
   return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
 }
 
-MOXDqReportWeights::MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter) {
+MOXDqReportWeights::MOXDqReportWeights(std::string_view iText, std::size_t) {
   // Only a content object records checks; a text the readers refuse records nothing.
   if (!CheckWalk(mElements, mTitles, mEntries, mFirstOfKey, mContentElements, mKeyBytes)
-           .Content(iText, iReadableAfter >= kReadAfterText)) {
+           .Content(iText)) {
     mElements = {};
     mTitles = {};
     mEntries = {};

@@ -17,18 +17,19 @@
 // check's key and title), so that the report can tell which content check made each outcome of a
 // rebuilt tree (MOXDqReportOrigins); by element id and title they are also there for a caller that
 // knows no more.
-// The content is parsed and walked once, with the parser and the buffers the library reads it with;
-// the document goes back to the host before the constructor returns (a large result costs its text,
-// one padded copy and the document while it is read: less than a rebuilt tree holds; the host keeps
-// those buffers for the rebuild that follows, under its rule for memory kept between calls).
+// The content is parsed and walked once, with the parser the library reads it with, in slices of a
+// few members (kSliceBytes of text) copied without their backslashes: a large result costs its text
+// and a slice's buffers while it is read, so that the weights can be read while the tree is rebuilt
+// beside them (MOXDqReportPipeline) without a second document of the whole content.
 class MOXDqReportWeights {
  public:
-  // iText: the content as the readers parse it (its backslashes removed). A text that is not JSON
-  // records nothing. iReadableAfter: how many bytes after the text may be read (none is changed);
-  // with the parser's padding there, the text is parsed where it lies instead of copied (of a large
-  // content, a copy the host would then keep for its next load).
+  // iText: the content as stored or with its backslashes removed (the readers remove every one). A
+  // text that is not JSON records nothing. iReadableAfter: how many bytes after the text may be read
+  // (for a caller that has the parser's padding there; the slices are copies, so none is).
   explicit MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter = 0);
   static constexpr std::size_t kReadAfterText = MOXJsonParseInput::kPadding;
+  // About how much of the text one slice holds: its document and parser stay in the cache.
+  static constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
 
   // An element by its id, for the Take of each of its checks; kNoElement when the content has none.
   static constexpr std::uint32_t kNoElement = static_cast<std::uint32_t>(-1);
