@@ -29,9 +29,13 @@ bool IsWellFormed(std::string_view iText) { return Split(iText).has_value(); }
 
 std::string Join(std::string_view iRole, std::string_view iOrganization, std::string_view iSpace) {
   std::string text;
-  text.reserve(iRole.size() + iOrganization.size() + iSpace.size() + 2);
-  text.append(iRole).append(1, kDot).append(iOrganization).append(1, kDot).append(iSpace);
+  AppendJoined(text, iRole, iOrganization, iSpace);
   return text;
+}
+
+void AppendJoined(std::string& ioText, std::string_view iRole, std::string_view iOrganization, std::string_view iSpace) {
+  ioText.reserve(ioText.size() + iRole.size() + iOrganization.size() + iSpace.size() + 2);
+  ioText.append(iRole).append(1, kDot).append(iOrganization).append(1, kDot).append(iSpace);
 }
 
 }  // namespace MOXSecurityContextText

@@ -20,5 +20,7 @@ std::optional<Parts> Split(std::string_view iText);
 bool IsWellFormed(std::string_view iText);
 // The text of the three parts, as the header carries it; the parts are not checked.
 std::string Join(std::string_view iRole, std::string_view iOrganization, std::string_view iSpace);
+// The same text appended to ioText, room for it taken once (a header line built around it).
+void AppendJoined(std::string& ioText, std::string_view iRole, std::string_view iOrganization, std::string_view iSpace);
 
 }  // namespace MOXSecurityContextText

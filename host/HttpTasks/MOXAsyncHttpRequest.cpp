@@ -51,4 +51,6 @@ MOXResult MOXAsyncHttpRequest::Result::GetHTTPFullAnswer(MOXSysTSUnicodeString& 
 
 MOXAsyncHttpRequest::MOXAsyncHttpRequest(const Params& iParams) : mParams(iParams) {}
 
+MOXAsyncHttpRequest::MOXAsyncHttpRequest(Params&& iParams) noexcept : mParams(std::move(iParams)) {}
+
 MOXAsyncHttpRequest::~MOXAsyncHttpRequest() = default;

@@ -49,6 +49,8 @@ class MOXHOST_API MOXAsyncHttpRequest : public MOXOmxSharable {
   };
 
   explicit MOXAsyncHttpRequest(const Params& iParams);
+  // The same, taking the record's texts over: a request's body is not copied a second time.
+  explicit MOXAsyncHttpRequest(Params&& iParams) noexcept;
 
   const Params& GetParams() const noexcept { return mParams; }
 

@@ -78,11 +78,10 @@ MOXResult MOXAsyncTasksServices_NG::StartAsyncTaskAndWait(const MOXUuid& iTaskId
 
   MOXHttpExchangeDetail detail;
   detail.Method = MethodOf(params._RequestType);
-  detail.URL = params._URL;
 
   MOXAsyncTaskContext_NG::Extension extension{Run(params, task.request->_KeepFullAnswer, detail)};
   const MOXResult code = detail.Code;
-  MOXHttpExchangeDetail::Record(std::move(detail));
+  MOXHttpExchangeDetail::Record(std::move(detail), params._URL);
 
   MOXAsyncTaskContext_NG context;
   context.RequestType = MOXAsyncRequest_HTTP;

@@ -12,6 +12,14 @@ void MOXHttpExchangeDetail::Record(MOXHttpExchangeDetail iDetail) {
   tLast = std::move(iDetail);
 }
 
+void MOXHttpExchangeDetail::Record(MOXHttpExchangeDetail iDetail, std::string_view iURL) {
+  std::string url = std::move(tLast.URL);
+  url.assign(iURL);
+  if (url.find('@') != std::string::npos) url = WithoutUserInfo(url);
+  tLast = std::move(iDetail);
+  tLast.URL = std::move(url);
+}
+
 void MOXHttpExchangeDetail::Clear() noexcept { tLast = MOXHttpExchangeDetail(); }
 
 std::string MOXHttpExchangeDetail::WithoutUserInfo(const std::string& iURL) {

@@ -22,6 +22,9 @@ class MOXHOST_API MOXHttpExchangeDetail {
   // The calling thread's last exchange; empty (Code 0, no URL) before the first one.
   static const MOXHttpExchangeDetail& Last() noexcept;
   static void Record(MOXHttpExchangeDetail iDetail);
+  // The same with the address given apart (iDetail's is not read), written into the room the
+  // thread's record already has: one string fewer made and freed per exchange.
+  static void Record(MOXHttpExchangeDetail iDetail, std::string_view iURL);
   static void Clear() noexcept;
 
   // One line for a person, as the result code table words it: "cannot reach URL: Connection

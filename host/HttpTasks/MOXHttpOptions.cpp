@@ -1,6 +1,10 @@
 #include "MOXHttpOptions.h"
 #include <charconv>
 #include <cstring>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <utility>
 #include "HLMSysTSGetArg.h"
 
 namespace {
@@ -8,6 +12,7 @@ namespace {
 constexpr const char* kConnectTimeout = "HttpConnectTimeoutMs";
 constexpr const char* kTimeout = "HttpTimeoutMs";
 constexpr const char* kMaxAnswer = "HttpMaxAnswerBytes";
+constexpr const char* kCAFile = "HttpCAFile";
 
 MOXSysTSUnicodeString Argument(const char* iName, int* oFound = nullptr) {
   int found = 0;
@@ -28,11 +33,6 @@ bool ParsePositive(const char* iText, Number& oValue) {
 }
 
 template <class Number>
-void ReadPositive(const char* iName, Number& ioValue) {
-  ParsePositive(Argument(iName).ConvertToChar(), ioValue);
-}
-
-template <class Number>
 bool IsMalformed(const char* iName, std::string& oText) {
   int found = 0;
   const MOXSysTSUnicodeString text = Argument(iName, &found);
@@ -45,11 +45,15 @@ bool IsMalformed(const char* iName, std::string& oText) {
 }  // namespace
 
 MOXHttpOptions MOXHttpOptions::FromHostArguments() {
+  // All four at once, still at each call: one look at the host arguments and one pass over the environment.
+  static constexpr const char* kNames[] = {kConnectTimeout, kTimeout, kMaxAnswer, kCAFile};
+  std::optional<std::string> values[std::size(kNames)];
+  HLMSysTSGetArgs(kNames, values);
   MOXHttpOptions options;
-  ReadPositive(kConnectTimeout, options.ConnectTimeoutMs);
-  ReadPositive(kTimeout, options.TimeoutMs);
-  ReadPositive(kMaxAnswer, options.MaxAnswerBytes);
-  options.CAFile = Argument("HttpCAFile").ConvertToChar();
+  if (values[0]) ParsePositive(values[0]->c_str(), options.ConnectTimeoutMs);
+  if (values[1]) ParsePositive(values[1]->c_str(), options.TimeoutMs);
+  if (values[2]) ParsePositive(values[2]->c_str(), options.MaxAnswerBytes);
+  if (values[3]) options.CAFile = std::move(*values[3]);
   return options;
 }
 

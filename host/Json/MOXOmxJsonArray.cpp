@@ -11,14 +11,20 @@ constexpr std::size_t kFirstRoom = 8;
 
 MOXOmxJsonArray::MOXOmxJsonArray() = default;
 
-MOXOmxJsonArray& MOXOmxJsonArray::PutString(const MOXUnicodeString& iText) {
+MOXOmxJsonArray& MOXOmxJsonArray::PutString(const MOXUnicodeString& iText) { return PutString(iText.View()); }
+
+MOXOmxJsonArray& MOXOmxJsonArray::PutString(const char* iText) {
+  return PutString(iText ? std::string_view(iText) : std::string_view());
+}
+
+MOXOmxJsonArray& MOXOmxJsonArray::PutString(std::string_view iText) {
   if (!mImpl) {
     mImpl = std::make_shared<Impl>();
     mImpl->strings.reserve(kFirstRoom);
   } else if (mImpl.use_count() > 1) {
     mImpl = std::make_shared<Impl>(*mImpl);  // copies share the strings until one of them changes
   }
-  mImpl->strings.push_back(iText.UTF8());
+  mImpl->strings.emplace_back(iText);
   return *this;
 }
 

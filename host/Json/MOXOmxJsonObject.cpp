@@ -31,9 +31,17 @@ bool HasPadding(const std::string& iBytes) noexcept {
 MOXOmxJsonObject::MOXOmxJsonObject() = default;
 
 MOXOmxJsonObject& MOXOmxJsonObject::PutString(const MOXOmxKeyString& iKey, const MOXUnicodeString& iText) {
+  return PutString(iKey, iText.View());
+}
+
+MOXOmxJsonObject& MOXOmxJsonObject::PutString(const MOXOmxKeyString& iKey, std::string_view iText) {
   MOXJsonBuiltObject::Member& member = Writable().Put(iKey.View(), MOXJsonBuiltObject::Kind::String);
-  member.text = iText.UTF8();
+  member.text = iText;
   return *this;
+}
+
+MOXOmxJsonObject& MOXOmxJsonObject::PutString(const MOXOmxKeyString& iKey, const char* iText) {
+  return PutString(iKey, iText ? std::string_view(iText) : std::string_view());
 }
 
 MOXOmxJsonObject& MOXOmxJsonObject::PutArray(const MOXOmxKeyString& iKey, const MOXOmxJsonArray& iArray) {

@@ -26,6 +26,10 @@ class MOXHOST_API MOXOmxJsonObject {
   MOXOmxJsonObject();
 
   MOXOmxJsonObject& PutString(const MOXOmxKeyString& iKey, const MOXUnicodeString& iText);
+  // The same for UTF-8 bytes that are not a string of their own (a literal, a view of another
+  // string): no string is made only to be copied again. A null text is the empty string.
+  MOXOmxJsonObject& PutString(const MOXOmxKeyString& iKey, std::string_view iText);
+  MOXOmxJsonObject& PutString(const MOXOmxKeyString& iKey, const char* iText);
   MOXOmxJsonObject& PutArray(const MOXOmxKeyString& iKey, const MOXOmxJsonArray& iArray);
 
   // Compact JSON text; every string is escaped (quotes, backslashes, control characters).

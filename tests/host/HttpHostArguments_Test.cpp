@@ -1,4 +1,6 @@
 #include <cstdlib>
+#include <iterator>
+#include <optional>
 #include <string>
 #include "HLMSysTSGetArg.h"
 #include "MOXAdpPublicSecurityServices.h"
@@ -53,6 +55,39 @@ TEST_F(HostArguments, KeepsAnEmptyValueAsSet) {
   const ArgumentLookup lookup = Lookup("MOX_TEST_ARGUMENT");
   EXPECT_EQ(lookup.found, 1);
   EXPECT_EQ(lookup.value, "");
+}
+
+// Several names read at once agree with each read alone: the program's setting before the
+// environment, an empty setting kept, the first of a name twice, and no entry taken for a name it
+// only begins with or that only begins it.
+TEST_F(HostArguments, GivesSeveralAtOnceAsEachAlone) {
+  setenv("MOX_TEST_ARGUMENT", "from the environment", 1);
+  setenv("MOX_TEST_ARGUMENT_LONGER", "longer", 1);
+  setenv("MOX_TEST_ARGUMENT_EMPTY", "", 1);
+  setenv("MOX_TEST_ARGUMENT_SET", "hidden", 1);
+  HLMSysTSSetArg("MOX_TEST_ARGUMENT_SET", "from the program");
+  HLMSysTSSetArg("MOX_TEST_ARGUMENT_BLANK", "");
+  const char* const names[] = {"MOX_TEST_ARGUMENT",       "MOX_TEST_ARGUMENT_LONGER", "MOX_TEST_ARGUMENT_EMPTY",
+                               "MOX_TEST_ARGUMENT_SET",   "MOX_TEST_ARGUMENT_BLANK",  "MOX_TEST_ARGUMENT_NONE",
+                               "MOX_TEST_ARGUMENT_LONG",  "MOX_TEST_ARGUMENT",        "MOX_TEST_ARGUMENT_LONGEST",
+                               ""};
+  std::optional<std::string> values[std::size(names)];
+  values[5] = "stale";
+  HLMSysTSGetArgs(names, values);
+  for (std::size_t i = 0; i < std::size(names); ++i) {
+    const ArgumentLookup alone = Lookup(names[i]);
+    EXPECT_EQ(values[i].has_value(), alone.found == 1) << names[i];
+    if (values[i]) {
+      EXPECT_EQ(*values[i], alone.value) << names[i];
+    }
+  }
+  EXPECT_EQ(values[0], "from the environment");
+  EXPECT_EQ(values[2], "");
+  EXPECT_EQ(values[3], "from the program");
+  EXPECT_FALSE(values[5]);
+  EXPECT_FALSE(values[6]);
+  for (const char* name : {"MOX_TEST_ARGUMENT_LONGER", "MOX_TEST_ARGUMENT_EMPTY", "MOX_TEST_ARGUMENT_SET"})
+    unsetenv(name);
 }
 
 namespace {

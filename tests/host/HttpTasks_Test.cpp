@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <future>
 #include <memory>
@@ -270,6 +271,21 @@ TEST_F(HttpTasks, RefuseAnAnswerLargerThanTheLimit) {
   EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
 }
 
+// The limits are read at each exchange, from the environment when the program set none.
+TEST_F(HttpTasks, ReadTheLimitsFromTheEnvironmentAtEachExchange) {
+  server.SetAnswer(200, std::string(65, 'x'));
+  setenv("HttpMaxAnswerBytes", "64", 1);
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_E_HTTP_TOOLARGE);
+  HLMSysTSSetArg("HttpMaxAnswerBytes", "65");
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+  HLMSysTSClearArg("HttpMaxAnswerBytes");
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_E_HTTP_TOOLARGE);
+  setenv("HttpMaxAnswerBytes", "not a number", 1);
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+  unsetenv("HttpMaxAnswerBytes");
+  EXPECT_MOXRC(RunTask(RequestTo(URL())).code, MOX_S_OK);
+}
+
 TEST_F(HttpTasks, DeliverALargeBodyByteForByte) {
   std::string large(24 << 20, '\0');
   for (std::size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>(i * 7 % 251);
@@ -290,6 +306,10 @@ TEST_F(HttpTasks, KeepNoSecretInTheExchangeDetail) {
     EXPECT_EQ(text.find("Secret"), std::string::npos) << text;
   }
   EXPECT_NE(detail.Describe().find("HTTP 404"), std::string::npos) << detail.Describe();
+  // The next exchange's address replaces this one whole, shorter as it is.
+  server.SetAnswer(200, "{}");
+  EXPECT_MOXRC(RunTask(RequestTo(server.BaseURL() + "/k")).code, MOX_S_OK);
+  EXPECT_EQ(MOXHttpExchangeDetail::Last().URL, server.BaseURL() + "/k");
 }
 
 TEST(HttpTaskRegistry, FailsTheWaitForAnUnknownTask) {

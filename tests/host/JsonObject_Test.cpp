@@ -3,6 +3,7 @@
 #include <rapidjson/writer.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "MOXOmxJson.h"
@@ -88,6 +89,29 @@ TEST(JsonObject, PutReturnsTheObjectAndBuildsArrays) {
   object.PutArray("action", MOXOmxJsonArray());
   EXPECT_EQ(object.ToString().UTF8(), "{\"action\":[],\"ids\":[\"a\",\"b\\\"c\"],\"n\":\"1\"}");
   EXPECT_EQ(MOXOmxJsonObject().ToString().UTF8(), "{}");
+}
+
+// A text given as a view or a plain pointer is put as the same string would be: exactly the view's
+// bytes (a piece of a longer text, a zero byte inside it), a null pointer as the empty string.
+TEST(JsonObject, PutsViewsAndPointersAsTheStringsTheyShow) {
+  const std::string longer = std::string("ab\0\"c", 5) + "-and what follows";
+  const std::string_view piece(longer.data(), 5);
+  const MOXUnicodeString same{std::string(piece)};
+  const char* const none = nullptr;
+
+  MOXOmxJsonObject fromViews;
+  fromViews.PutString("v", piece).PutString("p", "x\"y").PutString("n", none);
+  MOXOmxJsonObject fromStrings;
+  fromStrings.PutString("v", same).PutString("p", MOXUnicodeString("x\"y")).PutString("n", MOXUnicodeString());
+  EXPECT_EQ(fromViews.ToString().UTF8(), fromStrings.ToString().UTF8());
+  EXPECT_EQ(fromViews.ToString().UTF8(), "{\"v\":\"ab\\u0000\\\"c\",\"p\":\"x\\\"y\",\"n\":\"\"}");
+
+  MOXOmxJsonArray viewArray;
+  viewArray.PutString(piece).PutString("x\"y").PutString(none);
+  MOXOmxJsonArray stringArray;
+  stringArray.PutString(same).PutString(MOXUnicodeString("x\"y")).PutString(MOXUnicodeString());
+  EXPECT_EQ(viewArray.ToString().UTF8(), stringArray.ToString().UTF8());
+  EXPECT_EQ(viewArray.GetSize(), 3);
 }
 
 // An object shares the strings of an array put into it: the array copies them before it changes,

@@ -1,5 +1,6 @@
 // Create, attach and delete: each builds one request body and sends it to the authoring service.
 #include <initializer_list>
+#include <string_view>
 #include <utility>
 #include "MOXAuthoringWire.h"
 #include "MOXCkeObjectAttrReadServices.h"
@@ -29,8 +30,9 @@ MOXUnicodeString NewIdentifierText() {
   return MOXUnicodeString(text);
 }
 
-// A body of string members, put in the order given.
-MOXOmxJsonObject StringMembers(std::initializer_list<std::pair<const char*, MOXUnicodeString>> iMembers) {
+// A body of string members, put in the order given. The values are views: a literal or a text of
+// the caller's is copied once, into its member.
+MOXOmxJsonObject StringMembers(std::initializer_list<std::pair<const char*, std::string_view>> iMembers) {
   MOXOmxJsonObject body;
   for (const auto& [name, value] : iMembers) body.PutString(name, value);
   return body;
@@ -65,7 +67,7 @@ MOXResult MOXDesignQualityResultServices::CreateDesignQualityResult(MOXUnicodeSt
   attributes.PutString(Wire::kContentAttribute).PutString(iContent);
   attributes.PutString(Wire::kProfileWeakRefAttribute).PutString(iProfileWeakRef);
   MOXOmxJsonObject body = StringMembers({{Wire::kAction, Wire::kCreate},
-                                         {Wire::kName, name},
+                                         {Wire::kName, name.View()},
                                          {Wire::kRevision, Wire::kFirstRevision},
                                          {Wire::kType, Wire::kResultType},
                                          {Wire::kPolicy, Wire::kResultPolicy}});
@@ -105,11 +107,11 @@ MOXResult MOXDesignQualityResultServices::AttachDesignQualityResult(const MOXBas
   rules->GetPhysicalId(instance, physicalId);
 
   const MOXUnicodeString body = StringMembers({{Wire::kAction, Wire::kConnect},
-                                               {Wire::kName, name},
-                                               {Wire::kRevision, revision},
+                                               {Wire::kName, name.View()},
+                                               {Wire::kRevision, revision.View()},
                                                {Wire::kType, Wire::kResultType},
                                                {Wire::kRelationName, Wire::kRelation},
-                                               {Wire::kToId, physicalId},
+                                               {Wire::kToId, physicalId.View()},
                                                {Wire::kDelimiter, Wire::kConnectDelimiter}})
                                     .ToString();
   MOXDQ_TRACE("[D] MOXDesignQualityResultServices - AttachDesignQualityResult Sending request" + body);
@@ -127,7 +129,7 @@ MOXResult MOXDesignQualityResultServices::DeleteDesignQualityResult(const MOXIDe
   if (name.IsEmpty() || revision.IsEmpty()) return MOX_E_FAIL;
 
   const MOXUnicodeString body =
-      StringMembers({{Wire::kAction, Wire::kDelete}, {Wire::kName, name}, {Wire::kRevision, revision},
+      StringMembers({{Wire::kAction, Wire::kDelete}, {Wire::kName, name.View()}, {Wire::kRevision, revision.View()},
                      {Wire::kType, Wire::kResultType}})
           .ToString();
   MOXDQ_TRACE("[D] MOXDesignQualityResultServices - DeleteDesignQualityResult Sending request" + body);

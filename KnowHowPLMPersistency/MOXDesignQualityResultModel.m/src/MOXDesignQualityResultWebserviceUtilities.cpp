@@ -1,4 +1,6 @@
 #include "MOXDesignQualityResultWebserviceUtilities.h"
+#include <string>
+#include <string_view>
 #include <utility>
 #include "HLMSysTSGetArg.h"
 #include "MOXAuthoringWire.h"
@@ -43,7 +45,8 @@ MOXResult Send(MOXDesignQualityResultWebserviceUtilities& ioUtilities, const MOX
   params._RequestHeaders.push_back(std::move(header));
   params._PostArgument = iBody.UTF8();
 
-  auto* request = new MOXDesignQualityResultWebserviceRequest(params);
+  // The record is not used again: the request takes its texts over.
+  auto* request = new MOXDesignQualityResultWebserviceRequest(std::move(params));
   if (!request) {
     callBack->Release();
     return MOX_E_FAIL;
@@ -78,9 +81,18 @@ MOXResult MOXDesignQualityResultWebserviceUtilities::GetServerURL(MOXUnicodeStri
 MOXResult MOXDesignQualityResultWebserviceUtilities::GetSecurityContext(MOXUnicodeString& oHeader) {
   MOXString user, organization, space, role;
   MOXAdpPublicSecurityServices::GetSecurityParameters(MOXString(""), user, organization, space, role);
-  oHeader = MOXUnicodeString(std::string(MOXAuthoringWire::kSecurityContextHeader) + ": " +
-                             MOXSecurityContextText::Join(role.CastToCharPtr(), organization.CastToCharPtr(),
-                                                          space.CastToCharPtr()));
+  // The whole line in one string, its room taken once: the header name and the context were
+  // strings of their own.
+  constexpr std::string_view kName = MOXAuthoringWire::kSecurityContextHeader;
+  constexpr std::string_view kLead = ": ";
+  const std::string_view roleText = role.CastToCharPtr();
+  const std::string_view organizationText = organization.CastToCharPtr();
+  const std::string_view spaceText = space.CastToCharPtr();
+  std::string line;
+  line.reserve(kName.size() + kLead.size() + roleText.size() + organizationText.size() + spaceText.size() + 2);
+  line.append(kName).append(kLead);
+  MOXSecurityContextText::AppendJoined(line, roleText, organizationText, spaceText);
+  oHeader = MOXUnicodeString(std::move(line));
   return MOX_S_FALSE;
 }
 
