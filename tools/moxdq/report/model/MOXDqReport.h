@@ -122,6 +122,7 @@ class MOXDqReport {
   void Retally();
   // Room for that many checks, for a builder that knows about how many are coming.
   void ReserveChecks(std::size_t iChecks) { mChecks.reserve(iChecks); }
+  void ReserveNodes(std::size_t iNodes) { mNodes.reserve(iNodes); }
 
   const std::vector<Node>& Nodes() const noexcept { return mNodes; }
   const std::vector<Check>& Checks() const noexcept { return mChecks; }

@@ -21,7 +21,7 @@ MOXDqReport::Outcome OutcomeOf(int iStatus) {
 std::string Read(const MOXIInstance_var& iInstance, MOXResult (MOXIInstance::*iGetter)(MOXUnicodeString&)) {
   MOXUnicodeString text;
   ((*iInstance).*iGetter)(text);
-  return text.UTF8();
+  return text.TakeUTF8();
 }
 
 // The title of each check object, numbered for the report: read once per check, not
@@ -122,7 +122,7 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
     type = Read(instance, &MOXIInstance::GetPLMType);
     MOXUnicodeString text;
     if (iUtilities) iUtilities->GetPhysicalId(instance, text);
-    id = text.UTF8();
+    id = text.TakeUTF8();
   }
   ioReport.OpenNode(std::move(label), std::move(id), std::move(type));
   const int count = iNode->GetCheckCount();
@@ -137,16 +137,20 @@ void Open(const MOXIKweHierarchyObject_var& iNode, const MOXIKweQualityRulesUtil
 
 }  // namespace
 
+// Every outcome comes from a check of the content, and the rebuild makes a node for each element it
+// places: about one per element.
+MOXDqReportBuilder::ExpectedSize::ExpectedSize(const MOXDqReportWeights& iWeights)
+    : nodes(iWeights.Elements().size() + 1), checks(iWeights.Entries().size()) {}
+
 void MOXDqReportBuilder::Build(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
                                MOXDqReportWeights& ioWeights, MOXDqReport& ioReport) {
   if (!iRoot) return;
-  // Every outcome comes from a check of the content.
-  Read(iRoot, iUtilities, ioWeights.Entries().size(), ioReport);
+  Read(iRoot, iUtilities, ExpectedSize(ioWeights), ioReport);
   MOXDqReportOrigins::Weigh(ioWeights, ioReport);
 }
 
 void MOXDqReportBuilder::Read(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
-                              std::size_t iExpectedChecks, MOXDqReport& ioReport) {
+                              const ExpectedSize& iExpected, MOXDqReport& ioReport) {
   if (!iRoot) return;
   struct Frame {
     MOXListValMOXIKweHierarchyObject_var children;
@@ -156,7 +160,8 @@ void MOXDqReportBuilder::Read(const MOXIKweHierarchyObject_var& iRoot, const MOX
   seen.Insert(iRoot.get());
   std::vector<Frame> stack;
   CheckTitles titles(ioReport);
-  ioReport.ReserveChecks(iExpectedChecks);
+  ioReport.ReserveChecks(iExpected.checks);
+  ioReport.ReserveNodes(iExpected.nodes);
   Open(iRoot, iUtilities, titles, ioReport);
   stack.push_back(Frame{iRoot->GetChildren()});
   while (!stack.empty()) {

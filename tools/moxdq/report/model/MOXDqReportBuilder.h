@@ -15,9 +15,15 @@ class MOXDqReportBuilder {
   // the content check that made it (MOXDqReportOrigins).
   static void Build(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
                     MOXDqReportWeights& ioWeights, MOXDqReport& ioReport);
+  // How large a report of a content's tree is about to be, for the room made for it up front (a report's
+  // list of nodes grown node by node, each moved at every growth, took a third of the tree's reading).
+  struct ExpectedSize {
+    explicit ExpectedSize(const MOXDqReportWeights& iWeights);
+    std::size_t nodes;
+    std::size_t checks;
+  };
   // The first half of Build: the tree read into ioReport, unweighed, for a caller that lets the tree go
-  // before the checks are weighed (MOXDqReportOrigins::Weigh, the other half). iExpectedChecks: room
-  // made for that many checks.
+  // before the checks are weighed (MOXDqReportOrigins::Weigh, the other half).
   static void Read(const MOXIKweHierarchyObject_var& iRoot, const MOXIKweQualityRulesUtilities_var& iUtilities,
-                   std::size_t iExpectedChecks, MOXDqReport& ioReport);
+                   const ExpectedSize& iExpected, MOXDqReport& ioReport);
 };

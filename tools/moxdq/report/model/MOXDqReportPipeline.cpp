@@ -40,7 +40,7 @@ void MOXDqReportPipeline::Make(std::string iContent, const Rebuild& iRebuild, co
   std::future<MOXDqReportWeights> weighing = Beside([&iContent] { return Weigh(std::move(iContent)); });
   MOXIKweHierarchyObject_var root = iRebuild();
   MOXDqReportWeights weights = weighing.get();
-  MOXDqReportBuilder::Read(root, iUtilities, weights.Entries().size(), ioReport);
+  MOXDqReportBuilder::Read(root, iUtilities, MOXDqReportBuilder::ExpectedSize(weights), ioReport);
   // Once read, the tree is let go while its checks are weighed (about as long, at 100,000 elements).
   // Its nodes may be freed on any thread (MOXSpeedSlabs); no reference to it is left but this one.
   std::future<void> lettingGo = Beside([tree = std::move(root)]() mutable { tree = nullptr; });
