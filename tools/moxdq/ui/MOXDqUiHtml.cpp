@@ -94,9 +94,9 @@ void Bar(Html& oPage, const std::optional<double>& iScore) {
 }
 
 void Counts(Html& oPage, const MOXDqReport::Tally& iTally) {
-  oPage << "<span class=\"counts\"><span class=\"passed\">✔ ";
-  oPage.Number(iTally.passed) << " passed</span> <span class=\"failed\">✘ ";
-  oPage.Number(iTally.failed) << " failed</span> <span class=\"other\">• ";
+  oPage << "<span class=\"counts\"><span class=\"passed\">" << MOXDqReportOptions::kPassedMark.symbol << ' ';
+  oPage.Number(iTally.passed) << " passed</span> <span class=\"failed\">" << MOXDqReportOptions::kFailedMark.symbol << ' ';
+  oPage.Number(iTally.failed) << " failed</span> <span class=\"other\">" << MOXDqReportOptions::kOtherMark.symbol << ' ';
   oPage.Number(iTally.other) << " other</span></span>";
 }
 
@@ -167,8 +167,6 @@ void Downloads(Html& oPage, const std::string& iPath) {
         << "/report.json\" download>JSON</a> or a <a href=\"" << iPath << "/report.html\" download>standalone HTML page</a>.</p>\n";
 }
 
-const char* Symbol(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "✔", "✘", "•"); }
-
 }  // namespace
 
 std::string ObjectPath(const MOXDqUiPages::Object& iObject) { return "/object/" + MOXDqUiText::Encode(iObject.id); }
@@ -236,7 +234,7 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
     page.Number(std::min(row.object.depth, 8)) << "\"><a href=\"" << ObjectPath(row.object) << "\">";
     page.Text(row.object.label) << "</a></td>";
     if (!row.unreadable.empty()) {
-      page << "<td colspan=\"6\" class=\"failed\">✘ Its results cannot be read: ";
+      page << "<td colspan=\"6\" class=\"failed\">" << MOXDqReportOptions::kFailedMark.symbol << " Its results cannot be read: ";
       page.Text(row.unreadable) << "</td></tr>\n";
       continue;
     }
@@ -265,8 +263,8 @@ std::string Overview(const MOXDqUiPages::Overview& iModel, const Frame& iFrame) 
     }
     page << "</span></td><td class=\"gate\">";
     if (!row.passesGate) page << "<span class=\"dim\">–</span>";
-    else if (*row.passesGate) page << "<span class=\"passed\">✔ passes</span>";
-    else page << "<span class=\"failed\">✘ below</span>";
+    else if (*row.passesGate) page << "<span class=\"passed\">" << MOXDqReportOptions::kPassedMark.symbol << " passes</span>";
+    else page << "<span class=\"failed\">" << MOXDqReportOptions::kFailedMark.symbol << " below</span>";
     page << "</td><td class=\"newly\">";
     if (row.newlyFailing.empty()) {
       page << "<span class=\"dim\">none</span>";
@@ -402,7 +400,7 @@ std::string Result(const MOXDqUiPages::ResultPage& iModel, const Frame& iFrame) 
       any = true;
       const MOXDqReport::Check& check = report.Checks()[c];
       const char* outcome = MOXDqReport::OutcomeName(check.outcome);
-      page << "<li class=\"check " << outcome << "\"><span class=\"mark\" aria-hidden=\"true\">" << Symbol(check.outcome)
+      page << "<li class=\"check " << outcome << "\"><span class=\"mark\" aria-hidden=\"true\">" << MOXDqReportOptions::MarkOf(check.outcome).symbol
            << "</span> <span class=\"title\">";
       page.Text(report.TitleOf(check)) << "</span> <span class=\"weight\">weight ";
       page.Text(check.hasWeight ? std::to_string(check.weight) : "-") << "</span> <span class=\"outcome\">"
@@ -494,7 +492,7 @@ std::string Checks(const MOXDqUiPages::ChecksPage& iModel, const Frame& iFrame) 
   page.Number(static_cast<long long>(iModel.rows.size())) << " check titles in the latest results of ";
   page.Number(iModel.objects) << (iModel.objects == 1 ? " object" : " objects") << ", most failures first.</p>\n";
   if (!iModel.unreadable.empty()) {
-    page << "<p class=\"failed\">✘ Not counted: the results of ";
+    page << "<p class=\"failed\">" << MOXDqReportOptions::kFailedMark.symbol << " Not counted: the results of ";
     page.Number(static_cast<long long>(iModel.unreadable.size()))
         << (iModel.unreadable.size() == 1 ? " object cannot" : " objects cannot") << " be read.</p>\n<ul id=\"unreadable\">";
     for (const MOXDqUiPages::UnreadableObject& unreadable : iModel.unreadable) {

@@ -42,8 +42,6 @@ li.check .mark{display:inline-block;width:1.2em;font-weight:700}li.check .weight
 @media print{body{margin:0;max-width:none}summary{cursor:auto}*{print-color-adjust:exact;-webkit-print-color-adjust:exact}}
 )";
 
-const char* Symbol(Outcome iOutcome) { return MOXDqReport::ByOutcome(iOutcome, "✔", "✘", "•"); }
-
 class Page : public MOXDqReportMarkup<Page> {
  public:
   using MOXDqReportMarkup::MOXDqReportMarkup;
@@ -87,9 +85,9 @@ void Header(Page& oPage, const MOXDqReport& iReport) {
   oPage.Bar(totals.Score(), 240) << " <span class=\"pct\">";
   oPage.Score(totals.Score()) << "</span>: ";
   oPage.Number(totals.passedWeight) << " of ";
-  oPage.Number(totals.JudgedWeight()) << " judged weight passed; <span class=\"passed\">✔ ";
-  oPage.Number(static_cast<long long>(totals.passed)) << " passed</span>, <span class=\"failed\">✘ ";
-  oPage.Number(static_cast<long long>(totals.failed)) << " failed</span>, <span class=\"other\">• ";
+  oPage.Number(totals.JudgedWeight()) << " judged weight passed; <span class=\"passed\">" << MOXDqReportOptions::kPassedMark.symbol << ' ';
+  oPage.Number(static_cast<long long>(totals.passed)) << " passed</span>, <span class=\"failed\">" << MOXDqReportOptions::kFailedMark.symbol << ' ';
+  oPage.Number(static_cast<long long>(totals.failed)) << " failed</span>, <span class=\"other\">" << MOXDqReportOptions::kOtherMark.symbol << ' ';
   oPage.Number(static_cast<long long>(totals.other)) << " other</span></dd>\n</dl>\n</header>\n";
 }
 
@@ -184,7 +182,10 @@ void Summary(Page& oPage, const MOXDqReport& iReport) {
     if (left.failed != right.failed) return left.failed > right.failed;
     return left.other > right.other;
   });
-  oPage << "<section id=\"summary\">\n<h2>Checks, failed first</h2>\n<table>\n<thead><tr><th>Check</th><th class=\"failed\">✘ failed</th><th class=\"other\">• other</th><th class=\"passed\">✔ passed</th><th>failed weight</th><th>score</th></tr></thead>\n<tbody>\n";
+  oPage << "<section id=\"summary\">\n<h2>Checks, failed first</h2>\n<table>\n<thead><tr><th>Check</th><th class=\"failed\">"
+        << MOXDqReportOptions::kFailedMark.symbol << " failed</th><th class=\"other\">" << MOXDqReportOptions::kOtherMark.symbol
+        << " other</th><th class=\"passed\">" << MOXDqReportOptions::kPassedMark.symbol
+        << " passed</th><th>failed weight</th><th>score</th></tr></thead>\n<tbody>\n";
   for (const std::size_t t : order) {
     const MOXDqReport::Tally& tally = byTitle[t];
     oPage << "<tr class=\"rule\"><td>";
@@ -197,7 +198,7 @@ void Summary(Page& oPage, const MOXDqReport& iReport) {
   }
   oPage << "</tbody>\n</table>\n<h2>Failed checks</h2>\n";
   if (iReport.Totals().failed == 0) {
-    oPage << "<p class=\"passed\">✔ No check failed.</p>\n</section>\n";
+    oPage << "<p class=\"passed\">" << MOXDqReportOptions::kPassedMark.symbol << " No check failed.</p>\n</section>\n";
     return;
   }
   oPage << "<table>\n<thead><tr><th></th><th>Check</th><th>Node</th><th>weight</th></tr></thead>\n<tbody>\n";
@@ -208,7 +209,7 @@ void Summary(Page& oPage, const MOXDqReport& iReport) {
       const MOXDqReport::Check& check = iReport.Checks()[c];
       if (check.outcome != Outcome::Failed) continue;
       if (path.empty()) path = iReport.Path(static_cast<int>(n));
-      oPage << "<tr class=\"failure\"><td class=\"failed\">✘ failed</td><td>";
+      oPage << "<tr class=\"failure\"><td class=\"failed\">" << MOXDqReportOptions::kFailedMark.symbol << " failed</td><td>";
       oPage.Text(iReport.TitleOf(check)) << "</td><td>";
       oPage.Text(path) << "</td><td class=\"n\">";
       oPage.Text(check.hasWeight ? std::to_string(check.weight) : "-") << "</td></tr>\n";
@@ -221,7 +222,7 @@ void Summary(Page& oPage, const MOXDqReport& iReport) {
 std::string CheckItem(const MOXDqReport& iReport, const MOXDqReport::Check& iCheck) {
   Page item(nullptr);
   const char* outcome = MOXDqReport::OutcomeName(iCheck.outcome);
-  item << "<li class=\"check " << outcome << "\"><span class=\"mark\">" << Symbol(iCheck.outcome)
+  item << "<li class=\"check " << outcome << "\"><span class=\"mark\">" << MOXDqReportOptions::MarkOf(iCheck.outcome).symbol
        << "</span><span class=\"title\">";
   item.Text(iReport.TitleOf(iCheck)) << "</span> <span class=\"weight\">weight ";
   item.Text(iCheck.hasWeight ? std::to_string(iCheck.weight) : "-") << "</span> <span class=\"outcome\">"

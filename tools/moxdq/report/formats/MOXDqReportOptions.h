@@ -5,9 +5,23 @@
 #include <string_view>
 #include <vector>
 
+#include "MOXDqReport.h"
+
 // What every writer of a report is given besides the report itself; each reads what its format needs.
 struct MOXDqReportOptions {
   enum class Tone { None, Green, Red, Yellow, Dim, Bold };
+  // The mark beside an outcome wherever a person reads one (the terminal, a report page, the
+  // dashboard), and the tone a terminal paints it in.
+  struct Mark {
+    const char* symbol;
+    Tone tone;
+  };
+  static constexpr Mark kPassedMark{"✔", Tone::Green};
+  static constexpr Mark kFailedMark{"✘", Tone::Red};
+  static constexpr Mark kOtherMark{"•", Tone::Yellow};
+  static constexpr Mark MarkOf(MOXDqReport::Outcome iOutcome) noexcept {
+    return MOXDqReport::ByOutcome(iOutcome, kPassedMark, kFailedMark, kOtherMark);
+  }
   // How texts reach a person: shown makes a text from the server or the session safe to show, paint
   // colours a text (or leaves it as it is).
   struct Style {

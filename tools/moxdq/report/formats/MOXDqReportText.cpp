@@ -13,15 +13,6 @@ namespace {
 using Outcome = MOXDqReport::Outcome;
 using Tone = MOXDqReportText::Tone;
 
-struct Mark {
-  const char* symbol;
-  Tone tone;
-};
-
-Mark MarkOf(Outcome iOutcome) {
-  return MOXDqReport::ByOutcome(iOutcome, Mark{"✔", Tone::Green}, Mark{"✘", Tone::Red}, Mark{"•", Tone::Yellow});
-}
-
 std::string ScoreText(const MOXDqReport::Tally& iTally) {
   const auto score = iTally.Score();
   return score ? MOXDqReport::Percent(*score) : "-";
@@ -53,7 +44,7 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
     std::string outcome;
   };
   const auto paint = [&](Outcome iOutcome, bool iRecorded) {
-    const Mark mark = MarkOf(iOutcome);
+    const MOXDqReportOptions::Mark mark = MOXDqReportOptions::MarkOf(iOutcome);
     return Painted{style.paint(mark.tone, mark.symbol),
                    style.paint(mark.tone, iRecorded ? MOXDqReport::OutcomeName(iOutcome) : "not recorded")};
   };
