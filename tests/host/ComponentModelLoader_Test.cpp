@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <vector>
 #include "MOXModuleLoader.h"
 #include "MOXOMModule.h"
+#include "MOXTestScratch.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -30,33 +30,22 @@ TEST(ModuleLoader, NamesThatPointElsewhereAreRefused) {
 // A scratch folder of module files for one test, removed afterwards.
 class ModuleFolder {
  public:
-  ModuleFolder() {
-    char pattern[] = "/tmp/mox-modules-XXXXXX";
-    if (mkdtemp(pattern)) mPath = pattern;
-  }
-  ~ModuleFolder() {
-    for (const std::string& file : mFiles) unlink(file.c_str());
-    if (!mPath.empty()) rmdir(mPath.c_str());
-  }
-  const std::string& Path() const { return mPath; }
+  std::string Path() const { return mFolder.Path().string(); }
   // A module file that is really the host library, which every test program has loaded.
   void AddGoodModule(const char* iName) {
-    const std::string file = mPath + "/lib" + iName + ".so";
+    const std::string file = Path() + "/lib" + iName + ".so";
     ASSERT_EQ(symlink(MOX_LIBRARY_DIR "/libMOXHost.so", file.c_str()), 0) << file;
-    mFiles.push_back(file);
   }
   void AddBrokenModule(const char* iName) {
-    const std::string file = mPath + "/lib" + iName + ".so";
+    const std::string file = Path() + "/lib" + iName + ".so";
     std::FILE* out = std::fopen(file.c_str(), "w");
     ASSERT_NE(out, nullptr) << file;
     std::fputs("not a shared object\n", out);
     std::fclose(out);
-    mFiles.push_back(file);
   }
 
  private:
-  std::string mPath;
-  std::vector<std::string> mFiles;
+  MOXTestScratch mFolder{"mox-modules"};
 };
 
 TEST(ModuleLoader, FindsTheModuleAlongTheModulePathAndLoadsItOnce) {

@@ -22,6 +22,7 @@
 #include "MOXTestDatabases.h"
 #include "MOXServicesTest.h"
 #include "MOXSessionFixture.h"
+#include "MOXTestScratch.h"
 #include "MOXTestSupport.h"
 
 namespace {
@@ -171,9 +172,9 @@ TEST_F(LoadTest, SixteenConcurrentWritersLoseNoResultOnPostgres) {
 }
 
 TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("moxdq-load-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(folder);
+  const MOXTestScratch scratch("moxdq-load");
+  const std::filesystem::path& folder = scratch.Path();
+  ASSERT_FALSE(folder.empty()) << "cannot make a scratch folder";
   MOXAuthoringServerProcess server((folder / "authoring.sqlite").string());
   std::string error;
   ASSERT_TRUE(server.Start(error)) << error;
@@ -227,8 +228,6 @@ TEST_F(LoadTest, EveryAnsweredWriteOutlivesASigtermInTheMiddleOfARun) {
     EXPECT_GE(mServices->DeleteDesignQualityResult(result), 0) << "created but gone: " << name;
   }
   server.Stop(SIGTERM);
-  std::error_code ignored;
-  std::filesystem::remove_all(folder, ignored);
 }
 
 }  // namespace

@@ -27,13 +27,12 @@ std::filesystem::path ScratchRoot() {
 
 MOXAuthoringServerFixture::MOXAuthoringServerFixture(MOXAuthoringServerOptions iOptions)
     : _options(std::move(iOptions)), _pinned(std::make_shared<std::atomic<std::int64_t>>(kNotPinned)) {
-  std::string pattern = (ScratchRoot() / "moxdq-authoring-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
+  _folder = MOXTestScratch("moxdq-authoring", ScratchRoot());
+  if (_folder.Path().empty()) {
     ADD_FAILURE() << "cannot make a scratch folder";
     return;
   }
-  _folder = pattern;
-  _databasePath = _folder + "/authoring.sqlite";
+  _databasePath = (_folder.Path() / "authoring.sqlite").string();
   if (MOXAuthoringDatabaseUri::IsPostgres(_options.database)) {
     _databasePath = _options.database;
   } else {
@@ -53,10 +52,6 @@ MOXAuthoringServerFixture::MOXAuthoringServerFixture(MOXAuthoringServerOptions i
 
 MOXAuthoringServerFixture::~MOXAuthoringServerFixture() {
   _server.reset();
-  if (!_folder.empty()) {
-    std::error_code ignored;
-    std::filesystem::remove_all(_folder, ignored);
-  }
 }
 
 void MOXAuthoringServerFixture::Start() {
@@ -79,6 +74,6 @@ void MOXAuthoringServerFixture::PinClock(std::int64_t iSecondsSinceEpoch) { _pin
 
 void MOXAuthoringServerFixture::Restart() {
   _server.reset();
-  if (!_folder.empty()) Start();
+  if (!_folder.Path().empty()) Start();
 }
 #endif

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "MOXAuthoringServerOptions.h"
+#include "MOXTestScratch.h"
 
 class MOXAuthoringServer;
 
@@ -38,7 +39,7 @@ class MOXAuthoringServerFixture {
   void Start();
 
   MOXAuthoringServerOptions _options;
-  std::string _folder;
+  MOXTestScratch _folder;
   std::string _databasePath;
   std::shared_ptr<std::atomic<std::int64_t>> _pinned;  // kNotPinned until PinClock
   static constexpr std::int64_t kNotPinned = INT64_MIN;

@@ -95,26 +95,21 @@ std::string MOXHaproxyProcess::ShippedConfiguration() {
 MOXHaproxyProcess::MOXHaproxyProcess(std::vector<std::string> iInstances, std::vector<int> iProcessors)
     : mInstances(std::move(iInstances)), mProcessors(std::move(iProcessors)) {}
 
-MOXHaproxyProcess::~MOXHaproxyProcess() {
-  Stop();
-  std::error_code ignored;
-  if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
-}
+MOXHaproxyProcess::~MOXHaproxyProcess() { Stop(); }
 
 bool MOXHaproxyProcess::Start(std::string& oError) {
   if (mChild) return true;
-  if (mFolder.empty()) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-haproxy-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) {
+  if (mFolder.Path().empty()) {
+    mFolder = MOXTestScratch("moxdq-haproxy");
+    if (mFolder.Path().empty()) {
       oError = "cannot make a folder for haproxy";
       return false;
     }
-    mFolder = pattern;
     MOXSelfSignedCertificate made;
-    if (!MOXMakeSelfSignedCertificate(mFolder, made, oError)) return false;
+    if (!MOXMakeSelfSignedCertificate(mFolder.Path().string(), made, oError)) return false;
     mCertificateFile = made.certificateFile;
     // HAProxy reads the chain and its key from one file.
-    std::ofstream(mFolder + "/haproxy.pem") << Text(made.certificateFile) << Text(made.keyFile);
+    std::ofstream(mFolder.Path() / "haproxy.pem") << Text(made.certificateFile) << Text(made.keyFile);
   }
   for (int attempt = 0; attempt < kPortAttempts; ++attempt)
     if (StartOnce(oError)) return true;
@@ -129,8 +124,9 @@ bool MOXHaproxyProcess::StartOnce(std::string& oError) {
     return false;
   }
   mPort = MOXScriptedHttpServer::UnusedPort();
-  const std::string configuration = mFolder + "/haproxy.cfg";
-  std::ofstream(configuration) << MOXHaproxyConfiguration(text, mPort, mFolder + "/haproxy.pem", mInstances);
+  const std::string configuration = (mFolder.Path() / "haproxy.cfg").string();
+  std::ofstream(configuration) << MOXHaproxyConfiguration(text, mPort, (mFolder.Path() / "haproxy.pem").string(),
+                                                          mInstances);
   try {
     const MOXChildRun checked =
         MOXChildProcess("haproxy", {"-c", "-q", "-f", configuration}).Input(MOXChildProcess::Stream::Null).Run();

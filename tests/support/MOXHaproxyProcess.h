@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "MOXChildProcess.h"
+#include "MOXTestScratch.h"
 
 // The configuration that the balancer runs with: iShipped with each "bind" line listening on
 // 127.0.0.1:iPort with iPemFile as its certificate, and its "server" lines replaced by one for each
@@ -42,7 +43,7 @@ class MOXHaproxyProcess {
 
   std::vector<std::string> mInstances;
   std::vector<int> mProcessors;
-  std::string mFolder;
+  MOXTestScratch mFolder;  // made at the first start
   std::string mCertificateFile;
   int mPort = 0;
   std::unique_ptr<MOXRunningChild> mChild;

@@ -178,28 +178,25 @@ MOXPostgresCluster::MOXPostgresCluster() : MOXPostgresCluster(Settings()) {}
 MOXPostgresCluster::MOXPostgresCluster(Settings iSettings) : mSettings(std::move(iSettings)) {
   const fs::path root = TemporaryRoot();
   RemoveLeftovers(root);
-  std::string pattern = (root / "moxpg-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return;
-  mFolder = pattern;
-  std::ofstream(mFolder / kOwnerFile) << getpid() << "\n";
+  mFolder = MOXTestScratch("moxpg", root);
+  if (Folder().empty()) return;
+  std::ofstream(Folder() / kOwnerFile) << getpid() << "\n";
   if (const auto account = RunAs()) {
-    if (chown(mFolder.c_str(), account->uid, account->gid) != 0) mFolder.clear();
+    if (chown(Folder().c_str(), account->uid, account->gid) != 0) mFolder = MOXTestScratch();
   }
 }
 
 MOXPostgresCluster::~MOXPostgresCluster() {
   Stop(Mode::Immediate);
-  std::error_code error;
-  if (!mFolder.empty()) fs::remove_all(mFolder, error);
 }
 
 bool MOXPostgresCluster::Make(std::string& oError) {
   const auto programs = Programs();
-  if (!programs || mFolder.empty() || (geteuid() == 0 && !RunAs())) {
+  if (!programs || Folder().empty() || (geteuid() == 0 && !RunAs())) {
     oError = MissingLine();
     return false;
   }
-  const fs::path log = mFolder / "initdb.log";
+  const fs::path log = Folder() / "initdb.log";
   const MOXPostgresCluster* primary = mSettings.standbyOf;
   const std::vector<std::string> make =
       primary ? std::vector<std::string>{(*programs / "pg_basebackup").string(), "-h",
@@ -239,7 +236,7 @@ bool MOXPostgresCluster::Make(std::string& oError) {
 }
 
 std::string MOXPostgresCluster::LogTail() const {
-  std::ifstream in(mFolder / "postgres.log");
+  std::ifstream in(Folder() / "postgres.log");
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   std::string tail;
@@ -256,7 +253,7 @@ bool MOXPostgresCluster::Start(std::string& oError) {
   while (std::chrono::steady_clock::now() < deadline) {
     // SIGQUIT at the tests' death: an immediate shutdown, which also ends its backends.
     mPostmaster = Spawn({(*Programs() / "postgres").string(), "-D", DataDirectory().string()},
-                        mFolder / "postgres.log", SIGQUIT);
+                        Folder() / "postgres.log", SIGQUIT);
     if (mPostmaster < 0) break;
     while (std::chrono::steady_clock::now() < deadline) {
       if (PQping(conninfo.c_str()) == PQPING_OK) return true;
@@ -292,7 +289,7 @@ void MOXPostgresCluster::KillPostmaster() {
 }
 
 bool MOXPostgresCluster::Promote(std::string& oError) {
-  const fs::path log = mFolder / "promote.log";
+  const fs::path log = Folder() / "promote.log";
   if (RunProgram({(*Programs() / "pg_ctl").string(), "promote", "-w", "-D", DataDirectory().string()}, log,
                  kReadyWithin) == 0)
     return true;

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "MOXTestScratch.h"
+
 class MOXPostgresCluster {
  public:
   struct Settings {
@@ -59,10 +61,10 @@ class MOXPostgresCluster {
   bool Running() const noexcept { return mPostmaster > 0; }
   pid_t PostmasterPid() const noexcept { return mPostmaster; }
 
-  const std::filesystem::path& Folder() const noexcept { return mFolder; }
-  std::filesystem::path DataDirectory() const { return mFolder / "data"; }
+  const std::filesystem::path& Folder() const noexcept { return mFolder.Path(); }
+  std::filesystem::path DataDirectory() const { return mFolder.Path() / "data"; }
   // Where the server's socket is (the host of a URI for it), and the port that names the socket.
-  std::filesystem::path SocketDirectory() const { return mFolder; }
+  std::filesystem::path SocketDirectory() const { return mFolder.Path(); }
   int Port() const noexcept { return kPort; }
   // The superuser that tests connect as (no password: trust over the socket).
   static constexpr const char* kUser = "mox";
@@ -89,7 +91,7 @@ class MOXPostgresCluster {
 
   static constexpr int kPort = 5432;
   Settings mSettings;
-  std::filesystem::path mFolder;
+  MOXTestScratch mFolder;
   bool mMade = false;
   pid_t mPostmaster = -1;
   int mDatabases = 0;

@@ -1,20 +1,16 @@
 #include "MOXSelfSignedServer.h"
 
 #include <httplib.h>
-#include <stdlib.h>
 
 #include <chrono>
-#include <filesystem>
 
 #include "MOXSelfSignedCertificate.h"
 
 MOXSelfSignedServer::MOXSelfSignedServer() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "moxdq-tls-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return;
-  mFolder = pattern;
+  if (mFolder.Path().empty()) return;
   MOXSelfSignedCertificate made;
   std::string ignored;
-  if (!MOXMakeSelfSignedCertificate(mFolder, made, ignored)) return;
+  if (!MOXMakeSelfSignedCertificate(mFolder.Path().string(), made, ignored)) return;
   mServer = std::make_unique<httplib::SSLServer>(CertificateFile().c_str(), KeyFile().c_str());
   if (!mServer->is_valid()) return;
   mServer->Post(".*", [this](const httplib::Request&, httplib::Response& oResponse) {
@@ -34,6 +30,4 @@ MOXSelfSignedServer::~MOXSelfSignedServer() {
     mServer->stop();
     mThread.join();
   }
-  std::error_code ignored;
-  if (!mFolder.empty()) std::filesystem::remove_all(mFolder, ignored);
 }

@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "MOXTestScratch.h"
+
 namespace httplib {
 class SSLServer;
 }
@@ -19,12 +21,12 @@ class MOXSelfSignedServer {
 
   bool IsRunning() const { return mThread.joinable(); }
   std::string Url() const { return "https://127.0.0.1:" + std::to_string(mPort); }
-  std::string CertificateFile() const { return mFolder + "/cert.pem"; }
-  std::string KeyFile() const { return mFolder + "/key.pem"; }
+  std::string CertificateFile() const { return (mFolder.Path() / "cert.pem").string(); }
+  std::string KeyFile() const { return (mFolder.Path() / "key.pem").string(); }
   int Requests() const { return mRequests; }
 
  private:
-  std::string mFolder;
+  MOXTestScratch mFolder{"moxdq-tls"};
   std::unique_ptr<httplib::SSLServer> mServer;
   int mPort = 0;
   std::atomic<int> mRequests{0};

@@ -6,8 +6,10 @@
 #include <system_error>
 #include <utility>
 
-MOXTestScratch::MOXTestScratch(std::string_view iPrefix) {
-  std::string pattern = (std::filesystem::temp_directory_path() / (std::string(iPrefix) + "-XXXXXX")).string();
+MOXTestScratch::MOXTestScratch(std::string_view iPrefix) : MOXTestScratch(iPrefix, std::filesystem::temp_directory_path()) {}
+
+MOXTestScratch::MOXTestScratch(std::string_view iPrefix, const std::filesystem::path& iParent) {
+  std::string pattern = (iParent / (std::string(iPrefix) + "-XXXXXX")).string();
   if (mkdtemp(pattern.data())) mPath = std::move(pattern);
 }
 

@@ -125,17 +125,15 @@ TEST_F(MoxdqEmbedded, TheDemoNamesTheContentAsTypedInTheCurrentFolder) {
     bool relative;
   };
   for (const Place& place : {Place{fs::current_path(), true}, Place{data.Path(), false}}) {
-    std::string pattern = (place.parent / "moxdq-demo-examples-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr) << pattern;
-    const fs::path folder = pattern;
+    const MOXTestScratch scratch("moxdq-demo-examples", place.parent);
+    const fs::path& folder = scratch.Path();
+    ASSERT_FALSE(folder.empty()) << place.parent;
     fs::copy_file(MOXDqExamples::Session(), folder / "session.json");
     fs::copy_file(MOXDqExamples::Content(), folder / "result-content.json");
     MOXDqProcess demo({"--session", (folder / "session.json").string(), "demo"});
     demo.Set("XDG_DATA_HOME", data.Path().string());
     demo.Set("TMPDIR", data.Path().string());
     const MOXDqRun run = demo.Run();
-    std::error_code error;
-    fs::remove_all(folder, error);
     ASSERT_EQ(run.exitCode, 0) << run.err << run.out;
     const fs::path shown = place.relative ? folder.filename() / "result-content.json" : folder / "result-content.json";
     EXPECT_NE(run.out.find(" --content " + shown.string() + " "), std::string::npos) << shown << "\n" << run.out;
