@@ -2,31 +2,20 @@
 // Where the run of a text that JSON writes as it stands ends: before the first control character,
 // quote or backslash, or at iEnd. Bytes from 0x80 need no escape. Eight bytes at a time, for the
 // JSON writers' RapidJSON hooks, which would otherwise look at every byte on their own.
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 
+#include "MOXSpeedWord.h"
+
 // The high bit of each of the eight bytes of iWord that is a control character, quote or backslash.
 inline std::uint64_t MOXJsonEscapedBytes(std::uint64_t iWord) noexcept {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  // Per byte, the high bit of `safe` says that its low seven bits are no control, quote or
-  // backslash (no sum carries into the next byte).
-  const std::uint64_t low = iWord & ~kHighs;
-  const std::uint64_t quote = low ^ (kOnes * '"');
-  const std::uint64_t backslash = low ^ (kOnes * '\\');
-  const std::uint64_t safe = (low + kOnes * (0x80 - 0x20)) & (quote + kOnes * 0x7F) & (backslash + kOnes * 0x7F);
-  return ~safe & ~iWord & kHighs;
+  using namespace MOXSpeedWord;
+  return BytesBelow(iWord, 0x20) | BytesEqualTo(iWord, '"') | BytesEqualTo(iWord, '\\');
 }
 
 inline const char* MOXJsonUnescapedRunEnd(const char* iAt, const char* iEnd) noexcept {
-  while (iEnd - iAt >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, iAt, sizeof word);
-    if (MOXJsonEscapedBytes(word) != 0) break;
-    iAt += 8;
-  }
+  while (iEnd - iAt >= 8 && MOXJsonEscapedBytes(MOXSpeedWord::Load(iAt)) == 0) iAt += 8;
   while (iAt < iEnd) {
     const unsigned char byte = static_cast<unsigned char>(*iAt);
     if (byte < 0x20 || byte == '"' || byte == '\\') break;
@@ -64,8 +53,7 @@ inline char* MOXJsonWriteEscape(unsigned char iByte, char* oOut) noexcept {
 // escape took three quarters of a create's body writing (callgrind: 34,000 instructions for 1.8 KB).
 inline char* MOXJsonWriteEscaped(const char* iAt, const char* iEnd, char* oOut) noexcept {
   while (iEnd - iAt >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, iAt, sizeof word);
+    const std::uint64_t word = MOXSpeedWord::Load(iAt);
     std::memcpy(oOut, &word, sizeof word);
     const std::uint64_t escaped = MOXJsonEscapedBytes(word);
     if (escaped == 0) {
@@ -73,7 +61,7 @@ inline char* MOXJsonWriteEscaped(const char* iAt, const char* iEnd, char* oOut) 
       oOut += 8;
       continue;
     }
-    const int plain = (std::endian::native == std::endian::little ? std::countr_zero(escaped) : std::countl_zero(escaped)) / 8;
+    const int plain = MOXSpeedWord::FirstMarked(escaped);
     iAt += plain;
     oOut = MOXJsonWriteEscape(static_cast<unsigned char>(*iAt++), oOut + plain);
   }

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "MOXSpeedWord.h"
+
 namespace MOXSpeedHash {
 
 namespace Detail {
@@ -14,11 +16,6 @@ inline std::uint64_t Mix(std::uint64_t iA, std::uint64_t iB) noexcept {
   __extension__ using Wide = unsigned __int128;
   const Wide product = static_cast<Wide>(iA) * iB;
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-}
-inline std::uint64_t Word(const char* iAt) noexcept {
-  std::uint64_t word;
-  std::memcpy(&word, iAt, sizeof word);
-  return word;
 }
 inline std::uint32_t Half(const char* iAt) noexcept {
   std::uint32_t half;
@@ -38,8 +35,8 @@ inline std::uint32_t ShortName(std::string_view iName) noexcept {
   std::uint64_t h = Detail::Mix(n, kSeed);
   if (n >= 8) {
     std::size_t i = 0;
-    for (; i + 8 < n; i += 8) h = Detail::Mix(h ^ Detail::Word(p + i), kMultiplier);
-    h = Detail::Mix(h ^ Detail::Word(p + n - 8), kMultiplier);  // the last word, overlapping the one before
+    for (; i + 8 < n; i += 8) h = Detail::Mix(h ^ MOXSpeedWord::Load(p + i), kMultiplier);
+    h = Detail::Mix(h ^ MOXSpeedWord::Load(p + n - 8), kMultiplier);  // the last word, overlapping the one before
   } else if (n >= 4) {
     h = Detail::Mix(h ^ (std::uint64_t{Detail::Half(p)} << 32 | Detail::Half(p + n - 4)), kMultiplier);
   } else if (n > 0) {
@@ -57,7 +54,7 @@ inline std::uint32_t PathName(std::string_view iName) noexcept {
   const char* at = iName.data();
   std::size_t left = iName.size();
   for (; left >= 8; left -= 8, at += 8) {
-    h = (h ^ Detail::Word(at)) * 0xFF51AFD7ED558CCDull;
+    h = (h ^ MOXSpeedWord::Load(at)) * 0xFF51AFD7ED558CCDull;
     h ^= h >> 29;
   }
   std::uint64_t tail = 0;

@@ -3,10 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <ostream>
 
 #include "MOXSpeedBytes.h"
+#include "MOXSpeedWord.h"
 #include "MOXUtf8.h"
 
 namespace {
@@ -57,18 +57,11 @@ const char* ReferenceFor(char iByte) {
 // A report's labels, ids and paths are read eight bytes a step instead of one: escaping was a fifth
 // of the HTML report writer's time, and this takes a quarter off it.
 bool PlainInMarkup(const char* iAt) noexcept {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ULL;
-  constexpr std::uint64_t kHighs = 0x8080808080808080ULL;
-  std::uint64_t word;
-  std::memcpy(&word, iAt, sizeof word);
-  if (word & kHighs) return false;
-  // With every high bit clear: (x - n) & ~x has a byte's high bit set where that byte is below n.
-  const auto anyBelow = [word](std::uint64_t iBound) { return ((word - kOnes * iBound) & ~word & kHighs) != 0; };
-  const auto anyEqual = [word](char iByte) {
-    const std::uint64_t same = word ^ (kOnes * static_cast<unsigned char>(iByte));
-    return ((same - kOnes) & ~same & kHighs) != 0;
-  };
-  return !anyBelow(0x20) && !anyEqual('&') && !anyEqual('<') && !anyEqual('>') && !anyEqual('"') && !anyEqual('\'');
+  using namespace MOXSpeedWord;
+  const std::uint64_t word = Load(iAt);
+  if (BytesNotAscii(word) != 0) return false;
+  return (BytesBelow(word, 0x20) | BytesEqualTo(word, '&') | BytesEqualTo(word, '<') | BytesEqualTo(word, '>') |
+          BytesEqualTo(word, '"') | BytesEqualTo(word, '\'')) == 0;
 }
 
 // iText as markup, handed to iWrite(piece) in runs.

@@ -2,7 +2,9 @@
 
 #include <simdjson.h>
 
-#include <cstring>
+#include <cstdint>
+
+#include "MOXSpeedWord.h"
 
 namespace {
 
@@ -50,13 +52,9 @@ bool MOXUtf8::IsValid(std::string_view iText) noexcept {
   if (iText.size() <= 64) {
     std::uint64_t high = 0;
     std::size_t i = 0;
-    for (; i + 8 <= iText.size(); i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, iText.data() + i, 8);
-      high |= word;
-    }
+    for (; i + 8 <= iText.size(); i += 8) high |= MOXSpeedWord::Load(iText.data() + i);
     for (; i < iText.size(); ++i) high |= static_cast<unsigned char>(iText[i]);
-    if ((high & 0x8080808080808080ull) == 0) return true;
+    if (MOXSpeedWord::BytesNotAscii(high) == 0) return true;
   }
   return simdjson::validate_utf8(iText.data(), iText.size());
 }
