@@ -1,5 +1,8 @@
 #include "MOXSpeedCpu.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace MOXSpeedCpu {
 
 namespace {
@@ -15,10 +18,23 @@ Level Ask() noexcept {
   return Level::Scalar;
 }
 
+// The level MOX_SPEED_LEVEL names, or the widest when it names none.
+Level Named() noexcept {
+  const char* name = std::getenv("MOX_SPEED_LEVEL");
+  if (!name) return Level::Avx2Popcnt;
+  if (std::strcmp(name, "scalar") == 0) return Level::Scalar;
+  if (std::strcmp(name, "sse2") == 0) return Level::Sse2;
+  if (std::strcmp(name, "ssse3") == 0) return Level::Ssse3Popcnt;
+  return Level::Avx2Popcnt;
+}
+
 }  // namespace
 
 Level Best() noexcept {
-  static const Level best = Ask();
+  static const Level best = [] {
+    const Level asked = Ask(), named = Named();
+    return named < asked ? named : asked;
+  }();
   return best;
 }
 

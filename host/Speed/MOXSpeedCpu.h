@@ -12,7 +12,9 @@ namespace MOXSpeedCpu {
 // Each level includes the ones before it.
 enum class Level { Scalar, Sse2, Ssse3Popcnt, Avx2Popcnt };
 
-// Read from the processor at the first call.
+// Read from the processor at the first call; never above the level the environment variable
+// MOX_SPEED_LEVEL names (scalar, sse2, ssse3 or avx2; any other value names none), so that the
+// narrower forms can be run and tested on a processor that has wider ones.
 MOXHOST_API Level Best() noexcept;
 
 }  // namespace MOXSpeedCpu
