@@ -16,8 +16,15 @@ MOXAsyncTaskRegistry::Key MOXAsyncTaskRegistry::KeyOf(const MOXUuid& iTaskId) no
 
 bool MOXAsyncTaskRegistry::Add(const MOXUuid& iTaskId, MOXAsyncHttpRequest* iRequest,
                                MOXIAsyncTaskCompletionCallBackBase* iCallBack) {
-  const auto [where, added] = mTasks.try_emplace(KeyOf(iTaskId), Task{iRequest, iCallBack});
-  if (!added) return false;
+  const Key key = KeyOf(iTaskId);
+  if (mTasks.contains(key)) return false;
+  if (mSpare) {
+    mSpare.key() = key;
+    mSpare.mapped() = Task{iRequest, iCallBack};
+    mTasks.insert(std::move(mSpare));
+  } else {
+    mTasks.try_emplace(key, Task{iRequest, iCallBack});
+  }
   iRequest->AddRef();
   if (iCallBack) iCallBack->AddRef();
   return true;
@@ -27,7 +34,8 @@ bool MOXAsyncTaskRegistry::Take(const MOXUuid& iTaskId, Task& oTask) {
   const auto where = mTasks.find(KeyOf(iTaskId));
   if (where == mTasks.end()) return false;
   oTask = where->second;
-  mTasks.erase(where);
+  mSpare = mTasks.extract(where);
+  mSpare.mapped() = Task{};  // the references went to the caller
   return true;
 }
 

@@ -39,5 +39,9 @@ class MOXAsyncTaskRegistry {
     std::size_t operator()(const Key& iKey) const noexcept { return static_cast<std::size_t>(iKey.high ^ (iKey.low * 0x9e3779b97f4a7c15ULL)); }
   };
   static Key KeyOf(const MOXUuid& iTaskId) noexcept;
-  std::unordered_map<Key, Task, KeyHash> mTasks;
+  using Tasks = std::unordered_map<Key, Task, KeyHash>;
+  Tasks mTasks;
+  // The node of the task taken last, for the next one: a thread's tasks come and go one at a time,
+  // and each took an allocation and a free of its own.
+  Tasks::node_type mSpare;
 };

@@ -51,6 +51,17 @@ class SharedCache {
   std::mutex mLocks[CURL_LOCK_DATA_LAST + 1];
 };
 
+struct Sink {
+  CURL* handle;
+  MOXHttpCurlTransport::Exchange* exchange;
+  std::uint64_t received = 0;
+  bool reserved = false;
+  bool tooLarge = false;
+  // libcurl reports success for an answer that ends inside its headers: tell such an answer apart.
+  bool headersOpen = false;
+  bool headersEnded = false;
+};
+
 // A thread's handle, and what its options were last set up for. The options that every exchange of
 // one scheme and CA file shares are set once: resetting the handle before each exchange freed and
 // copied again every option and the receive buffer, a tenth of a small call's time.
@@ -64,6 +75,17 @@ struct EasyHandle {
   // allocations and as many frees per exchange.
   std::vector<std::string> headerLines;
   curl_slist* headers = nullptr;
+  // What the handle was last given, so that an exchange sets only what differs from the last one
+  // (seventeen options were set and six cleared per exchange: 1.5k instructions of a create and
+  // attach's 211k, callgrind).
+  // The sink and the error buffer live here, for as long as the handle: given once per set-up.
+  curl_slist* headersGiven = nullptr;
+  std::string url;           // empty: none, or a redirect's target
+  std::string customMethod;  // empty: none (a POST)
+  long connectTimeoutMs = -1;
+  curl_off_t maxAnswerBytes = -1;
+  Sink sink{};
+  char error[CURL_ERROR_SIZE] = {};
   EasyHandle() : handle(curl_easy_init()) {}
   ~EasyHandle() {
     if (handle) curl_easy_cleanup(handle);
@@ -80,17 +102,6 @@ EasyHandle& ThreadHandle() {
 }
 
 constexpr long kReceiveBufferBytes = 512L * 1024;
-
-struct Sink {
-  CURL* handle;
-  MOXHttpCurlTransport::Exchange* exchange;
-  std::uint64_t received = 0;
-  bool reserved = false;
-  bool tooLarge = false;
-  // libcurl reports success for an answer that ends inside its headers: tell such an answer apart.
-  bool headersOpen = false;
-  bool headersEnded = false;
-};
 
 // Follows the header blocks (one per answer, redirects and trailers included): each ends in a blank line.
 std::size_t WatchHeaders(char* iBytes, std::size_t iSize, std::size_t iCount, void* iSink) {
@@ -193,6 +204,7 @@ curl_slist* HeadersFor(EasyHandle& ioEasy, std::span<const MOXUnicodeString> iLi
   if (ioEasy.headers && SameLines(ioEasy.headerLines, iLines)) return ioEasy.headers;
   curl_slist_free_all(ioEasy.headers);
   ioEasy.headers = nullptr;
+  ioEasy.headersGiven = nullptr;
   ioEasy.headerLines.clear();
   curl_slist* list = nullptr;
   bool listed = true;
@@ -227,6 +239,14 @@ void SetUpFor(EasyHandle& ioEasy, const std::string& iScheme, const std::string&
   // Fewer, larger reads for large answers; a small answer still takes one read.
   curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &WatchHeaders);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &ioEasy.sink);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &ioEasy.sink);
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, ioEasy.error);
+  ioEasy.headersGiven = nullptr;
+  ioEasy.url.clear();
+  ioEasy.customMethod.clear();
+  ioEasy.connectTimeoutMs = -1;
+  ioEasy.maxAnswerBytes = -1;
   ioEasy.scheme = iScheme;
   ioEasy.caFile = iCAFile;
   ioEasy.setUp = true;
@@ -256,21 +276,36 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   // Only the scheme the request started with.
   const std::string scheme = SchemeOf(ioExchange.URL);
   SetUpFor(easy, scheme, ioExchange.Options.CAFile);
-  Sink sink{curl, &ioExchange};
-  char error[CURL_ERROR_SIZE] = {};
-  // What belongs to this exchange alone is set for each one and cleared at its end.
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-  curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.data());
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+  Sink& sink = easy.sink;
+  sink = Sink{curl, &ioExchange};
+  char* const error = easy.error;
+  error[0] = '\0';
+  // The body belongs to this exchange alone: set for each one and cleared at its end. The rest is
+  // set only when it differs from what the handle was last given.
+  if (easy.url != ioExchange.URL) {
+    curl_easy_setopt(curl, CURLOPT_URL, ioExchange.URL.data());
+    easy.url = ioExchange.URL;
+  }
   // An empty body still needs a pointer: null would make libcurl read the body from stdin.
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, ioExchange.Body.empty() ? "" : ioExchange.Body.data());
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(ioExchange.Body.size()));
-  curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST,
-                   std::string_view(ioExchange.Method) != "POST" ? ioExchange.Method : nullptr);
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ioExchange.Options.ConnectTimeoutMs);
-  curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes));
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &sink);
+  if (easy.headersGiven != headers) {
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    easy.headersGiven = headers;
+  }
+  const std::string_view method = std::string_view(ioExchange.Method) != "POST" ? ioExchange.Method : "";
+  if (easy.customMethod != method) {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.empty() ? nullptr : ioExchange.Method);
+    easy.customMethod = method;
+  }
+  if (easy.connectTimeoutMs != ioExchange.Options.ConnectTimeoutMs) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, ioExchange.Options.ConnectTimeoutMs);
+    easy.connectTimeoutMs = ioExchange.Options.ConnectTimeoutMs;
+  }
+  if (easy.maxAnswerBytes != static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes)) {
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes));
+    easy.maxAnswerBytes = static_cast<curl_off_t>(ioExchange.Options.MaxAnswerBytes);
+  }
 
   std::string origin;  // worked out at the first redirect: most exchanges have none
   std::string target;  // the address of the hop after a redirect
@@ -278,6 +313,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   std::string refusal;
   // The overall timeout covers every hop together.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ioExchange.Options.TimeoutMs);
+  long status = 0;
   for (long hop = 0;; ++hop) {
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, std::max<long>(1, static_cast<long>(left.count())));
@@ -287,7 +323,7 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
     sink.headersOpen = false;
     sink.headersEnded = false;
     performed = curl_easy_perform(curl);
-    long status = 0;
+    status = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     const char* location = nullptr;
     if (performed != CURLE_OK || !IsRedirect(status) ||
@@ -304,9 +340,10 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
     }
     target = location;
     curl_easy_setopt(curl, CURLOPT_URL, target.c_str());
+    easy.url.clear();  // the next exchange sets its own again
   }
 
-  curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &ioExchange.HTTPStatus);
+  ioExchange.HTTPStatus = status;  // the last hop's
   const char* contentType = nullptr;
   if (curl_easy_getinfo(curl, CURLINFO_CONTENT_TYPE, &contentType) == CURLE_OK && contentType)
     ioExchange.ContentType = contentType;
@@ -314,13 +351,13 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   if (curl_easy_getinfo(curl, CURLINFO_EFFECTIVE_URL, &effective) == CURLE_OK && effective)
     ioExchange.EffectiveURL = effective;
 
-  long sentBytes = 0;
-  curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sentBytes);
   if (!refusal.empty()) {
     ioExchange.Code = MOX_E_HTTP_TRANSPORT;
     ioExchange.Error = refusal;
     ioExchange.Answer.clear();
   } else if (performed != CURLE_OK) {
+    long sentBytes = 0;
+    curl_easy_getinfo(curl, CURLINFO_REQUEST_SIZE, &sentBytes);
     ioExchange.Code = CodeOf(performed, sink.tooLarge, sentBytes > 0);
     ioExchange.Error = error[0] ? error : curl_easy_strerror(performed);
     ioExchange.Answer.clear();  // a broken-off body is no answer
@@ -331,11 +368,8 @@ void MOXHttpCurlTransport::Perform(Exchange& ioExchange) {
   } else if (ioExchange.HTTPStatus >= 400) {
     ioExchange.Code = MOX_E_HTTP_STATUS;
   }
-  // Nothing of this exchange may outlive it in the handle.
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  // Nothing of this exchange may outlive it in the handle: its body and its results are the caller's.
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
   curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, nullptr);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, nullptr);
+  sink.exchange = nullptr;
 }

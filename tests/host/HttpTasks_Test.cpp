@@ -328,6 +328,33 @@ TEST(HttpTaskRegistry, RefusesASecondTaskUnderTheSameId) {
   EXPECT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(taskId), MOX_E_FAIL);
 }
 
+// Tasks waiting together each run their own request, whatever the order they are run in and
+// whichever ran before them on the thread.
+TEST_F(HttpTasks, RunEachWaitingTaskWithItsOwnRequest) {
+  MOXAsyncTasksFactory_NG factory;
+  const auto add = [&](const MOXUuid& iId, const std::string& iPath) {
+    auto* request = new MOXAsyncHttpRequest(RequestTo(URL(iPath)));
+    EXPECT_MOXRC(factory._CreatePhysicalTask(iId, request, nullptr, MOXUuid(nullptr), nullptr), MOX_S_OK);
+    request->Release();
+  };
+  const MOXUuid first, second, third;
+  add(first, "/first");
+  ASSERT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(first), MOX_S_OK);
+  add(second, "/second");
+  add(third, "/third");
+  auto* again = new MOXAsyncHttpRequest(RequestTo(URL()));
+  EXPECT_MOXRC(factory._CreatePhysicalTask(second, again, nullptr, MOXUuid(nullptr), nullptr), MOX_E_FAIL);
+  again->Release();
+  ASSERT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(third), MOX_S_OK);
+  ASSERT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(second), MOX_S_OK);
+  EXPECT_MOXRC(MOXAsyncTasksServices_NG().StartAsyncTaskAndWait(first), MOX_E_FAIL);
+  const auto requests = server.Requests();
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0].Path, "/first");
+  EXPECT_EQ(requests[1].Path, "/third");
+  EXPECT_EQ(requests[2].Path, "/second");
+}
+
 TEST(HttpAnswerBuffer, ReadsExactlyTheBytesItHolds) {
   auto* buffer = new MOXSysMultiBuffer(std::string("a\0b\xff", 4));
   std::size_t size = 0;
