@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 #include "MOXDqReport.h"
 #include "MOXDqReportFormat.h"
 #include "MOXDqReportOptions.h"
+#include "MOXDqReportTreeJson.h"
 #include "MOXUtf8.h"
 
 namespace {
@@ -172,6 +174,90 @@ TEST(ReportLayouts, JsonDeeperThanTheIndentedLevelsIsAsTheCompactWriterWritesIt)
   const std::string expected = AsWrittenBy<rapidjson::Writer<rapidjson::StringBuffer>>(text, document);
   ASSERT_FALSE(document.HasParseError()) << text.substr(0, 600);
   EXPECT_EQ(text, expected);
+}
+
+// A large tree is laid in parts on several threads: wherever a part starts (a first child or a later
+// one, deep in a chain or after a node of more checks than a part holds) and wherever the closings of
+// many levels fall, the report must be what the indented writer makes of the whole, every node's path
+// as the walk names it, and every piece must pass the filter.
+MOXDqReport ManyNodes() {
+  MOXDqReport report;
+  const char* const titles[] = {"Revision set", "Mass \"given\"", "caf\xC3\xA9 \xE2\x9C\x94"};
+  const Outcome outcomes[] = {Outcome::Passed, Outcome::Failed, Outcome::Other};
+  unsigned seed = 7;
+  const auto next = [&seed](unsigned iBelow) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % iBelow;
+  };
+  report.OpenNode("root", "R", "Product");
+  int opened = 1;
+  for (int branch = 0; opened < 20000; ++branch) {
+    const int depth = 1 + static_cast<int>(next(12));
+    for (int level = 0; level < depth; ++level, ++opened) {
+      report.OpenNode("N" + std::to_string(opened) + (opened % 7 == 0 ? " \xC3\xA9\"q\"" : ""), "P" + std::to_string(opened), "Part");
+      const int checks = opened == 12345 ? 70000 : static_cast<int>(next(9));
+      for (int c = 0; c < checks; ++c) report.AddCheck(titles[next(3)], next(5) == 0 ? std::nullopt : std::optional<int>(next(4)), outcomes[next(3)], next(4) != 0);
+      if (next(3) == 0 && level + 1 < depth) {
+        report.CloseNode();  // a leaf among the chain's nodes
+        report.OpenNode("S" + std::to_string(opened), "S", "Part");
+      }
+    }
+    for (int level = 0; level < depth; ++level) report.CloseNode();
+  }
+  report.CloseNode();
+  return report;
+}
+
+void PathsOf(const rapidjson::Value& iNode, std::vector<std::string>& oPaths) {
+  oPaths.emplace_back(iNode["path"].GetString(), iNode["path"].GetStringLength());
+  for (const auto& child : iNode["children"].GetArray()) PathsOf(child, oPaths);
+}
+
+TEST(ReportLayouts, ALargeTreeLaidInPartsIsAsTheIndentedWriterWritesTheWhole) {
+  const MOXDqReport report = ManyNodes();
+  ASSERT_LE(report.Depth(), MOXDqReport::kIndentedLevels);
+  std::ostringstream out;
+  MOXDqReportFormat::Find("json")->write(report, MOXDqReportOptions(), out);
+  const std::string text = out.str();
+  rapidjson::Document document;
+  const std::string expected = AsWrittenBy<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(text, document);
+  ASSERT_FALSE(document.HasParseError()) << document.GetErrorOffset();
+  ASSERT_EQ(text.size(), expected.size());
+  for (std::size_t at = 0; at < text.size(); at += 4096)
+    ASSERT_EQ(std::string_view(text).substr(at, 4096), std::string_view(expected).substr(at, 4096)) << "from byte " << at;
+  std::vector<std::string> paths;
+  PathsOf(document["tree"], paths);
+  ASSERT_EQ(paths.size(), report.Nodes().size());
+  for (std::size_t node = 0; node < paths.size(); ++node) ASSERT_EQ(paths[node], MOXUtf8::Repaired(report.Path(static_cast<int>(node)))) << "node " << node;
+
+  // The filter sees every byte, in pieces that split no UTF-8 sequence: é (two bytes) is always whole.
+  const auto replaced = [](std::string_view iText) {
+    std::string plain;
+    for (std::size_t at = 0; at < iText.size(); ++at) {
+      if (iText.substr(at, 2) == "\xC3\xA9") {
+        plain += 'e';
+        ++at;
+      } else {
+        plain += iText[at];
+      }
+    }
+    return plain;
+  };
+  for (const bool tree : {false, true}) {
+    SCOPED_TRACE(tree ? "tree json" : "json");
+    MOXDqReportOptions options;
+    std::ostringstream plain, filtered;
+    if (tree) MOXDqReportTreeJson::Write(report, options, plain);
+    else plain.str(text);
+    options.json = replaced;
+    if (tree) MOXDqReportTreeJson::Write(report, options, filtered);
+    else MOXDqReportFormat::Find("json")->write(report, options, filtered);
+    EXPECT_TRUE(filtered.str() == replaced(plain.str()));
+    if (tree) {
+      rapidjson::Document read;
+      EXPECT_EQ(plain.str(), AsWrittenBy<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(plain.str(), read));
+    }
+  }
 }
 
 }  // namespace

@@ -26,17 +26,17 @@ void WriteReport(const MOXDqReport& iReport, Json& json) {
 
   MOXDqReportJsonTree(
       iReport, json,
-      [&](const MOXDqReport::Node& iNode, const std::string& iPath) {
-        json.Texts({{"instance", iNode.instance}, {"physicalid", iNode.physicalId}, {"type", iNode.type}, {"path", iPath}});
-        json.Score("score", iNode.total.Score());
-        json.Member("counts", [&] { json.Counts(iNode.total); });
+      [](auto& ioPart, const MOXDqReport::Node& iNode, const std::string& iPath) {
+        ioPart.Texts({{"instance", iNode.instance}, {"physicalid", iNode.physicalId}, {"type", iNode.type}, {"path", iPath}});
+        ioPart.Score("score", iNode.total.Score());
+        ioPart.Member("counts", [&] { ioPart.Counts(iNode.total); });
       },
-      [&](const MOXDqReport::Check& iCheck) {
-        json.Text("title", iReport.TitleOf(iCheck));
-        json.Weight("weight", iCheck);
-        json.Text("outcome", MOXDqReport::OutcomeName(iCheck.outcome));
-        json.Key("recorded");
-        raw.Bool(iCheck.recorded);
+      [&iReport](auto& ioPart, const MOXDqReport::Check& iCheck) {
+        ioPart.Text("title", iReport.TitleOf(iCheck));
+        ioPart.Weight("weight", iCheck);
+        ioPart.Text("outcome", MOXDqReport::OutcomeName(iCheck.outcome));
+        ioPart.Key("recorded");
+        ioPart.Raw().Bool(iCheck.recorded);
       });
   raw.EndObject();
 }

@@ -15,21 +15,33 @@
 #include <string_view>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "MOXDqReport.h"
 #include "MOXDqReportCheckLayouts.h"
 #include "MOXDqReportJson.h"
+#include "MOXDqReportParts.h"
 #include "MOXJsonUnescapedRun.h"
 #include "MOXUtf8.h"
 
-// The output stream RapidJSON writes to: a buffer handed on in pieces of about 64 KiB. RapidJSON
-// reserves room before each token and then writes it unchecked, so a piece is only ever cut between
-// tokens (or before a single ASCII byte), never inside a UTF-8 sequence.
+// A piece of a document laid apart, kept until it is handed on.
+struct MOXDqReportJsonPiece {
+  std::unique_ptr<char[]> bytes;
+  std::size_t size;
+  std::string_view View() const noexcept { return std::string_view(bytes.get(), size); }
+};
+
+// The output stream RapidJSON writes to: a buffer handed on in pieces of about 64 KiB, to the output
+// or kept for later. RapidJSON reserves room before each token and then writes it unchecked, so a
+// piece is only ever cut between tokens (or before a single ASCII byte), never inside a UTF-8 sequence.
 class MOXDqReportJsonPieces {
  public:
   using Ch = char;
   MOXDqReportJsonPieces(std::ostream& oOut, const MOXDqReportOptions::Filter& iFilter)
-      : mOut(oOut), mFilter(iFilter), mBuffer(new char[kPiece]), mEnd(mBuffer.get() + kPiece), mAt(mBuffer.get()) {}
+      : mOut(&oOut), mFilter(&iFilter), mBuffer(new char[kPiece]), mEnd(mBuffer.get() + kPiece), mAt(mBuffer.get()) {}
+  // The pieces kept in oKept, unfiltered, for a writer that hands them on later (Hand).
+  explicit MOXDqReportJsonPieces(std::vector<MOXDqReportJsonPiece>& oKept)
+      : mKept(&oKept), mBuffer(new char[kPiece]), mEnd(mBuffer.get() + kPiece), mAt(mBuffer.get()) {}
   void Put(char iByte) {
     if (mAt == mEnd) Room(1, static_cast<unsigned char>(iByte) < 0x80);
     *mAt++ = iByte;
@@ -51,11 +63,23 @@ class MOXDqReportJsonPieces {
     mAt += iCount;
   }
   void Flush() {
-    const std::string_view piece(mBuffer.get(), static_cast<std::size_t>(mAt - mBuffer.get()));
-    if (mFilter) mOut << mFilter(piece);
-    else mOut.write(piece.data(), static_cast<std::streamsize>(piece.size()));
-    mFlushed += piece.size();
+    const std::size_t size = static_cast<std::size_t>(mAt - mBuffer.get());
+    mFlushed += size;
+    if (mKept) {
+      if (size == 0) return;
+      mKept->push_back(MOXDqReportJsonPiece{std::move(mBuffer), size});
+      mBuffer.reset(new char[kPiece]);
+      mEnd = mBuffer.get() + kPiece;
+    } else {
+      Out(std::string_view(mBuffer.get(), size));
+    }
     mAt = mBuffer.get();
+  }
+  // A piece another stream kept, on after what this one has written so far.
+  void Hand(std::string_view iPiece) {
+    Flush();
+    Out(iPiece);
+    mFlushed += iPiece.size();
   }
   // How many bytes have been written, for Since.
   std::uint64_t Written() const noexcept { return mFlushed + static_cast<std::uint64_t>(mAt - mBuffer.get()); }
@@ -69,6 +93,11 @@ class MOXDqReportJsonPieces {
 
  private:
   static constexpr std::size_t kPiece = 64 * 1024;
+
+  void Out(std::string_view iPiece) {
+    if (*mFilter) *mOut << (*mFilter)(iPiece);
+    else mOut->write(iPiece.data(), static_cast<std::streamsize>(iPiece.size()));
+  }
 
   // At least iCount free bytes: the piece so far goes out when it may be cut here, and the buffer
   // grows when that is not enough (a long text, or a cut that would split a sequence).
@@ -85,8 +114,9 @@ class MOXDqReportJsonPieces {
     mAt = mBuffer.get() + used;
   }
 
-  std::ostream& mOut;
-  const MOXDqReportOptions::Filter& mFilter;
+  std::ostream* mOut = nullptr;
+  const MOXDqReportOptions::Filter* mFilter = nullptr;
+  std::vector<MOXDqReportJsonPiece>* mKept = nullptr;  // set: pieces kept, not handed on
   std::unique_ptr<char[]> mBuffer;
   char* mEnd;
   char* mAt;
@@ -120,17 +150,45 @@ inline bool Writer<MOXDqReportJsonPieces>::WriteRawValue(const char* iJson, size
 }
 }  // namespace rapidjson
 
+// The indented writer, which can also lay a part of a document on its own: it starts inside the
+// containers the part lies in, as the writer of the whole stands there, and so writes the same bytes.
+class MOXDqReportJsonIndented : public rapidjson::PrettyWriter<MOXDqReportJsonPieces> {
+ public:
+  using PrettyWriter::PrettyWriter;
+  // An open container as the writer keeps it: what goes before the next value depends only on whether
+  // it is an array and on how many values (an object's keys counted) it holds.
+  struct Open {
+    bool array;
+    std::size_t values;
+  };
+  Open Innermost() const {
+    const Level& level = *level_stack_.template Top<Level>();
+    return Open{level.inArray, level.valueCount};
+  }
+  // Starts inside iOpen, outermost first, as though this writer had opened them.
+  void Resume(const std::vector<Open>& iOpen) {
+    for (const Open& open : iOpen) (new (level_stack_.template Push<Level>()) Level(open.array))->valueCount = open.values;
+  }
+  // A value of the innermost container that another writer laid, counted as though written here.
+  void Counted() { ++level_stack_.template Top<Level>()->valueCount; }
+};
+
 // Indented by default; rapidjson::Writer<MOXDqReportJsonPieces> writes compact.
-template <typename RawWriter = rapidjson::PrettyWriter<MOXDqReportJsonPieces>>
+template <typename RawWriter = MOXDqReportJsonIndented>
 class MOXDqReportJsonWriter {
  public:
   MOXDqReportJsonWriter(std::ostream& oOut, const MOXDqReportOptions::Filter& iFilter)
       : mStream(oOut, iFilter), mWriter(mStream) {
     if constexpr (kIndented) mWriter.SetIndent(' ', 2);
   }
+  // A part laid apart: its pieces kept in oKept.
+  explicit MOXDqReportJsonWriter(std::vector<MOXDqReportJsonPiece>& oKept) : mStream(oKept), mWriter(mStream) {
+    if constexpr (kIndented) mWriter.SetIndent(' ', 2);
+  }
 
   RawWriter& Raw() { return mWriter; }
   const MOXDqReportJsonPieces& Stream() const noexcept { return mStream; }
+  MOXDqReportJsonPieces& Stream() noexcept { return mStream; }
   // A value the caller laid out itself, in parts written one after another straight into the
   // stream's room: the writer puts what goes before a value (a comma, a line, its indentation), then
   // the parts follow, with no copy of the whole made first (a log's results are most of its bytes).
@@ -141,7 +199,7 @@ class MOXDqReportJsonWriter {
     mStream.Reserve(size);
     for (const std::string_view part : iParts) mStream.WriteUnsafe(part.data(), part.size());
   }
-  static constexpr bool kIndented = std::is_same_v<RawWriter, rapidjson::PrettyWriter<MOXDqReportJsonPieces>>;
+  static constexpr bool kIndented = std::is_same_v<RawWriter, MOXDqReportJsonIndented>;
 
   void Key(std::string_view iName) { mWriter.Key(iName.data(), static_cast<rapidjson::SizeType>(iName.size())); }
   void Text(std::string_view iText) {
@@ -233,20 +291,18 @@ void MOXDqReportJsonNested(const MOXDqReport& iReport, const MOXDqReportOptions:
   }
 }
 
-// The report's tree as nested objects under "tree" (null for an empty report): each node's own
-// members as iNode(node, path) writes them, then its "checks" (each an object of iCheck(check)'s
-// members, which depend on the check alone) and its "children".
+// The nodes [iFrom, iTo) of the report's tree (MOXDqReportJsonTree) with the closings that fall among them.
 template <typename Json, typename NodeMembers, typename CheckMembers>
-void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&& iNode, CheckMembers&& iCheck) {
+void MOXDqReportJsonTreePart(const MOXDqReport& iReport, Json& ioJson, int iFrom, int iTo, NodeMembers& iNode,
+                             CheckMembers& iCheck) {
   auto& raw = ioJson.Raw();
-  ioJson.Key("tree");
-  if (iReport.Empty()) raw.Null();
   MOXDqReportCheckLayouts layouts;
-  iReport.Walk(
+  iReport.WalkPart(
+      iFrom, iTo,
       [&](int iIndex, const std::string& iPath) {
         const MOXDqReport::Node& node = iReport.Nodes()[iIndex];
         raw.StartObject();
-        iNode(node, iPath);
+        iNode(ioJson, node, iPath);
         ioJson.Key("checks");
         raw.StartArray();
         const int depth = Json::kIndented ? node.depth : 0;
@@ -259,7 +315,7 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
           }
           raw.StartObject();
           const std::uint64_t start = ioJson.Stream().Written() - 1;  // the brace just written
-          iCheck(check);
+          iCheck(ioJson, check);
           raw.EndObject();
           layouts.Keep(key, ioJson.Stream().Since(start));
         }
@@ -271,4 +327,57 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
         raw.EndArray();
         raw.EndObject();
       });
+}
+
+// Where the indented writer of the whole stands when node iNode opens: inside iDocument, then each
+// ancestor's object (its "children" key written) and that object's "children" array (holding a value
+// once a child is open, or when iNode is not the first child).
+inline std::vector<MOXDqReportJsonIndented::Open> MOXDqReportJsonOpenAround(const MOXDqReport& iReport, int iNode,
+                                                                            MOXDqReportJsonIndented::Open iDocument) {
+  std::vector<int> above;
+  for (int node = iReport.Nodes()[iNode].parent; node >= 0; node = iReport.Nodes()[node].parent) above.push_back(node);
+  std::vector<MOXDqReportJsonIndented::Open> open{iDocument};
+  for (auto node = above.rbegin(); node != above.rend(); ++node) {
+    open.push_back({false, 1});
+    const bool first = *node == iReport.Nodes()[iNode].parent && iNode == *node + 1;
+    open.push_back({true, first ? 0u : 1u});
+  }
+  return open;
+}
+
+// The report's tree as nested objects under "tree" (null for an empty report): each node's own
+// members as iNode(json, node, path) writes them, then its "checks" (each an object of
+// iCheck(json, check)'s members, which depend on the check alone) and its "children". A large
+// indented tree is laid in parts on a few threads (MOXDqReportParts), so the members may be written
+// by a writer other than ioJson: they write to the one they are given.
+template <typename Json, typename NodeMembers, typename CheckMembers>
+void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&& iNode, CheckMembers&& iCheck) {
+  ioJson.Key("tree");
+  if (iReport.Empty()) {
+    ioJson.Raw().Null();
+    return;
+  }
+  const int count = static_cast<int>(iReport.Nodes().size());
+  if constexpr (Json::kIndented) {
+    const std::vector<int> cuts = MOXDqReportParts::Cuts(iReport);
+    if (cuts.size() > 2) {
+      const MOXDqReportJsonIndented::Open document = ioJson.Raw().Innermost();
+      MOXDqReportParts::Run(
+          cuts.size() - 1,
+          [&](std::size_t iPart) {
+            std::vector<MOXDqReportJsonPiece> pieces;
+            Json part(pieces);
+            part.Raw().Resume(MOXDqReportJsonOpenAround(iReport, cuts[iPart], document));
+            MOXDqReportJsonTreePart(iReport, part, cuts[iPart], cuts[iPart + 1], iNode, iCheck);
+            part.Flush();
+            return pieces;
+          },
+          [&](std::vector<MOXDqReportJsonPiece>&& iPieces) {
+            for (const MOXDqReportJsonPiece& piece : iPieces) ioJson.Stream().Hand(piece.View());
+          });
+      ioJson.Raw().Counted();
+      return;
+    }
+  }
+  MOXDqReportJsonTreePart(iReport, ioJson, 0, count, iNode, iCheck);
 }

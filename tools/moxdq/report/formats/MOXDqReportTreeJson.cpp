@@ -20,17 +20,17 @@ void MOXDqReportTreeJson::Write(const MOXDqReport& iReport, const MOXDqReportOpt
     });
     MOXDqReportJsonTree(
         iReport, ioJson,
-        [&](const MOXDqReport::Node& iNode, const std::string&) {
-          ioJson.Verbatim("instance", iNode.instance);
-          ioJson.Verbatim("physicalid", iNode.physicalId);
-          ioJson.Verbatim("type", iNode.type);
+        [](auto& ioPart, const MOXDqReport::Node& iNode, const std::string&) {
+          ioPart.Verbatim("instance", iNode.instance);
+          ioPart.Verbatim("physicalid", iNode.physicalId);
+          ioPart.Verbatim("type", iNode.type);
         },
-        [&](const MOXDqReport::Check& iCheck) {
-          ioJson.Verbatim("title", iReport.TitleOf(iCheck));
-          ioJson.Weight("weight", iCheck);
-          ioJson.Key("outcome");
-          if (iCheck.recorded) ioJson.Raw().String(MOXDqReport::OutcomeName(iCheck.outcome));
-          else ioJson.Raw().Null();
+        [&iReport](auto& ioPart, const MOXDqReport::Check& iCheck) {
+          ioPart.Verbatim("title", iReport.TitleOf(iCheck));
+          ioPart.Weight("weight", iCheck);
+          ioPart.Key("outcome");
+          if (iCheck.recorded) ioPart.Raw().String(MOXDqReport::OutcomeName(iCheck.outcome));
+          else ioPart.Raw().Null();
         });
     const MOXDqReport::Tally totals = iReport.Totals();
     ioJson.Member("summary", [&] {

@@ -152,12 +152,31 @@ class MOXDqReport {
   // done. The path (as Path() gives it) is kept as the walk goes, not rebuilt for each node.
   template <typename Open, typename Close>
   void Walk(Open&& iOpen, Close&& iClose, std::string_view iSeparator = "/") const {
+    WalkPart(0, static_cast<int>(mNodes.size()), iOpen, iClose, iSeparator);
+  }
+  // The part of Walk from node iFrom's opening up to node iTo's (to the end when iTo is the node
+  // count): the same calls with the same paths, so that the parts between ascending cuts make the
+  // whole walk. Costs the depth of iFrom besides the part itself.
+  template <typename Open, typename Close>
+  void WalkPart(int iFrom, int iTo, Open&& iOpen, Close&& iClose, std::string_view iSeparator = "/") const {
     constexpr std::size_t kPathLevels = kIndentedLevels;
     std::vector<int> open;
     std::vector<std::size_t> lengths;  // of the path before each open node within the indented levels
     std::string path, cut;
     const int count = static_cast<int>(mNodes.size());
-    for (int node = 0; node <= count; ++node) {
+    const auto enter = [&](int iNode) {
+      open.push_back(iNode);
+      if (open.size() > kPathLevels) return;
+      lengths.push_back(path.size());
+      if (open.size() > 1) path += iSeparator;
+      path += mNodes[iNode].instance;
+    };
+    if (iFrom < iTo) {
+      std::vector<int> above;
+      for (int node = mNodes[iFrom].parent; node >= 0; node = mNodes[node].parent) above.push_back(node);
+      for (auto node = above.rbegin(); node != above.rend(); ++node) enter(*node);
+    }
+    for (int node = iFrom; node <= iTo; ++node) {
       while (!open.empty() && (node == count || mNodes[open.back()].end <= node)) {
         iClose(open.back());
         if (open.size() <= kPathLevels) {
@@ -166,12 +185,9 @@ class MOXDqReport {
         }
         open.pop_back();
       }
-      if (node == count) break;
-      open.push_back(node);
+      if (node == iTo) break;
+      enter(node);
       if (open.size() <= kPathLevels) {
-        lengths.push_back(path.size());
-        if (open.size() > 1) path += iSeparator;
-        path += mNodes[node].instance;
         iOpen(node, static_cast<const std::string&>(path));
       } else {
         cut = kCutPath;
