@@ -213,18 +213,25 @@ void PathsOf(const rapidjson::Value& iNode, std::vector<std::string>& oPaths) {
   for (const auto& child : iNode["children"].GetArray()) PathsOf(child, oPaths);
 }
 
+// iFormat's output of iReport in oText, which must be what the indented writer makes of it; oDocument
+// keeps what was read.
+void WriteAsTheIndentedWriter(const MOXDqReport& iReport, const char* iFormat, std::string& oText, rapidjson::Document& oDocument) {
+  std::ostringstream out;
+  MOXDqReportFormat::Find(iFormat)->write(iReport, MOXDqReportOptions(), out);
+  oText = out.str();
+  const std::string expected = AsWrittenBy<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(oText, oDocument);
+  ASSERT_FALSE(oDocument.HasParseError()) << oDocument.GetErrorOffset();
+  ASSERT_EQ(oText.size(), expected.size());
+  for (std::size_t at = 0; at < oText.size(); at += 4096)
+    ASSERT_EQ(std::string_view(oText).substr(at, 4096), std::string_view(expected).substr(at, 4096)) << "from byte " << at;
+}
+
 TEST(ReportLayouts, ALargeTreeLaidInPartsIsAsTheIndentedWriterWritesTheWhole) {
   const MOXDqReport report = ManyNodes();
   ASSERT_LE(report.Depth(), MOXDqReport::kIndentedLevels);
-  std::ostringstream out;
-  MOXDqReportFormat::Find("json")->write(report, MOXDqReportOptions(), out);
-  const std::string text = out.str();
+  std::string text;
   rapidjson::Document document;
-  const std::string expected = AsWrittenBy<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(text, document);
-  ASSERT_FALSE(document.HasParseError()) << document.GetErrorOffset();
-  ASSERT_EQ(text.size(), expected.size());
-  for (std::size_t at = 0; at < text.size(); at += 4096)
-    ASSERT_EQ(std::string_view(text).substr(at, 4096), std::string_view(expected).substr(at, 4096)) << "from byte " << at;
+  ASSERT_NO_FATAL_FAILURE(WriteAsTheIndentedWriter(report, "json", text, document));
   std::vector<std::string> paths;
   PathsOf(document["tree"], paths);
   ASSERT_EQ(paths.size(), report.Nodes().size());
@@ -256,6 +263,31 @@ TEST(ReportLayouts, ALargeTreeLaidInPartsIsAsTheIndentedWriterWritesTheWhole) {
     if (tree) {
       rapidjson::Document read;
       EXPECT_EQ(plain.str(), AsWrittenBy<rapidjson::PrettyWriter<rapidjson::StringBuffer>>(plain.str(), read));
+    }
+  }
+}
+
+// The SARIF log's logical locations and results are laid in parts too: the log must be what the
+// indented writer makes of the whole, with a location for every node at its path and a result for
+// every check, in order.
+TEST(ReportLayouts, ALargeLogLaidInPartsIsAsTheIndentedWriterWritesTheWhole) {
+  const MOXDqReport report = ManyNodes();
+  std::string text;
+  rapidjson::Document document;
+  ASSERT_NO_FATAL_FAILURE(WriteAsTheIndentedWriter(report, "sarif", text, document));
+  const auto& run = document["runs"][0];
+  const auto& locations = run["logicalLocations"];
+  ASSERT_EQ(locations.Size(), report.Nodes().size());
+  for (rapidjson::SizeType node = 0; node < locations.Size(); ++node)
+    ASSERT_EQ(std::string(locations[node]["fullyQualifiedName"].GetString()), report.Path(static_cast<int>(node))) << "node " << node;
+  const auto& results = run["results"];
+  ASSERT_EQ(results.Size(), report.Checks().size());
+  std::size_t result = 0;
+  for (std::size_t node = 0; node < report.Nodes().size(); ++node) {
+    for (int c = report.Nodes()[node].firstCheck; c < report.Nodes()[node].endCheck; ++c, ++result) {
+      const auto& logical = results[static_cast<rapidjson::SizeType>(result)]["locations"][0]["logicalLocations"][0];
+      ASSERT_EQ(logical["index"].GetUint64(), node) << "result " << result;
+      ASSERT_EQ(results[static_cast<rapidjson::SizeType>(result)]["ruleIndex"].GetUint(), report.Checks()[c].title) << "result " << result;
     }
   }
 }

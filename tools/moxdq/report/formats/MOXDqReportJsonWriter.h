@@ -161,9 +161,12 @@ class MOXDqReportJsonIndented : public rapidjson::PrettyWriter<MOXDqReportJsonPi
     bool array;
     std::size_t values;
   };
-  Open Innermost() const {
-    const Level& level = *level_stack_.template Top<Level>();
-    return Open{level.inArray, level.valueCount};
+  // The containers open now, outermost first.
+  std::vector<Open> Levels() const {
+    std::vector<Open> open;
+    for (const Level* level = level_stack_.template Bottom<Level>(); level <= level_stack_.template Top<Level>(); ++level)
+      open.push_back(Open{level->inArray, level->valueCount});
+    return open;
   }
   // Starts inside iOpen, outermost first, as though this writer had opened them.
   void Resume(const std::vector<Open>& iOpen) {
@@ -329,6 +332,26 @@ void MOXDqReportJsonTreePart(const MOXDqReport& iReport, Json& ioJson, int iFrom
       });
 }
 
+// Lays the nodes between iCuts (MOXDqReportParts::Cuts) in parts, each by an indented writer of its
+// own that starts inside the containers iOpenAt(part) gives, as the writer of the whole stands there,
+// with iLay(writer, from, to); their pieces go out in order after what ioJson has written.
+template <typename Json, typename OpenAt, typename Lay>
+void MOXDqReportJsonParts(Json& ioJson, const std::vector<int>& iCuts, OpenAt&& iOpenAt, Lay&& iLay) {
+  MOXDqReportParts::Run(
+      iCuts.size() - 1,
+      [&](std::size_t iPart) {
+        std::vector<MOXDqReportJsonPiece> pieces;
+        Json part(pieces);
+        part.Raw().Resume(iOpenAt(iPart));
+        iLay(part, iCuts[iPart], iCuts[iPart + 1]);
+        part.Flush();
+        return pieces;
+      },
+      [&](std::vector<MOXDqReportJsonPiece>&& iPieces) {
+        for (const MOXDqReportJsonPiece& piece : iPieces) ioJson.Stream().Hand(piece.View());
+      });
+}
+
 // Where the indented writer of the whole stands when node iNode opens: inside iDocument, then each
 // ancestor's object (its "children" key written) and that object's "children" array (holding a value
 // once a child is open, or when iNode is not the first child).
@@ -361,20 +384,10 @@ void MOXDqReportJsonTree(const MOXDqReport& iReport, Json& ioJson, NodeMembers&&
   if constexpr (Json::kIndented) {
     const std::vector<int> cuts = MOXDqReportParts::Cuts(iReport);
     if (cuts.size() > 2) {
-      const MOXDqReportJsonIndented::Open document = ioJson.Raw().Innermost();
-      MOXDqReportParts::Run(
-          cuts.size() - 1,
-          [&](std::size_t iPart) {
-            std::vector<MOXDqReportJsonPiece> pieces;
-            Json part(pieces);
-            part.Raw().Resume(MOXDqReportJsonOpenAround(iReport, cuts[iPart], document));
-            MOXDqReportJsonTreePart(iReport, part, cuts[iPart], cuts[iPart + 1], iNode, iCheck);
-            part.Flush();
-            return pieces;
-          },
-          [&](std::vector<MOXDqReportJsonPiece>&& iPieces) {
-            for (const MOXDqReportJsonPiece& piece : iPieces) ioJson.Stream().Hand(piece.View());
-          });
+      const MOXDqReportJsonIndented::Open document = ioJson.Raw().Levels().back();
+      MOXDqReportJsonParts(
+          ioJson, cuts, [&](std::size_t iPart) { return MOXDqReportJsonOpenAround(iReport, cuts[iPart], document); },
+          [&](Json& ioPart, int iFrom, int iTo) { MOXDqReportJsonTreePart(iReport, ioPart, iFrom, iTo, iNode, iCheck); });
       ioJson.Raw().Counted();
       return;
     }

@@ -26,7 +26,7 @@ class MOXDqReportParts {
   static constexpr int kLeastNodes = 4096;
   // About what a part weighs: a node counts as this many checks.
   static constexpr long long kNodeWeight = 16;
-  static constexpr long long kPartWeight = 64 * 1024;
+  static constexpr long long kPartWeight = 16 * 1024;
 
   // The nodes where parts start, ascending, from 0, then the node count: {0, count} for one part.
   // A part ends once it holds kPartWeight of nodes and checks, so that its bytes stay a few MB however

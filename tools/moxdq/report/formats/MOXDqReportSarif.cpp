@@ -157,13 +157,14 @@ class LocationLayout {
 };
 
 // The results are the bulk of a log, one for each check of each node, all of one shape. Each is laid
-// out here as the indented writer lays out an object, and handed to the writer whole: the same bytes,
+// out as the indented writer lays out an object, and handed to the writer whole: the same bytes,
 // without a token at a time. What depends on the check's title and outcome is laid out once for each
-// title and outcome, what depends on the node once for each node; texts are escaped once.
-class ResultLayout {
+// title and outcome (here, for every part of the log), what depends on the node once for each node
+// (ResultLayout); texts are escaped once.
+class ResultHeads {
  public:
   // iTitles valid UTF-8, iRuleIds the rule of each.
-  ResultLayout(const std::vector<std::string>& iTitles, const std::vector<std::string>& iRuleIds) {
+  ResultHeads(const std::vector<std::string>& iTitles, const std::vector<std::string>& iRuleIds) {
     mHeads.resize(iTitles.size() * kOutcomes * 2);
     for (std::size_t t = 0; t < iTitles.size(); ++t) {
       for (const Outcome outcome : {Outcome::Passed, Outcome::Failed, Outcome::Other}) {
@@ -187,6 +188,26 @@ class ResultLayout {
     }
   }
 
+ private:
+  friend class ResultLayout;
+  static constexpr std::size_t kOutcomes = 3;
+
+  // Where the head of a title, outcome and recorded flag is kept.
+  static std::size_t HeadOf(std::size_t iTitle, Outcome iOutcome, bool iRecorded) noexcept {
+    const std::size_t outcome = MOXDqReport::ByOutcome<std::size_t>(iOutcome, 0, 1, 2);
+    return (iTitle * kOutcomes + outcome) * 2 + (iRecorded ? 1 : 0);
+  }
+
+  std::vector<std::string> mHeads;  // by title, outcome and whether recorded: up to the message's path
+  std::string mRecordedTail;        // from after the weight to the result's end, recorded
+  std::string mUnrecordedTail;      // the same, not recorded
+};
+
+// The results of one node after another.
+class ResultLayout {
+ public:
+  explicit ResultLayout(const ResultHeads& iHeads) : mHeads(iHeads) {}
+
   // The node the next results are on: its index and its path (made valid UTF-8 here).
   void Node(std::size_t iNode, std::string_view iPath) {
     mPath.clear();
@@ -208,25 +229,36 @@ class ResultLayout {
     char digits[16];
     std::string_view weight("null");
     if (iCheck.hasWeight) weight = std::string_view(digits, static_cast<std::size_t>(std::to_chars(digits, digits + sizeof digits, iCheck.weight).ptr - digits));
-    iWrite({mHeads[HeadOf(iCheck.title, iCheck.outcome, iCheck.recorded)], mNode, weight, iCheck.recorded ? mRecordedTail : mUnrecordedTail});
+    iWrite({mHeads.mHeads[ResultHeads::HeadOf(iCheck.title, iCheck.outcome, iCheck.recorded)], mNode, weight,
+            iCheck.recorded ? mHeads.mRecordedTail : mHeads.mUnrecordedTail});
   }
 
  private:
-  static constexpr std::size_t kOutcomes = 3;
-
-  // Where the head of a title, outcome and recorded flag is kept.
-  static std::size_t HeadOf(std::size_t iTitle, Outcome iOutcome, bool iRecorded) noexcept {
-    const std::size_t outcome = MOXDqReport::ByOutcome<std::size_t>(iOutcome, 0, 1, 2);
-    return (iTitle * kOutcomes + outcome) * 2 + (iRecorded ? 1 : 0);
-  }
-
-  std::vector<std::string> mHeads;  // by title, outcome and whether recorded: up to the message's path
-  std::string mNode;                // the current node's: from its path in the message to the weight
-  std::string mRecordedTail;        // from after the weight to the result's end, recorded
-  std::string mUnrecordedTail;      // the same, not recorded
-  std::string mPath;                // the current node's path, escaped
+  const ResultHeads& mHeads;
+  std::string mNode;  // the current node's: from its path in the message to the weight
+  std::string mPath;  // the current node's path, escaped
   Escaping mEscaping;
 };
+
+// The elements of the open array for the nodes of a large log laid in parts (MOXDqReportParts), each
+// part's by iLay(writer, from, to); iBefore(node): whether the array holds elements before node's.
+template <typename Json, typename Before, typename Lay>
+void InParts(Json& ioJson, const MOXDqReport& iReport, const std::vector<int>& iCuts, Before&& iBefore, Lay&& iLay) {
+  if (iCuts.size() <= 2) {
+    iLay(ioJson, 0, static_cast<int>(iReport.Nodes().size()));
+    return;
+  }
+  const std::vector<MOXDqReportJsonIndented::Open> open = ioJson.Raw().Levels();
+  MOXDqReportJsonParts(
+      ioJson, iCuts,
+      [&](std::size_t iPart) {
+        std::vector<MOXDqReportJsonIndented::Open> at = open;
+        at.back().values = iBefore(iCuts[iPart]) ? 1 : 0;
+        return at;
+      },
+      iLay);
+  if (iBefore(static_cast<int>(iReport.Nodes().size()))) ioJson.Raw().Counted();
+}
 
 }  // namespace
 
@@ -278,14 +310,20 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportOption
 
   json.Key("logicalLocations");
   raw.StartArray();
-  LocationLayout locations;
-  std::string location;  // one buffer for every location
-  iReport.Walk(
-      [&](int iNode, const std::string& iPath) {
-        locations.Lay(nodes[iNode], iPath, location);
-        json.Laid(rapidjson::kObjectType, {location});
-      },
-      [](int) {});
+  const std::vector<int> cuts = MOXDqReportParts::Cuts(iReport);
+  InParts(
+      json, iReport, cuts, [](int iNode) { return iNode > 0; },
+      [&](auto& ioPart, int iFrom, int iTo) {
+        LocationLayout locations;
+        std::string location;  // one buffer for every location
+        iReport.WalkPart(
+            iFrom, iTo,
+            [&](int iNode, const std::string& iPath) {
+              locations.Lay(nodes[iNode], iPath, location);
+              ioPart.Laid(rapidjson::kObjectType, {location});
+            },
+            [](int) {});
+      });
   raw.EndArray();
 
   json.Key("results");
@@ -295,18 +333,26 @@ void MOXDqReportSarif::Write(const MOXDqReport& iReport, const MOXDqReportOption
   std::vector<std::string> titles;
   titles.reserve(iReport.Titles().size());
   for (const std::string& title : iReport.Titles()) titles.push_back(Valid(title));
-  ResultLayout layout(titles, ruleIds);
-  // In the order of the nodes, as the walk goes, with the path it keeps.
-  iReport.Walk(
-      [&](int iNode, const std::string& iPath) {
-        const MOXDqReport::Node& node = nodes[iNode];
-        if (node.firstCheck == node.endCheck) return;
-        layout.Node(static_cast<std::size_t>(iNode), iPath);
-        for (int c = node.firstCheck; c < node.endCheck; ++c) {
-          layout.Result(checks[c], [&](std::initializer_list<std::string_view> iParts) { json.Laid(rapidjson::kObjectType, iParts); });
-        }
-      },
-      [](int) {});
+  const ResultHeads heads(titles, ruleIds);
+  // In the order of the nodes, as the walk goes, with the path it keeps; a node's checks come before
+  // those of the nodes after it.
+  const auto resultsBefore = [&](int iNode) {
+    return iNode < static_cast<int>(nodes.size()) ? nodes[iNode].firstCheck > 0 : !checks.empty();
+  };
+  InParts(json, iReport, cuts, resultsBefore, [&](auto& ioPart, int iFrom, int iTo) {
+    ResultLayout layout(heads);
+    iReport.WalkPart(
+        iFrom, iTo,
+        [&](int iNode, const std::string& iPath) {
+          const MOXDqReport::Node& node = nodes[iNode];
+          if (node.firstCheck == node.endCheck) return;
+          layout.Node(static_cast<std::size_t>(iNode), iPath);
+          for (int c = node.firstCheck; c < node.endCheck; ++c) {
+            layout.Result(checks[c], [&](std::initializer_list<std::string_view> iParts) { ioPart.Laid(rapidjson::kObjectType, iParts); });
+          }
+        },
+        [](int) {});
+  });
   raw.EndArray();
 
   json.Key("properties");
