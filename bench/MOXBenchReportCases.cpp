@@ -61,9 +61,8 @@ struct ReportData {
   // The report model as moxdq makes it, from the result's content as the result gives it.
   MOXDqReport Model() {
     MOXDqReport report;
-    MOXUnicodeString content;
-    result->GetDesignQualityResultContent(content);
-    MOXDqReportPipeline::Make(content.TakeUTF8(), [this] { return Rebuild(); }, utilities, report);
+    MOXDqReportPipeline::Make([this](MOXUnicodeString& oContent) { result->GetDesignQualityResultContent(oContent); },
+                              [this] { return Rebuild(); }, utilities, report);
     return report;
   }
 

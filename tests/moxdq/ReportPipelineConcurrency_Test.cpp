@@ -42,6 +42,7 @@ class ReportPipeline : public MOXSessionComponentFixture<MOXIKweManageInstance_H
 };
 
 const std::string kContent = R"({"T": {"S": {"c1": {"Title": "t", "Weight": "2"}}}})";
+void ReadContent(MOXUnicodeString& oContent) { oContent = MOXUnicodeString(kContent); }
 
 // The tree the rebuild gives is read whole and let go; a rebuild that gives none leaves the report empty.
 TEST_F(ReportPipeline, ReadsTheRebuiltTreeAndLetsItGo) {
@@ -49,7 +50,7 @@ TEST_F(ReportPipeline, ReadsTheRebuiltTreeAndLetsItGo) {
   std::uint32_t heldInTree = 0;
   {
     MOXDqReport report;
-    MOXDqReportPipeline::Make(kContent, [&] {
+    MOXDqReportPipeline::Make(ReadContent, [&] {
       MOXIKweHierarchyObject_var tree = Tree();
       watched = tree->GetChildren()[1];
       heldInTree = watched->AddRef() - 1;
@@ -64,16 +65,16 @@ TEST_F(ReportPipeline, ReadsTheRebuiltTreeAndLetsItGo) {
   watched->Release();
 
   MOXDqReport empty;
-  MOXDqReportPipeline::Make(kContent, [] { return MOXIKweHierarchyObject_var(); }, mUtilities, empty);
+  MOXDqReportPipeline::Make(ReadContent, [] { return MOXIKweHierarchyObject_var(); }, mUtilities, empty);
   EXPECT_TRUE(empty.Empty());
 }
 
 // What the rebuild throws comes out of the call, whatever it is, once the weights are read.
 TEST_F(ReportPipeline, CarriesTheRebuildsFailureToTheCaller) {
   MOXDqReport report;
-  EXPECT_THROW(MOXDqReportPipeline::Make(kContent, []() -> MOXIKweHierarchyObject_var { throw std::bad_alloc(); }, mUtilities, report),
+  EXPECT_THROW(MOXDqReportPipeline::Make(ReadContent, []() -> MOXIKweHierarchyObject_var { throw std::bad_alloc(); }, mUtilities, report),
                std::bad_alloc);
-  EXPECT_THROW(MOXDqReportPipeline::Make(kContent, []() -> MOXIKweHierarchyObject_var { throw std::runtime_error("no tree"); },
+  EXPECT_THROW(MOXDqReportPipeline::Make(ReadContent, []() -> MOXIKweHierarchyObject_var { throw std::runtime_error("no tree"); },
                                          mUtilities, report),
                std::runtime_error);
   EXPECT_TRUE(report.Empty());
@@ -90,7 +91,7 @@ TEST_F(ReportPipeline, MakesReportsOnSeveralThreadsAtOnce) {
     callers.emplace_back([&, i] {
       for (int round = 0; round < 5; ++round) {
         MOXDqReport report;
-        MOXDqReportPipeline::Make(kContent, [&] { return trees[i]; }, mUtilities, report);
+        MOXDqReportPipeline::Make(ReadContent, [&] { return trees[i]; }, mUtilities, report);
         if (Shown(report) == std::vector<std::string>{"T@0", "I1@1", "I4@1"} && report.Totals().Checks() == 0) ++right;
       }
     });

@@ -55,12 +55,10 @@ std::optional<MOXDqReport> MOXDqReportSource::TryBuild(const MOXIDesignQualityRe
   if (!profile) return std::nullopt;
   heading.profileName = profile->GetName().UTF8();
 
-  MOXUnicodeString content;
-  iResult->GetDesignQualityResultContent(content);
   MOXIKweQualityRulesUtilities_var utilities;
   MOXInstantiateComponent(MOXKweQualityRulesUtilities::kComponentName, utilities);
-  MOXDqReportPipeline::Make(
-      content.TakeUTF8(), [&] { return mContext.Services().BuildTree(iResult, profile); }, utilities, report);
+  MOXDqReportPipeline::Make([&](MOXUnicodeString& oContent) { iResult->GetDesignQualityResultContent(oContent); },
+                            [&] { return mContext.Services().BuildTree(iResult, profile); }, utilities, report);
   return report;
 }
 

@@ -8,6 +8,7 @@
 #include "MOXDqReportBuilder.h"
 #include "MOXDqReportOrigins.h"
 #include "MOXDqReportWeights.h"
+#include "MOXSpeedRoom.h"
 
 namespace {
 
@@ -31,13 +32,16 @@ auto Beside(Work&& iWork) -> std::future<decltype(iWork())> {
 
 }  // namespace
 
-void MOXDqReportPipeline::Make(std::string iContent, const Rebuild& iRebuild, const MOXIKweQualityRulesUtilities_var& iUtilities,
-                               MOXDqReport& ioReport) {
+void MOXDqReportPipeline::Make(const ReadContent& iReadContent, const Rebuild& iRebuild,
+                               const MOXIKweQualityRulesUtilities_var& iUtilities, MOXDqReport& ioReport) {
+  MOXUnicodeString content(MOXSpeedRoom::ForLargeText());
+  iReadContent(content);
+  std::string text = content.TakeUTF8();
   // The weights read only the text, so they need not wait for the tree: at 100,000 elements they took
   // about two thirds of the rebuild's time. Their slices hold little beside the rebuild's memory. The
   // text is taken by the thread itself, so that a thread that cannot start leaves it here. Should
   // the rebuild throw, the future waits for the weights' thread as it goes.
-  std::future<MOXDqReportWeights> weighing = Beside([&iContent] { return Weigh(std::move(iContent)); });
+  std::future<MOXDqReportWeights> weighing = Beside([&text] { return Weigh(std::move(text)); });
   MOXIKweHierarchyObject_var root = iRebuild();
   MOXDqReportWeights weights = weighing.get();
   MOXDqReportBuilder::Read(root, iUtilities, MOXDqReportBuilder::ExpectedSize(weights), ioReport);
