@@ -7,6 +7,7 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -290,6 +291,48 @@ TEST(ReportLayouts, ALargeLogLaidInPartsIsAsTheIndentedWriterWritesTheWhole) {
       ASSERT_EQ(results[static_cast<rapidjson::SizeType>(result)]["ruleIndex"].GetUint(), report.Checks()[c].title) << "result " << result;
     }
   }
+}
+
+// The HTML tree and the JUnit suites are laid in parts too: every node's details in order and nested
+// as deep as the node, and the suites numbered one after another across the parts, one test case for
+// each check.
+TEST(ReportLayouts, ALargeTreeLaidInPartsIsWholeInHtmlAndJunit) {
+  const MOXDqReport report = ManyNodes();
+  const auto written = [&](const char* iFormat) {
+    std::ostringstream out;
+    MOXDqReportFormat::Find(iFormat)->write(report, MOXDqReportOptions(), out);
+    return out.str();
+  };
+  const std::string html = written("html");
+  const std::string_view open = "<details class=\"node\" open><summary><span class=\"label\">", close = "</details>";
+  std::vector<std::pair<std::string, int>> shown;  // each node's label up to a space, and its depth
+  int depth = -1;
+  for (std::size_t at = html.find("<section id=\"tree\">"); at != std::string::npos;) {
+    const std::size_t next = std::min(html.find(open, at), html.find(close, at));
+    if (next == std::string::npos) break;
+    if (html.compare(next, close.size(), close) == 0) {
+      --depth;
+      at = next + close.size();
+      continue;
+    }
+    at = next + open.size();
+    shown.emplace_back(html.substr(at, html.find_first_of(" <", at) - at), ++depth);
+  }
+  EXPECT_EQ(depth, -1);
+  ASSERT_EQ(shown.size(), report.Nodes().size());
+  for (std::size_t node = 0; node < shown.size(); ++node) {
+    const MOXDqReport::Node& expected = report.Nodes()[node];
+    ASSERT_EQ(shown[node].first, expected.instance.substr(0, expected.instance.find(' '))) << "node " << node;
+    ASSERT_EQ(shown[node].second, expected.depth) << "node " << node;
+  }
+
+  const std::string junit = written("junit");
+  const std::vector<std::string> ids = Between(junit, "\" id=\"", "\"");
+  int suites = 0;
+  for (const MOXDqReport::Node& node : report.Nodes()) suites += node.firstCheck != node.endCheck ? 1 : 0;
+  ASSERT_EQ(ids.size(), static_cast<std::size_t>(suites));
+  for (std::size_t id = 0; id < ids.size(); ++id) ASSERT_EQ(ids[id], std::to_string(id));
+  EXPECT_EQ(Between(junit, "<testcase ", ">").size(), report.Checks().size());
 }
 
 }  // namespace

@@ -231,11 +231,12 @@ std::string CheckItem(const MOXDqReport& iReport, const MOXDqReport::Check& iChe
   return item.Bytes();
 }
 
-void Tree(Page& oPage, const MOXDqReport& iReport) {
-  oPage << "<section id=\"tree\">\n<h2>Product tree</h2>\n";
+// The nodes [iFrom, iTo) of the tree with the closings that fall among them.
+void TreePart(Page& oPage, const MOXDqReport& iReport, int iFrom, int iTo) {
   MOXDqReportCheckLayouts items;
   const auto& nodes = iReport.Nodes();
-  iReport.Walk(
+  iReport.WalkPart(
+      iFrom, iTo,
       [&](int iNode, const std::string&) {
         const MOXDqReport::Node& node = nodes[iNode];
         oPage << "<details class=\"node\" open><summary><span class=\"label\">";
@@ -262,6 +263,12 @@ void Tree(Page& oPage, const MOXDqReport& iReport) {
         }
       },
       [&](int) { oPage << "</details>\n"; });
+}
+
+void Tree(Page& oPage, const MOXDqReport& iReport) {
+  oPage << "<section id=\"tree\">\n<h2>Product tree</h2>\n";
+  const std::vector<int> cuts = MOXDqReportParts::Cuts(iReport);
+  oPage.InParts(cuts, [&](Page& ioPart, std::size_t iPart) { TreePart(ioPart, iReport, cuts[iPart], cuts[iPart + 1]); });
   if (iReport.Empty()) oPage << "<p>The content names no element of the session.</p>\n";
   oPage << "</section>\n";
 }

@@ -50,22 +50,17 @@ class Document : public MOXDqReportMarkup<Document> {
   }
 };
 
-// Each title as an attribute value, escaped the first time it is asked for.
+// Each title as an attribute value, escaped once before the parts of the document are laid (every
+// title is some check's), then only read.
 class EscapedTitles {
  public:
-  explicit EscapedTitles(const std::vector<std::string>& iTitles) : mTitles(iTitles), mEscaped(iTitles.size()), mDone(iTitles.size()) {}
-  const std::string& Of(std::uint32_t iTitle) {
-    if (!mDone[iTitle]) {
-      MOXTextEscape::Markup(mEscaped[iTitle], mTitles[iTitle]);
-      mDone[iTitle] = true;
-    }
-    return mEscaped[iTitle];
+  explicit EscapedTitles(const std::vector<std::string>& iTitles) : mEscaped(iTitles.size()) {
+    for (std::size_t title = 0; title < iTitles.size(); ++title) MOXTextEscape::Markup(mEscaped[title], iTitles[title]);
   }
+  const std::string& Of(std::uint32_t iTitle) const { return mEscaped[iTitle]; }
 
  private:
-  const std::vector<std::string>& mTitles;
   std::vector<std::string> mEscaped;
-  std::vector<bool> mDone;
 };
 
 // The xs:dateTime JUnit readers expect: the ISO date without its zone letter.
@@ -113,52 +108,63 @@ void MOXDqReportJunit::Write(const MOXDqReport& iReport, const MOXDqReportOption
   out << ">\n";
   const auto& nodes = iReport.Nodes();
   const std::string timestamp = Timestamp(heading.created);
-  EscapedTitles titles(iReport.Titles());
-  MOXDqReportCheckLayouts cases;
-  std::string head;
-  std::string kept;
-  int id = 0;
-  iReport.Walk(
-      [&](int iNode, const std::string& iPath) {
-        const MOXDqReport::Node& node = nodes[iNode];
-        if (node.firstCheck == node.endCheck) return;
-        out << "  <testsuite";
-        out.Attributes({{"name", iPath}});
-        out.NumberAttribute("id", id++);
-        out.NumberAttribute("tests", node.own.Checks());
-        out.NumberAttribute("failures", node.own.failed);
-        out.Attributes({{"errors", "0"}});
-        out.NumberAttribute("skipped", node.own.other);
-        out.Attributes({{"time", "0"}, {"timestamp", timestamp}});
-        out << ">\n    <properties>\n";
-        out.Property("physicalid", node.physicalId);
-        out.Property("passed", node.own.passed);
-        out.Property("failed", node.own.failed);
-        out.Property("other", node.own.other);
-        out.Property("passedWeight", node.own.passedWeight);
-        out.Property("judgedWeight", node.own.JudgedWeight());
-        // The score of the node and everything under it, as in every other format.
-        const auto score = node.total.Score();
-        out.Property("score", score ? MOXDqReport::Percent(*score) : "");
-        out << "    </properties>\n";
-        // The node's path escaped once; a check's bytes after it (its title, its outcome) laid out
-        // once for each kind of check.
-        head.assign("    <testcase classname=\"");
-        MOXTextEscape::Markup(head, iPath);
-        head += "\" name=\"";
-        for (int c = node.firstCheck; c < node.endCheck; ++c) {
-          const MOXDqReport::Check& check = iReport.Checks()[c];
-          const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
-          std::string_view laid = cases.Find(key);
-          if (laid.empty()) {
-            laid = kept.assign(CaseAfterName(check, titles.Of(check.title)));
-            cases.Keep(key, laid);
+  const EscapedTitles titles(iReport.Titles());
+  // A suite for each node with checks, numbered in order: each part's first number counted beforehand.
+  const std::vector<int> cuts = MOXDqReportParts::Cuts(iReport);
+  std::vector<int> firstIds{0};
+  for (std::size_t part = 0; part + 2 < cuts.size(); ++part) {
+    int suites = firstIds.back();
+    for (int node = cuts[part]; node < cuts[part + 1]; ++node) suites += nodes[node].firstCheck != nodes[node].endCheck ? 1 : 0;
+    firstIds.push_back(suites);
+  }
+  out.InParts(cuts, [&](Document& ioPart, std::size_t iPart) {
+    MOXDqReportCheckLayouts cases;
+    std::string head;
+    std::string kept;
+    int id = firstIds[iPart];
+    iReport.WalkPart(
+        cuts[iPart], cuts[iPart + 1],
+        [&](int iNode, const std::string& iPath) {
+          const MOXDqReport::Node& node = nodes[iNode];
+          if (node.firstCheck == node.endCheck) return;
+          ioPart << "  <testsuite";
+          ioPart.Attributes({{"name", iPath}});
+          ioPart.NumberAttribute("id", id++);
+          ioPart.NumberAttribute("tests", node.own.Checks());
+          ioPart.NumberAttribute("failures", node.own.failed);
+          ioPart.Attributes({{"errors", "0"}});
+          ioPart.NumberAttribute("skipped", node.own.other);
+          ioPart.Attributes({{"time", "0"}, {"timestamp", timestamp}});
+          ioPart << ">\n    <properties>\n";
+          ioPart.Property("physicalid", node.physicalId);
+          ioPart.Property("passed", node.own.passed);
+          ioPart.Property("failed", node.own.failed);
+          ioPart.Property("other", node.own.other);
+          ioPart.Property("passedWeight", node.own.passedWeight);
+          ioPart.Property("judgedWeight", node.own.JudgedWeight());
+          // The score of the node and everything under it, as in every other format.
+          const auto score = node.total.Score();
+          ioPart.Property("score", score ? MOXDqReport::Percent(*score) : "");
+          ioPart << "    </properties>\n";
+          // The node's path escaped once; a check's bytes after it (its title, its outcome) laid ioPart
+          // once for each kind of check.
+          head.assign("    <testcase classname=\"");
+          MOXTextEscape::Markup(head, iPath);
+          head += "\" name=\"";
+          for (int c = node.firstCheck; c < node.endCheck; ++c) {
+            const MOXDqReport::Check& check = iReport.Checks()[c];
+            const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
+            std::string_view laid = cases.Find(key);
+            if (laid.empty()) {
+              laid = kept.assign(CaseAfterName(check, titles.Of(check.title)));
+              cases.Keep(key, laid);
+            }
+            ioPart << head << laid;
           }
-          out << head << laid;
-        }
-        out << "  </testsuite>\n";
-      },
-      [](int) {});
+          ioPart << "  </testsuite>\n";
+        },
+        [](int) {});
+  });
   out << "</testsuites>\n";
   out.Flush();
 }

@@ -5,8 +5,10 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "MOXDqReportOutput.h"
+#include "MOXDqReportParts.h"
 #include "MOXTextEscape.h"
 
 template <class Self>
@@ -36,6 +38,24 @@ class MOXDqReportMarkup {
   // iValue with one digit after the point.
   Self& Fixed(double iValue) {
     mOut.Fixed(iValue, 1);
+    return Me();
+  }
+  // The parts between iCuts (MOXDqReportParts::Cuts) as iLay(markup, part) writes them: here when
+  // there is one, else each into a markup of its own on a few threads, handed on in order.
+  template <typename Lay>
+  Self& InParts(const std::vector<int>& iCuts, Lay&& iLay) {
+    if (iCuts.size() <= 2) {
+      if (iCuts.size() == 2) iLay(Me(), std::size_t{0});
+      return Me();
+    }
+    MOXDqReportParts::Run(
+        iCuts.size() - 1,
+        [&](std::size_t iPart) {
+          Self part(nullptr);
+          iLay(part, iPart);
+          return part.Take();
+        },
+        [&](const std::string& iLaid) { mOut.Hand(iLaid); });
     return Me();
   }
   const std::string& Bytes() noexcept { return mOut.Text(); }

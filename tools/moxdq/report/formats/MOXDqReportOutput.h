@@ -48,6 +48,15 @@ class MOXDqReportOutput {
     mOut->write(mText.data(), static_cast<std::streamsize>(mText.size()));
     mText.clear();
   }
+  // Bytes laid apart, on after what was written so far: straight to the stream.
+  void Hand(std::string_view iLaid) {
+    if (!mOut) {
+      mText.append(iLaid);
+      return;
+    }
+    Flush();
+    mOut->write(iLaid.data(), static_cast<std::streamsize>(iLaid.size()));
+  }
   void FlushIfLarge() {
     if (mText.size() >= kPiece) Flush();
   }
