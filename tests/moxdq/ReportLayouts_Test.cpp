@@ -335,4 +335,31 @@ TEST(ReportLayouts, ALargeTreeLaidInPartsIsWholeInHtmlAndJunit) {
   EXPECT_EQ(Between(junit, "<testcase ", ">").size(), report.Checks().size());
 }
 
+// The text report's tree is laid in parts too: every node's line must start with the guides its
+// ancestors draw (a bar below an ancestor with siblings still to come) and its own connector.
+TEST(ReportLayouts, ALargeTreeLaidInPartsDrawsEveryNodesGuidesInText) {
+  const MOXDqReport report = ManyNodes();
+  const auto& nodes = report.Nodes();
+  std::ostringstream out;
+  MOXDqReportFormat::Find("text")->write(report, MOXDqReportOptions(), out);
+  std::istringstream lines(out.str());
+  std::string line;
+  while (std::getline(lines, line) && line.rfind("root", 0) != 0) {
+  }
+  const auto last = [&](int iNode) { return nodes[iNode].end == nodes[nodes[iNode].parent].end; };
+  for (int node = 0; node < static_cast<int>(nodes.size()); ++node) {
+    if (node > 0) {
+      ASSERT_TRUE(std::getline(lines, line));
+    }
+    std::string expected;
+    for (int above = nodes[node].parent; above > 0; above = nodes[above].parent) expected.insert(0, last(above) ? "    " : "│   ");
+    if (node > 0) expected += last(node) ? "└── " : "├── ";
+    expected += nodes[node].instance + "  ";
+    ASSERT_EQ(line.substr(0, expected.size()), expected) << "node " << node;
+    for (int c = nodes[node].firstCheck; c < nodes[node].endCheck; ++c) ASSERT_TRUE(std::getline(lines, line));
+  }
+  ASSERT_TRUE(std::getline(lines, line));
+  EXPECT_EQ(line, "");
+}
+
 }  // namespace

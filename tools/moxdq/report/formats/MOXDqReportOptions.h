@@ -23,7 +23,8 @@ struct MOXDqReportOptions {
     return MOXDqReport::ByOutcome(iOutcome, kPassedMark, kFailedMark, kOtherMark);
   }
   // How texts reach a person: shown makes a text from the server or the session safe to show, paint
-  // colours a text (or leaves it as it is).
+  // colours a text (or leaves it as it is). A large report calls them from a few threads at once, so
+  // they keep no state of their own.
   struct Style {
     std::function<std::string(std::string_view)> shown = [](std::string_view iText) { return std::string(iText); };
     std::function<std::string(Tone, std::string_view)> paint = [](Tone, std::string_view iText) { return std::string(iText); };

@@ -7,6 +7,7 @@
 #include "MOXDqReport.h"
 #include "MOXDqReportCheckLayouts.h"
 #include "MOXDqReportOutput.h"
+#include "MOXDqReportParts.h"
 
 namespace {
 
@@ -32,9 +33,6 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
   if (iReport.Empty()) oOut << "(the content names no element of the session)\n";
 
   const std::vector<MOXDqReport::Node>& nodes = iReport.Nodes();
-  // For each level from 1 on: what the lines below that level's open node start with. Only the drawn
-  // levels are joined into a line's guides, so a line costs no more than its level's own text.
-  std::vector<const char*> guides;
   // What a check line shows, made once: its title as shown, and per outcome (recorded or not) the
   // painted mark and outcome.
   std::vector<std::string> titles;
@@ -51,47 +49,71 @@ void MOXDqReportText::Write(const MOXDqReport& iReport, const MOXDqReportOptions
   const Painted painted[2][3] = {
       {paint(Outcome::Passed, false), paint(Outcome::Failed, false), paint(Outcome::Other, false)},
       {paint(Outcome::Passed, true), paint(Outcome::Failed, true), paint(Outcome::Other, true)}};
-  // A check line after its prefix is laid out once for each kind of check.
-  MOXDqReportCheckLayouts lines;
-  std::string line;
-  MOXDqReportOutput out(&oOut);
-  iReport.Walk(
-      [&](int iNode, const std::string&) {
-        const MOXDqReport::Node& node = nodes[iNode];
-        const bool root = node.parent < 0;
-        const bool last = root || node.end == nodes[node.parent].end;
-        guides.resize(root ? 0 : node.depth - 1);
-        std::string prefix;
-        if (node.depth > MOXDqReport::kIndentedLevels) prefix = "[level " + std::to_string(node.depth) + "] ";
-        else
-          for (const char* guide : guides) prefix += guide;
-        const char* connector = root ? "" : last ? "└── " : "├── ";
-        const char* own = root ? "" : last ? "    " : "│   ";
-        if (!root) guides.push_back(own);
+  // The nodes [iFrom, iTo), each a line and its checks' lines; a check line after its prefix laid out
+  // once for each kind of check.
+  const auto lay = [&](MOXDqReportOutput& out, int iFrom, int iTo) {
+    // For each level from 1 on: what the lines below that level's open node start with. Only the drawn
+    // levels are joined into a line's guides, so a line costs no more than its level's own text.
+    std::vector<const char*> guides;
+    std::vector<int> above;
+    for (int node = iFrom < iTo ? nodes[iFrom].parent : -1; node >= 0 && nodes[node].parent >= 0; node = nodes[node].parent)
+      above.push_back(node);
+    for (auto node = above.rbegin(); node != above.rend(); ++node) guides.push_back(nodes[*node].end == nodes[nodes[*node].parent].end ? "    " : "│   ");
+    MOXDqReportCheckLayouts lines;
+    std::string line;
+    iReport.WalkPart(
+        iFrom, iTo,
+        [&](int iNode, const std::string&) {
+          const MOXDqReport::Node& node = nodes[iNode];
+          const bool root = node.parent < 0;
+          const bool last = root || node.end == nodes[node.parent].end;
+          guides.resize(root ? 0 : node.depth - 1);
+          std::string prefix;
+          if (node.depth > MOXDqReport::kIndentedLevels) prefix = "[level " + std::to_string(node.depth) + "] ";
+          else
+            for (const char* guide : guides) prefix += guide;
+          const char* connector = root ? "" : last ? "└── " : "├── ";
+          const char* own = root ? "" : last ? "    " : "│   ";
+          if (!root) guides.push_back(own);
 
-        const std::string label = node.instance.empty() ? "(no label)" : style.shown(node.instance);
-        out << prefix << connector << style.paint(Tone::Bold, label);
-        if (!node.physicalId.empty()) out << "  " << style.paint(Tone::Dim, style.shown(node.physicalId));
-        if (scores) out << "  score " << ScoreText(node.total);
-        out << "\n";
-        const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
-        for (int c = node.firstCheck; c < node.endCheck; ++c) {
-          const MOXDqReport::Check& check = iReport.Checks()[c];
-          const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
-          std::string_view laid = lines.Find(key);
-          if (laid.empty()) {
-            const Painted& shown = painted[check.recorded ? 1 : 0][static_cast<int>(check.outcome)];
-            line.assign(shown.mark).append(" ").append(titles[check.title]).append("  weight ");
-            if (check.hasWeight) line.append(std::to_string(check.weight));
-            else line.append("-");
-            line.append("  ").append(shown.outcome).append("\n");
-            lines.Keep(key, line);
-            laid = line;
+          const std::string label = node.instance.empty() ? "(no label)" : style.shown(node.instance);
+          out << prefix << connector << style.paint(Tone::Bold, label);
+          if (!node.physicalId.empty()) out << "  " << style.paint(Tone::Dim, style.shown(node.physicalId));
+          if (scores) out << "  score " << ScoreText(node.total);
+          out << "\n";
+          const std::string checkPrefix = prefix + own + (node.end > iNode + 1 ? "│   " : "    ");
+          for (int c = node.firstCheck; c < node.endCheck; ++c) {
+            const MOXDqReport::Check& check = iReport.Checks()[c];
+            const MOXDqReportCheckLayouts::Key key = MOXDqReportCheckLayouts::KeyOf(check);
+            std::string_view laid = lines.Find(key);
+            if (laid.empty()) {
+              const Painted& shown = painted[check.recorded ? 1 : 0][static_cast<int>(check.outcome)];
+              line.assign(shown.mark).append(" ").append(titles[check.title]).append("  weight ");
+              if (check.hasWeight) line.append(std::to_string(check.weight));
+              else line.append("-");
+              line.append("  ").append(shown.outcome).append("\n");
+              lines.Keep(key, line);
+              laid = line;
+            }
+            out << checkPrefix << laid;
           }
-          out << checkPrefix << laid;
-        }
-      },
-      [](int) {});
+        },
+        [](int) {});
+  };
+  MOXDqReportOutput out(&oOut);
+  const std::vector<int> cuts = MOXDqReportParts::Cuts(iReport);
+  if (cuts.size() <= 2) {
+    lay(out, 0, static_cast<int>(nodes.size()));
+  } else {
+    MOXDqReportParts::Run(
+        cuts.size() - 1,
+        [&](std::size_t iPart) {
+          MOXDqReportOutput part;
+          lay(part, cuts[iPart], cuts[iPart + 1]);
+          return std::move(part.Text());
+        },
+        [&](const std::string& iLaid) { out.Hand(iLaid); });
+  }
   out.Flush();
 
   const MOXDqReport::Tally totals = iReport.Totals();
