@@ -150,6 +150,7 @@ TEST(ReportWeights, RecordsNothingOfAContentOfManySlicesThatBreaksLate) {
   broken.emplace_back("comma before the end", text.substr(0, text.size() - 1) + ",}");
   broken.emplace_back("bytes after the end", text + " x");
   broken.emplace_back("two objects", text + "{}");
+  broken.emplace_back("closed by a bracket", text.substr(0, text.size() - 1) + "]");
   for (const auto& [what, brokenText] : broken) {
     MOXDqReportWeights weights(brokenText);
     EXPECT_EQ(weights.Element("E0"), MOXDqReportWeights::kNoElement) << what;

@@ -204,6 +204,8 @@ class ContentSlices {
         case '}':
         case ']':
           if (--depth == 0) {
+            // Only a brace closes the content object; a slice ends at it, so no parse would see a bracket.
+            if (*at != '}') return std::string_view::npos;
             oClosed = true;
             mAt = static_cast<std::size_t>(at - begin) + 1;
             return static_cast<std::size_t>(at - begin);
