@@ -154,6 +154,10 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
       c.family = std::string("report ") + entry.format;
       c.size = elements;
       c.limit = 1.5;
+      // A report reads its weights and lays its output on threads beside the caller: what a user
+      // waits for is the wall clock's time, not one thread's.
+      c.wallClock = true;
+      c.minRounds = 5;
       // The rebuild the report reads holds about 6.5 times the content by itself.
       c.memoryLimit = 8.0;
       if (elements == 1000000) {
@@ -174,6 +178,8 @@ std::vector<MOXBenchCase> MOXBenchReportCases() {
   page.family = "ui result page";
   page.size = 10000;
   page.limit = 1.5;
+  page.wallClock = true;
+  page.minRounds = 5;
   page.memoryLimit = 8.0;
   page.anchorName = "report html, same result";
   page.prepare = [] { return Prepare(10000, *MOXDqReportFormat::Find("html"), true); };

@@ -92,7 +92,11 @@ double MOXBenchRunner::Time(const std::function<void(benchmark::State&)>& iBody,
   MOXBenchCapture capture(iWallClock);
   benchmark::internal::Benchmark* timed =
       benchmark::RegisterBenchmark("case", [&iBody](benchmark::State& ioState) { iBody(ioState); })->MinTime(mMinSeconds);
-  if (iWallClock) timed->UseRealTime();
+  // CPU time is the whole process's: work a case hands to other threads is paid for, not hidden.
+  if (iWallClock)
+    timed->UseRealTime();
+  else
+    timed->MeasureProcessCPUTime();
   benchmark::RunSpecifiedBenchmarks(&capture);
   benchmark::ClearRegisteredBenchmarks();
   if (!capture.error.empty()) oError = capture.error;
