@@ -53,8 +53,19 @@ std::unique_ptr<simdjson::dom::document> MOXJsonDocumentPool::Take(std::size_t i
   // A small text does not take the large document: the next large text would need it.
   if (iTextSize > kLargestKept) return std::move(mLarge);
   if (mFree.empty()) return nullptr;
-  std::unique_ptr<simdjson::dom::document> document = std::move(mFree.back());
-  mFree.pop_back();
+  // The smallest one that holds the text, else the smallest of all (it grows): a small text read on
+  // one thread must not take the room another thread's larger text is about to need. Measured
+  // reason: a report of 10,000 elements reads its weights in small slices beside the rebuild, and
+  // the slices took the rebuild's 13 MB document, which was then made afresh (77 -> 64 ms a report,
+  // "report html 10000", 2027-01-02, load 0.4).
+  auto chosen = mFree.begin();
+  for (auto it = mFree.begin(); it != mFree.end(); ++it) {
+    const bool fits = (*it)->capacity() >= iTextSize;
+    const bool chosenFits = (*chosen)->capacity() >= iTextSize;
+    if (fits != chosenFits ? fits : (*it)->capacity() < (*chosen)->capacity()) chosen = it;
+  }
+  std::unique_ptr<simdjson::dom::document> document = std::move(*chosen);
+  mFree.erase(chosen);
   return document;
 }
 
