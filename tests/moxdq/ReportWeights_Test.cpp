@@ -75,7 +75,7 @@ TEST(ReportWeights, ReadsATextWithRoomAfterItAsItsCopy) {
     for (const char after : {'9', '"', '}', '\0'}) {
       SCOPED_TRACE(text + " then " + std::string(1, after));
       const std::string buffer = text + std::string(MOXDqReportWeights::kReadAfterText, after);
-      MOXDqReportWeights inPlace(std::string_view(buffer.data(), text.size()), MOXDqReportWeights::kReadAfterText);
+      MOXDqReportWeights inPlace(std::string_view(buffer.data(), text.size()));
       MOXDqReportWeights copied(text);
       EXPECT_EQ(inPlace.Sum(inPlace.Element("E")), copied.Sum(copied.Element("E")));
       EXPECT_EQ(inPlace.Take(inPlace.Element("E"), "t"), copied.Take(copied.Element("E"), "t"));

@@ -377,7 +377,7 @@ std::string_view MOXDqReportWeights::ElementIdOf(std::string_view iKey) {
   return slash == std::string_view::npos ? iKey : iKey.substr(slash + 1);
 }
 
-MOXDqReportWeights::MOXDqReportWeights(std::string_view iText, std::size_t) {
+MOXDqReportWeights::MOXDqReportWeights(std::string_view iText) {
   // Only a content object records checks; a text the readers refuse records nothing.
   if (!CheckWalk(mElements, mTitles, mEntries, mFirstOfKey, mContentElements, mKeyBytes)
            .Content(iText)) {

@@ -24,9 +24,8 @@
 class MOXDqReportWeights {
  public:
   // iText: the content as stored or with its backslashes removed (the readers remove every one). A
-  // text that is not JSON records nothing. iReadableAfter: how many bytes after the text may be read
-  // (for a caller that has the parser's padding there; the slices are copies, so none is).
-  explicit MOXDqReportWeights(std::string_view iText, std::size_t iReadableAfter = 0);
+  // text that is not JSON records nothing. Nothing after the text is read: each slice is a copy.
+  explicit MOXDqReportWeights(std::string_view iText);
   static constexpr std::size_t kReadAfterText = MOXJsonParseInput::kPadding;
   // About how much of the text one slice holds: its document and parser stay in the cache.
   static constexpr std::size_t kSliceBytes = std::size_t{256} << 10;
